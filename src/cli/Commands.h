@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// Each returns the process exit status: 0 done, 2 bad arguments.
+int dworkCommand(const std::vector<std::string>& args);
+int surveyCommand(const std::vector<std::string>& args);
+
+// Strict integer parsing of an argument value.
+bool parseInt(const std::string& text, long& value);
+
+}  // namespace cli

@@ -1,0 +1,35 @@
+// zoo2d3-cli: the program's windows without a display.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cli/Commands.h"
+
+namespace {
+
+void usage(std::FILE* out) {
+    std::fprintf(out,
+                 "usage: zoo2d3-cli dwork [--left CODE] [--right CODE] [--trials N] [--points auto|3..9]\n"
+                 "                        [--length-base N] [--length-span N] [--b-span N] [--history-limit N]\n"
+                 "                        [--json]\n"
+                 "       zoo2d3-cli survey [--trials N] [--jobs N] [--cells L/R,...] [--shard K/N]\n"
+                 "                         [--jsonl FILE] [--png FILE] [--from FILE...]\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        usage(argc < 2 ? stderr : stdout);
+        return argc < 2 ? 2 : 0;
+    }
+    const std::string command = argv[1];
+    std::vector<std::string> args(argv + 2, argv + argc);
+    if (command == "dwork") return cli::dworkCommand(args);
+    if (command == "survey") return cli::surveyCommand(args);
+    std::fprintf(stderr, "zoo2d3-cli: unknown command '%s'\n", command.c_str());
+    usage(stderr);
+    return 2;
+}

@@ -1,0 +1,267 @@
+#include "engine/Step.h"
+
+#include <bit>
+#include <cstdlib>
+
+#include "engine/Ring.h"
+
+namespace engine {
+
+using model::Model;
+using model::Row;
+
+namespace {
+
+inline std::uint64_t fullMask(int len) { return len >= 64 ? ~0ull : ((1ull << len) - 1); }
+
+// Bit i of the result is bit (i - k) mod len of x (the neighbour k to the left).
+inline std::uint64_t fromLeft(std::uint64_t x, int k, int len, std::uint64_t full) {
+    if (k == 0) return x;
+    return ((x << k) | (x >> (len - k))) & full;
+}
+
+// Bit i of the result is bit (i + k) mod len of x (the neighbour k to the right).
+inline std::uint64_t fromRight(std::uint64_t x, int k, int len, std::uint64_t full) {
+    if (k == 0) return x;
+    return ((x >> k) | (x << (len - k))) & full;
+}
+
+inline int usedLength(const Model& m) {
+    return m.ringLength < 0 ? 0 : (m.ringLength > model::kCells ? model::kCells : m.ringLength);
+}
+
+}  // namespace
+
+void stepLayer(const Model& m, const Mask& mask, Row& row, Row& next) {
+    const int len = usedLength(m);
+    if (len == 0) return;
+    const std::uint64_t full = fullMask(len);
+    std::uint64_t c = 0, b = 0, a = 0;
+    for (int i = 0; i < len; ++i) {
+        const std::uint64_t bit = 1ull << i;
+        switch (row[i]) {
+            case model::C: c |= bit; break;
+            case model::B: b |= bit; break;
+            case model::A: a |= bit; break;
+            default: break;  // not a state: left as it stands in next
+        }
+    }
+    std::uint64_t f = 0;
+    if (c != 0) {
+        if (mask.circle) {
+            for (int d = 1; d <= kMaxDistance; ++d) {
+                const std::uint16_t bit = static_cast<std::uint16_t>(1u << (d - 1));
+                if (mask.left & bit) f |= fromLeft(c, d % len, len, full);
+                if (mask.right & bit) f |= fromRight(c, d % len, len, full);
+            }
+        } else {
+            for (int d = 1; d <= 6; ++d) {
+                const std::uint16_t bit = static_cast<std::uint16_t>(1u << (d - 1));
+                if (mask.left & bit) f |= (c << d) & full;
+                if (mask.right & bit) f |= c >> d;
+            }
+        }
+    }
+    const std::uint64_t nextA = (b & f) | (a & ~f);
+    const std::uint64_t nextB = c;
+    const std::uint64_t valid = c | b | a;
+    for (int i = 0; i < len; ++i) {
+        const std::uint64_t bit = 1ull << i;
+        if (valid & bit) next[i] = (nextA & bit) ? model::A : ((nextB & bit) ? model::B : model::C);
+        row[i] = next[i];
+    }
+}
+
+void stepLayerReference(const Model& m, const Mask& mask, Row& row, Row& next) {
+    const int len = usedLength(m);
+    for (int i = 0; i < len; ++i) {
+        int f = 0;
+        const int maxD = mask.circle ? kMaxDistance : 6;
+        for (int d = 1; d <= maxD; ++d) {
+            const std::uint16_t bit = static_cast<std::uint16_t>(1u << (d - 1));
+            int l = i - d, r = i + d;
+            bool haveL, haveR;
+            if (mask.circle) {
+                l = wrapLeft(m, static_cast<std::int16_t>(l));
+                if (l < 0) l = ((l % len) + len) % len;
+                r = wrapRight(m, static_cast<std::int16_t>(r));
+                haveL = haveR = true;
+            } else {
+                haveL = insideLeft(m, static_cast<std::int16_t>(l));
+                haveR = insideRight(m, static_cast<std::int16_t>(r));
+            }
+            if ((mask.left & bit) && haveL && row[l] == model::C) f = 1;
+            if ((mask.right & bit) && haveR && row[r] == model::C) f = 1;
+        }
+        switch (row[i]) {
+            case model::C: next[i] = model::B; break;
+            case model::B: next[i] = f ? model::A : model::C; break;
+            case model::A: next[i] = f ? model::C : model::A; break;
+            default: break;
+        }
+    }
+    for (int i = 0; i < len; ++i) row[i] = next[i];
+}
+
+namespace {
+
+void accumulate(const Row& row, int len, std::array<std::int32_t, model::kCells>& balance,
+                std::array<std::int32_t, model::kCells>& time) {
+    for (int i = 0; i < len; ++i) {
+        const int isA = row[i] == model::A;
+        balance[i] += isA ? 2 : -1;
+        time[i] += isA ? 2 : 1;
+    }
+}
+
+void detectDone(Model& m, const Row& row, std::array<std::int32_t, 3>& count, Row& snapshot,
+                std::uint8_t& taken, std::uint8_t& done, std::int32_t& doneStep) {
+    const int len = usedLength(m);
+    count = {0, 0, 0};
+    for (int i = 0; i < len; ++i)
+        if (row[i] <= model::A) ++count[row[i]];
+    if (count[model::C] == 0 && m.stepCount > 1 && done == 0) {
+        if (taken == 0) {
+            snapshot = row;
+            taken = 1;
+        }
+        done = 1;
+        doneStep = m.stepCount;
+    }
+}
+
+}  // namespace
+
+void stepBoth(Model& m, const Mask& mask, bool drRab37) {
+    const int len = usedLength(m);
+    stepLayer(m, mask, m.primaryRow, m.primaryNext);
+    if (m.primaryDone == 0) accumulate(m.primaryRow, len, m.cellBalance, m.cellTime);
+    stepLayer(m, mask, m.dualRow, m.dualNext);
+    if (m.dualDone == 0) accumulate(m.dualRow, len, m.dualCellBalance, m.dualCellTime);
+    m.stepCount += m.reverseCounting == 1 ? -1 : 1;
+    if (drRab37 && m.stepCount > 100) {
+        m.primaryDone = 1;
+        m.dualDone = 1;
+    }
+    detectDone(m, m.primaryRow, m.primaryStateCount, m.primarySnapshot, m.primarySnapshotTaken,
+               m.primaryDone, m.primaryDoneStep);
+    detectDone(m, m.dualRow, m.dualStateCount, m.dualSnapshot, m.dualSnapshotTaken, m.dualDone,
+               m.dualDoneStep);
+}
+
+namespace {
+
+// Steps shared by the summary and the batch classification: the snapshot
+// comparisons, the three counters and the done-at-three flag.
+void compareSnapshots(Model& m) {
+    const int len = usedLength(m);
+    m.snapshotInvertsInitial = 1;
+    for (int i = 0; i < len; ++i) {
+        const auto a = m.initialRow[i], b = m.primarySnapshot[i];
+        if ((a == model::B && b == model::B) || (a == model::A && b == model::A)) {
+            m.snapshotInvertsInitial = 0;
+            break;
+        }
+    }
+    m.snapshotsDisjoint = 1;
+    for (int i = 0; i < len; ++i)
+        if (m.dualSnapshot[i] == m.primarySnapshot[i]) {
+            m.snapshotsDisjoint = 0;
+            break;
+        }
+    if (m.snapshotsDisjoint == 0) ++m.snapshotOverlapCount;
+    if (-m.dualCellBalance[0] != m.cellBalance[0]) ++m.balanceAsymmetryCount;
+    if (std::abs(m.cellBalance[0] / 2) != std::abs(m.primaryDoneStep - m.dualDoneStep)) ++m.timeMismatchCount;
+    m.doneAtThree = (m.primaryDoneStep == 3 && m.dualDoneStep == 3) ? 1 : 0;
+}
+
+}  // namespace
+
+RunSummary endOfRunSummary(Model& m) {
+    compareSnapshots(m);
+    RunSummary s;
+    for (int k = 0; k < 4; ++k) {
+        s.halfBalance[k] = m.cellBalance[k] / 2;
+        s.dualHalfBalance[k] = m.dualCellBalance[k] / 2;
+    }
+    s.t1 = m.primaryDoneStep;
+    s.t2 = m.dualDoneStep;
+    s.balanceMagnitudesEqual = std::abs(m.cellBalance[0]) == std::abs(m.dualCellBalance[0]);
+    s.disjoint = m.snapshotsDisjoint != 0;
+    s.invertsInitial = m.snapshotInvertsInitial != 0;
+    s.timeMatches = std::abs(s.t1 - s.t2) == std::abs(m.cellBalance[0] / 2);
+    s.qH = m.cellBalance[0] != 0;
+    s.PnP = m.cellBalance[0] == 0 && m.snapshotsDisjoint == 1 && m.snapshotInvertsInitial == 0;
+    s.PP = !s.PnP && m.cellBalance[0] == 0 && m.snapshotInvertsInitial == 1;
+    s.depthPlusOne = m.predictionDepth + 1;
+    s.thirdOfTimes = (s.t1 + s.t2) / 3;
+
+    // Agreement of the history matrices over the rows in use.
+    const int len = usedLength(m);
+    int rows = m.predictionDepth;
+    if (rows > model::kHistoryRows) rows = model::kHistoryRows;
+    std::array<std::uint8_t, 4> f{1, 1, 1, 1};
+    for (int r = 0; r < rows; ++r)
+        for (int i = 0; i < len; ++i) {
+            if (m.dualHistoryA[r][i] != m.historyC[r][i]) f[0] = 0;
+            if (m.dualHistoryC[r][i] != m.historyA[r][i]) f[1] = 0;
+            if (m.historyC[r][i]) f[2] = 0;
+            if (m.dualHistoryC[r][i]) f[3] = 0;
+        }
+    m.matrixAgreement = f;
+    s.agreement = f;
+    return s;
+}
+
+BatchResult batchRunStatistics(Model& m) {
+    BatchResult res;
+    ++m.batchCount;
+    res.reseed = m.batchCount % 128 == 0;
+    if (m.batchCount > m.batchRunLimit) {
+        res.outcome = BatchOutcome::LimitReached;
+        return res;
+    }
+    if (m.stepCount > m.batchStepLimit) {
+        ++m.batchOverStepLimit;
+        res.outcome = BatchOutcome::OverStepLimit;
+        return res;
+    }
+    res.outcome = BatchOutcome::Classified;
+    const int v = std::abs(m.cellBalance[0]) / 2;
+    const std::int32_t t1 = m.primaryDoneStep;
+    if (v == 0) {
+        ++m.batchBalancedCount;
+        compareSnapshots(m);
+        if (m.snapshotInvertsInitial == 0) {
+            ++m.batchNotInvertedCount;
+            m.batchNotInvertedStepSum += t1;
+        } else if (m.doneAtThree) {
+            ++m.batchInvertedAtThreeCount;
+        } else if (t1 % 2 == 0) {
+            ++m.batchInvertedEvenCount;
+            m.batchInvertedEvenStepSum += t1;
+        } else {
+            ++m.batchInvertedOddCount;
+            m.batchInvertedOddStepSum += t1;
+        }
+    } else {
+        ++m.batchUnbalancedCount;
+        if (v == 1) {
+            ++m.batchBalance1Count;
+            m.batchBalance1StepSum += t1;
+        } else if (v <= 4) {
+            ++m.batchBalance2to4Count;
+            m.batchBalance2to4StepSum += t1;
+        } else {
+            ++m.batchBalance5upCount;
+            m.batchBalance5upStepSum += t1;
+        }
+    }
+    return res;
+}
+
+std::string averageText(std::int32_t sum, std::int32_t count) {
+    return count == 0 ? std::string() : std::to_string(sum / count);
+}
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#include "model/Model.h"
+
+namespace model {
+
+Model::Model() {
+    int size = 1;
+    for (int n = 1; n <= kMaxPoints; ++n) {
+        size *= 6;
+        if (n >= kMinPoints) testTables[n].assign(static_cast<std::size_t>(size), 255);
+    }
+    for (auto& r : historyCStep) r.fill(-1);
+    for (auto& r : dualHistoryCStep) r.fill(-1);
+    for (auto& r : phaseMatrix) r.fill(-99);
+    historyRowsUsed = 0;
+}
+
+std::vector<std::uint8_t>& Model::table(int points) {
+    auto& t = testTables[points];
+    if (t.empty()) {
+        std::size_t size = 1;
+        for (int n = 0; n < points; ++n) size *= 6;
+        t.assign(size, 255);
+        tableStats[points] = {};
+    }
+    return t;
+}
+
+void seedRowWithC(Model& m) {
+    for (int i = 0; i < m.ringLength; ++i) m.primaryRow[i] = m.primaryNext[i] = A;
+    for (int k = 0; k < m.cCellCount; ++k) m.primaryRow[m.cCellPositions[k]] = C;
+}
+
+void seedRowWithB(Model& m) {
+    for (int i = 0; i < m.ringLength; ++i) m.primaryRow[i] = m.primaryNext[i] = A;
+    for (int k = 0; k < m.bCellCount; ++k) m.primaryRow[m.bCellPositions[k]] = B;
+}
+
+namespace {
+// Square planes hold row + col + 3 at most; keep every write inside them.
+inline bool inPlane(int p) { return p >= 0 && p + 3 < kSquarePlane; }
+}
+
+void seedSquareWithB(Model& m) {
+    for (int k = 0; k < m.bCellCount; ++k) {
+        int p = m.bCellPositions[k] + m.bCellRows[k];
+        if (!inPlane(p)) continue;
+        m.squareShadow[p] = 1;
+        m.squareCells[p] = 1;
+        m.squareCells[p + 1] = 1;
+    }
+}
+
+void resetSquare(Model& m) {
+    for (int r = 0; r < m.squareRows; ++r)
+        for (int c = 0; c < m.squareCols; ++c) {
+            int p = r + c;
+            if (!inPlane(p) || m.freezeMask[p]) continue;
+            m.squareShadow[p] = 2;
+            m.squareCells[p] = 2;
+            m.squareCells[p + 1] = 2;
+        }
+    for (int k = 0; k < m.cCellCount; ++k) {
+        int p = m.cCellPositions[k] + m.cCellRows[k];
+        if (inPlane(p)) m.squareCells[p] = 0;
+    }
+    for (int r = 0; r < m.squareRows; ++r)
+        for (int c = 0; c < m.squareCols; ++c) {
+            int p = r + c;
+            if (!inPlane(p)) continue;
+            for (int q = 0; q < 4; ++q) m.squareCounts[p + q] = 0;
+        }
+}
+
+}  // namespace model

@@ -1,0 +1,161 @@
+#pragma once
+// The one shared state of the program: both layers of the ring, their clocks,
+// the history matrices, the counters and the random generator. Capacities are
+// fixed; nothing is allocated after construction.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace model {
+
+constexpr int kCells = 64;          // room of every ring row
+constexpr int kHistoryRows = 2003;  // rows of the history matrices
+constexpr int kPlacements = 4900;   // entries of the random placement lists
+constexpr int kSquarePlane = 2 * kCells + 4;  // planes are addressed row + col (+3)
+constexpr int kMinPoints = 3;
+constexpr int kMaxPoints = 9;       // resolution tables of the desktop program
+constexpr int kMaxTablePoints = 11; // larger tables, made on demand by the survey
+constexpr int kOffsets = 11;
+
+enum CellState : std::uint8_t { C = 0, B = 1, A = 2 };
+
+using Row = std::array<std::uint8_t, kCells>;
+using ByteMatrix = std::array<std::array<std::uint8_t, kCells>, kHistoryRows>;
+using IntMatrix = std::array<std::array<std::int32_t, kCells>, kHistoryRows>;
+
+// The C library's classic rand(): s = s * 22695477 + 1, result bits 16..30.
+class Random {
+public:
+    std::uint32_t state = 1;
+    int next() {
+        state = state * 22695477u + 1u;
+        return static_cast<int>((state >> 16) & 0x7FFF);
+    }
+    // Reseed from the wall clock (seconds) and make one draw.
+    void reseed(std::uint32_t seconds) {
+        state = seconds;
+        next();
+    }
+};
+
+// Clamp a length that arrives from outside (typed, loaded, drawn) to the rows.
+inline std::int32_t clampLength(long long n) {
+    return n < 1 ? 1 : (n > kCells ? kCells : static_cast<std::int32_t>(n));
+}
+
+struct Model {
+    Model();
+
+    // Size parameters.
+    std::int32_t ringLength = 10;
+    std::int32_t squareRows = 10;
+    std::int32_t squareCols = 10;
+    std::int32_t stepsPerRun = 6;
+    std::uint8_t singleStepFlag = 0;
+    std::int32_t cCellsWanted = 0;
+    std::int32_t bCellsWanted = 1;
+
+    // Rows of the two layers.
+    Row primaryRow{}, primaryNext{}, dualRow{}, dualNext{}, initialRow{};
+    Row primarySnapshot{}, dualSnapshot{};
+    std::uint8_t primarySnapshotTaken = 0, dualSnapshotTaken = 0;
+
+    // Per-cell clocks.
+    std::array<std::int32_t, kCells> cellBalance{}, cellTime{}, dualCellBalance{}, dualCellTime{};
+
+    // Run state.
+    std::int32_t stepCount = 0;
+    std::uint8_t reverseCounting = 0;
+    std::int32_t passCounter = -25;
+    std::uint8_t primaryDone = 0, dualDone = 0, thirdDone = 0;
+    std::int32_t primaryDoneStep = 0, dualDoneStep = 0;
+    std::uint8_t doneAtThree = 0;
+    std::array<std::int32_t, 3> primaryStateCount{}, dualStateCount{};
+    std::uint8_t snapshotsDisjoint = 0, snapshotInvertsInitial = 0;
+    std::int32_t predictionDepth = 0;
+    std::array<std::uint8_t, 4> matrixAgreement{};
+    std::uint8_t fullRedraw = 0;
+    std::uint8_t testRunning = 0;
+    std::int32_t batchRunLimit = 1000;
+    std::int32_t batchStepLimit = 1000000;
+    std::int32_t cycleCount = 0, cycleMark = 0;
+
+    // Batch statistics.
+    std::int32_t batchCount = 0, batchOverStepLimit = 0, batchBalancedCount = 0, batchUnbalancedCount = 0;
+    std::int32_t batchBalance1Count = 0, batchBalance1StepSum = 0;
+    std::int32_t batchBalance2to4Count = 0, batchBalance2to4StepSum = 0;
+    std::int32_t batchBalance5upCount = 0, batchBalance5upStepSum = 0;
+    std::int32_t batchNotInvertedCount = 0, batchNotInvertedStepSum = 0;
+    std::int32_t batchInvertedAtThreeCount = 0;
+    std::int32_t batchInvertedEvenCount = 0, batchInvertedEvenStepSum = 0;
+    std::int32_t batchInvertedOddCount = 0, batchInvertedOddStepSum = 0;
+    std::int32_t snapshotOverlapCount = 0, balanceAsymmetryCount = 0, timeMismatchCount = 0;
+
+    // History matrices, written by the feeding view. historyRowsUsed is one past
+    // the highest row written since the last reset, so resets touch only those.
+    ByteMatrix historyA{}, historyC{}, historyCSpare{};
+    ByteMatrix dualHistoryA{}, dualHistoryC{}, dualHistoryCSpare{};
+    IntMatrix historyCStep{}, dualHistoryCStep{};
+    std::int32_t historyLimit = 2000;
+    std::int32_t historyRowsUsed = kHistoryRows;
+
+    // Drawing geometry.
+    std::int32_t cellWidth = 30, cellHeight = 30, drawOffsetX = 300, drawOffsetY = 0;
+    std::int32_t panelStride = 350, timeOrigin = 0, shiftRows = 0, markY = 0;
+
+    // Plot scale of the stroke-font and chart drawings.
+    double plotScaleX = 0.8, plotScaleY = 0.8, plotZoom = 1.0;
+    double plotShiftX = 0, plotShiftY = 0, plotOriginX = 0, plotOriginY = 0;
+    std::uint32_t plotPenColor = 0;
+
+    // Random placement lists.
+    std::array<std::int16_t, kPlacements> cCellPositions{}, bCellPositions{}, cCellRows{}, bCellRows{};
+    std::int32_t cCellCount = 0, bCellCount = 0;
+
+    // Square lattice planes (addressed row + col).
+    std::array<std::uint8_t, kSquarePlane> squareCells{}, squareShadow{}, freezeMask{};
+    std::array<std::int32_t, kSquarePlane> squareCounts{};
+
+    // Period-6 trace A (entry 0 receives NB).
+    std::array<std::int32_t, 1> t6TraceA{};
+
+    // Rule table of the rule tools.
+    std::array<std::uint8_t, 1125> rcaRule{};
+    std::array<std::uint8_t, 1125> rcaMask{};
+
+    // Prediction theory.
+    std::array<std::array<std::int16_t, kCells>, kHistoryRows> phaseMatrix{};
+    std::int32_t testPointCount = 4;
+    std::array<std::int32_t, kOffsets> testOffsets{-2, -1, 0, 1};
+    // testTables[n] holds 6^n entries, 255 = unseen; [3] .. [9] exist from the
+    // start, [10] and [11] only once the survey asks for them.
+    std::array<std::vector<std::uint8_t>, kMaxTablePoints + 1> testTables;
+    // Running counts of each table, kept as entries are stored, so that an
+    // evaluation need not walk 6^n entries.
+    struct TableStats {
+        std::int32_t total = 0;
+        std::array<std::int32_t, 6> counts{};
+        std::array<std::int32_t, 3> u{};
+    };
+    std::array<TableStats, kMaxTablePoints + 1> tableStats{};
+    std::array<std::int32_t, 6> testValueCounts{};
+    std::int32_t previousTotal = 0, previousDepth = 0;
+    std::array<std::int32_t, 3> previousU{};
+
+    // D Work test.
+    std::int32_t testLengthBase = 20, testLengthSpan = 5, testBSpan = 7;
+    std::int32_t testTrialCount = 0, testHitCount = 0;
+
+    Random random;
+
+    // The table of n points, made (all unseen) when it does not exist yet.
+    std::vector<std::uint8_t>& table(int points);
+};
+
+// Reset routines.
+void seedRowWithC(Model& m);
+void seedRowWithB(Model& m);
+void seedSquareWithB(Model& m);
+void resetSquare(Model& m);
+
+}  // namespace model

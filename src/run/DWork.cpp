@@ -1,0 +1,34 @@
+#include "run/DWork.h"
+
+namespace run {
+
+int trialLength(model::Model& m) {
+    const int draw = m.random.next();
+    const double l = draw * static_cast<double>(m.testLengthSpan) / 32760.0 + m.testLengthBase;
+    return model::clampLength(static_cast<long long>(l));
+}
+
+int trialBCells(model::Model& m) {
+    const int draw = m.random.next();
+    return static_cast<int>(draw * static_cast<double>(m.testBSpan) / 32760.0 + 1);
+}
+
+std::vector<int> defaultOffsets(int item) {
+    if (item < 0 || item > 6) return {};
+    const int n = item + 3;
+    const int first = -(n / 2);
+    std::vector<int> o;
+    for (int k = 0; k < n; ++k) o.push_back(first + k);
+    return o;
+}
+
+std::vector<int> offsetsFromMask(const std::array<bool, 6>& left, const std::array<bool, 6>& right) {
+    std::vector<int> o{0};
+    for (int d = 6; d >= 1; --d)
+        if (right[d - 1]) o.push_back(d);
+    for (int d = 1; d <= 6; ++d)
+        if (left[d - 1]) o.push_back(-d);
+    return o;
+}
+
+}  // namespace run

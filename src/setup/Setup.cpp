@@ -1,0 +1,122 @@
+#include "setup/Setup.h"
+
+#include <cstring>
+
+namespace setup {
+
+using model::Model;
+
+void resetRunState(Model& m) {
+    // Rows above historyRowsUsed were never written since the last reset.
+    const int rows = m.historyRowsUsed < model::kHistoryRows ? m.historyRowsUsed : model::kHistoryRows;
+    for (int r = 0; r < rows; ++r) {
+        m.historyA[r].fill(0);
+        m.historyCSpare[r].fill(0);
+        m.historyC[r].fill(0);
+        m.dualHistoryA[r].fill(0);
+        m.dualHistoryCSpare[r].fill(0);
+        m.dualHistoryC[r].fill(0);
+        m.historyCStep[r].fill(-1);
+        m.dualHistoryCStep[r].fill(-1);
+    }
+    m.historyRowsUsed = 0;
+    for (int i = 0; i < m.ringLength; ++i) {
+        m.cellBalance[i] = m.dualCellBalance[i] = 0;
+        m.cellTime[i] = m.dualCellTime[i] = 0;
+    }
+    m.primaryDoneStep = m.dualDoneStep = 0;
+    m.primarySnapshotTaken = m.dualSnapshotTaken = 0;
+    m.primaryDone = m.dualDone = 0;
+    m.drawOffsetX = 0;
+    m.stepCount = 0;
+    m.cycleCount = 0;
+    m.passCounter = -17;
+}
+
+void generateConfiguration(Model& m) {
+    const int len = m.ringLength;
+    for (int i = 0; i < len; ++i) m.primaryRow[i] = model::A;
+    const auto wanted = [](std::int32_t n) {
+        return n < 0 ? 0 : (n > model::kPlacements ? model::kPlacements : n);
+    };
+    m.cCellCount = wanted(m.cCellsWanted);
+    for (int k = 0; k < m.cCellCount; ++k)
+        m.cCellPositions[k] = static_cast<std::int16_t>(m.random.next() % len);
+    m.bCellCount = wanted(m.bCellsWanted);
+    for (int k = 0; k < m.bCellCount; ++k)
+        m.bCellPositions[k] = static_cast<std::int16_t>(m.random.next() % len);
+    if (m.random.next() % 2 == 1) {
+        std::uint64_t drawn = 0;
+        for (int k = 0; k < m.bCellCount; ++k) drawn |= 1ull << m.bCellPositions[k];
+        int count = 0;
+        for (int p = 0; p < len; ++p)
+            if (!(drawn & (1ull << p))) m.bCellPositions[count++] = static_cast<std::int16_t>(p);
+        m.bCellCount = count;
+    }
+    model::seedRowWithC(m);
+    model::seedRowWithB(m);
+    for (int i = 0; i < len; ++i) m.initialRow[i] = m.primaryRow[i];
+    for (int i = 0; i < len; ++i) {
+        if (m.primaryRow[i] == model::A) m.dualRow[i] = model::B;
+        else if (m.primaryRow[i] == model::B) m.dualRow[i] = model::A;
+    }
+    m.t6TraceA[0] = m.bCellsWanted;
+}
+
+void randomConfiguration(Model& m) {
+    m.ringLength = model::clampLength(m.ringLength);
+    resetRunState(m);
+    generateConfiguration(m);
+}
+
+void fillSquareWithA(Model& m) {
+    for (int i = 0; i < m.squareRows; ++i)
+        for (int j = 0; j < m.squareCols; ++j)
+            if (i + j < model::kSquarePlane) m.squareCells[i + j] = model::A;
+}
+
+namespace {
+inline void putSquare(Model& m, int p, std::uint8_t s) {
+    if (p >= 0 && p < model::kSquarePlane) m.squareCells[p] = s;
+}
+}  // namespace
+
+void placeLine(Model& m, bool full) {
+    const int h = m.squareRows / 2, w = m.squareCols / 2;
+    fillSquareWithA(m);
+    const int count = full ? m.squareRows : h;
+    for (int k = 0; k < count; ++k) {
+        putSquare(m, h + k, model::C);
+        putSquare(m, (full ? h : w) + 1 + k, model::B);
+    }
+}
+
+void placeCentre(Model& m) {
+    fillSquareWithA(m);
+    m.bCellCount = 1;
+    m.bCellRows[0] = static_cast<std::int16_t>(m.squareRows / 2);
+    m.bCellPositions[0] = static_cast<std::int16_t>(m.squareCols / 2);
+    model::seedSquareWithB(m);
+    m.fullRedraw = 1;
+}
+
+void drawSquareFrame(const Model& m, ui::Canvas& cv) {
+    cv.penStyle = ui::PenStyle::Solid;
+    cv.penColor = ui::kBlack;
+    const int x = 5 * m.squareCols + 5, y = 5 * m.squareRows + 5;
+    cv.moveTo(0, y);
+    cv.lineTo(x, y);
+    cv.moveTo(x, 0);
+    cv.lineTo(x, y);
+}
+
+MaskCodes maskCodes(const std::array<bool, 6>& left, const std::array<bool, 6>& right) {
+    MaskCodes c;
+    for (int d = 0; d < 6; ++d) {
+        c.left += left[d] ? (1 << d) : 0;
+        c.right += right[d] ? (1 << d) : 0;
+    }
+    return c;
+}
+
+}  // namespace setup

@@ -1,0 +1,39 @@
+#pragma once
+// Initial configurations: Random's generation and reset as model routines,
+// the fixed start patterns of the square lattice, and the mask codes.
+#include <array>
+#include <cstdint>
+
+#include "model/Model.h"
+#include "ui/Ui.h"
+
+namespace setup {
+
+// Random's reset of the run state: history matrices, clocks, done flags and
+// counters (the rows of the matrices in use, so a trial costs what it wrote).
+void resetRunState(model::Model& m);
+
+// Random's generation: C positions, B positions, the coin for the complement,
+// the primary row, initialRow, the dual row, and NB into the T6 trace.
+void generateConfiguration(model::Model& m);
+
+// Both, in Random's order: a fresh configuration without any window.
+void randomConfiguration(model::Model& m);
+
+// Square lattice all A (indices row + col of the current size).
+void fillSquareWithA(model::Model& m);
+// "Line Center" (full = false) and "Line" (full = true) patterns.
+void placeLine(model::Model& m, bool full);
+// The B pair at the centre of "Center".
+void placeCentre(model::Model& m);
+
+// The square frame: two black lines around the lattice picture.
+void drawSquareFrame(const model::Model& m, ui::Canvas& canvas);
+
+// Codes of the mask panel: bit d-1 of each side (distances 1..6).
+struct MaskCodes {
+    int left = 0, right = 0;
+};
+MaskCodes maskCodes(const std::array<bool, 6>& left, const std::array<bool, 6>& right);
+
+}  // namespace setup

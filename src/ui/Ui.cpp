@@ -1,0 +1,82 @@
+#include "ui/Ui.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace ui {
+
+Control::Control(Form* owner, std::string n, std::string caption)
+    : name(std::move(n)), caption_(std::move(caption)) {
+    if (owner) owner->controls.push_back(this);
+}
+
+long Edit::value() const { return std::atol(text_.c_str()); }
+
+std::string Memo::text() {
+    std::string out;
+    for (const auto& l : lines()) { out += l; out += '\n'; }
+    return out;
+}
+
+MenuItem::MenuItem(Form* owner, std::string n, std::string caption, MenuItem* parent)
+    : Control(owner, std::move(n), std::move(caption)), parentItem(parent) {
+    if (parent) parent->children.push_back(this);
+    else if (owner) owner->menu.push_back(this);
+}
+
+Timer::Timer(Scheduler& scheduler, std::string n, int interval)
+    : name(std::move(n)), scheduler_(scheduler), interval_(interval) {
+    scheduler_.timers.push_back(this);
+}
+
+Timer::~Timer() {
+    auto& v = scheduler_.timers;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+void Timer::setEnabled(bool e) {
+    if (e == enabled_) return;
+    enabled_ = e;
+    // Switching a timer on starts its interval afresh.
+    if (e) due = scheduler_.now + interval_;
+    if (scheduler_.onTimerChanged) scheduler_.onTimerChanged(*this);
+}
+
+void Timer::setInterval(int ms) {
+    if (ms < 0) ms = 0;
+    interval_ = ms;
+    due = scheduler_.now + interval_;
+    if (scheduler_.onTimerChanged) scheduler_.onTimerChanged(*this);
+}
+
+bool Timer::tick() {
+    if (!enabled_ || interval_ <= 0 || !Dispatcher::idle() || !onTimer) return false;
+    due = scheduler_.now + interval_;
+    fire(onTimer);
+    return true;
+}
+
+bool Scheduler::advance() {
+    Timer* next = nullptr;
+    for (Timer* t : timers)
+        if (t->enabled() && t->interval() > 0 && t->onTimer && (!next || t->due < next->due)) next = t;
+    if (!next) return false;
+    if (next->due > now) now = next->due;
+    next->tick();
+    return true;
+}
+
+void HeadlessHost::showModal(Form& form) {
+    modalForms.push_back(form.name);
+    form.show();
+}
+
+Form::Form(std::string n, std::string c) : name(std::move(n)), caption(std::move(c)) {}
+
+Control* Form::find(const std::string& controlName) const {
+    for (Control* c : controls)
+        if (c->name == controlName) return c;
+    return nullptr;
+}
+
+}  // namespace ui

@@ -1,0 +1,368 @@
+#pragma once
+// Toolkit-neutral controls. Each control is a plain object holding its value,
+// caption, geometry and visible/enabled state, an event callback that the
+// window's handler is bound to, and a change signal that a front end listens
+// to. The semantics the program relies on live here:
+//  - setting a check box or radio group from code fires its click handler when
+//    the value changes;
+//  - setting an edit's text fires its change handler when the text changes;
+//  - timers with interval 0 never fire; ticks never run inside a handler or a
+//    modal box (see Dispatcher).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+using Color = std::uint32_t;  // r + 256 g + 65536 b
+constexpr Color rgb(int r, int g, int b) {
+    return static_cast<Color>(r) | (static_cast<Color>(g) << 8) | (static_cast<Color>(b) << 16);
+}
+constexpr Color kBlack = rgb(0, 0, 0);
+constexpr Color kWhite = rgb(255, 255, 255);
+constexpr Color kButtonFace = rgb(240, 240, 240);
+
+// Counts the handlers in progress. Timers fire only when it is zero, so a tick
+// never interrupts a handler or a modal box opened by one.
+struct Dispatcher {
+    static int& depth() {
+        static thread_local int d = 0;
+        return d;
+    }
+    struct Busy {
+        Busy() { ++depth(); }
+        ~Busy() { --depth(); }
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+    };
+    static bool idle() { return depth() == 0; }
+};
+
+// Run an event callback as a handler.
+inline void fire(const std::function<void()>& f) {
+    if (!f) return;
+    Dispatcher::Busy busy;
+    f();
+}
+
+class Form;
+
+class Control {
+public:
+    Control(Form* owner, std::string name, std::string caption = {});
+    virtual ~Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    std::string name;
+    Control* parent = nullptr;  // group box or panel it stands in, if any
+    int left = 0, top = 0, width = 0, height = 0;
+    int fontPixels = 0;  // 0 = the toolkit's default
+    bool fontBold = false;
+
+    const std::string& caption() const { return caption_; }
+    void setCaption(const std::string& c) { if (c != caption_) { caption_ = c; notify(); } }
+    bool visible() const { return visible_; }
+    void setVisible(bool v) { if (v != visible_) { visible_ = v; notify(); } }
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e) { if (e != enabled_) { enabled_ = e; notify(); } }
+
+    Control& at(int l, int t, int w, int h) { left = l; top = t; width = w; height = h; return *this; }
+    Control& in(Control& p) { parent = &p; return *this; }
+
+    // Called after every change; a front end sets it to refresh its widget.
+    std::function<void()> onChanged;
+
+protected:
+    void notify() { if (onChanged) onChanged(); }
+
+private:
+    std::string caption_;
+    bool visible_ = true;
+    bool enabled_ = true;
+};
+
+class GroupBox : public Control {
+public:
+    using Control::Control;
+};
+
+class CheckBox : public Control {
+public:
+    using Control::Control;
+    bool checked() const { return checked_; }
+    // Code and user alike: the click handler runs when the value changes.
+    void setChecked(bool c) {
+        if (c == checked_) return;
+        checked_ = c;
+        notify();
+        fire(onClick);
+    }
+    std::function<void()> onClick;
+
+private:
+    bool checked_ = false;
+};
+
+class RadioGroup : public Control {
+public:
+    using Control::Control;
+    std::vector<std::string> items;
+    int columns = 1;
+    int itemIndex() const { return index_; }
+    // Selecting an item fires the click handler; clearing the selection
+    // (index -1, also for an index outside the items) does not.
+    void setItemIndex(int i) {
+        if (i < -1 || i >= static_cast<int>(items.size())) i = -1;
+        if (i == index_) return;
+        index_ = i;
+        notify();
+        if (i >= 0) fire(onClick);
+    }
+    std::function<void()> onClick;
+
+private:
+    int index_ = -1;
+};
+
+class Edit : public Control {
+public:
+    using Control::Control;
+    const std::string& text() const { return text_; }
+    // Setting a different text fires the change handler, as typing does.
+    void setText(const std::string& t) {
+        if (t == text_) return;
+        text_ = t;
+        notify();
+        fire(onChange);
+    }
+    // The field's value as the C library's decimal conversion reads it.
+    long value() const;
+    std::function<void()> onChange;
+
+private:
+    std::string text_;
+};
+
+class UpDown : public Control {
+public:
+    using Control::Control;
+    int min = 0, max = 100;
+    int position() const { return position_; }
+    void setPosition(int p) {
+        p = static_cast<std::int16_t>(p);
+        if (p < min) p = min;
+        if (p > max) p = max;
+        if (p != position_) { position_ = p; notify(); }
+    }
+    // A press of an arrow: +1 or -1 within the limits, then the click handler.
+    void press(int delta) { setPosition(position_ + delta); fire(onClick); }
+    std::function<void()> onClick;
+
+private:
+    int position_ = 0;
+};
+
+class Button : public Control {
+public:
+    using Control::Control;
+    void click() { if (enabled()) fire(onClick); }
+    std::function<void()> onClick;
+};
+
+class Label : public Control {
+public:
+    using Control::Control;
+};
+
+// A multi-line rich-text memo. Long listings can be given lazily: the lines
+// are produced only when someone asks for them (a front end showing the memo).
+class Memo : public Control {
+public:
+    using Control::Control;
+    Color textColor = kBlack;
+    void clear() { lines_.clear(); lazy_ = nullptr; notify(); }
+    void add(const std::string& line) { materialise(); lines_.push_back(line); notify(); }
+    void setLines(std::vector<std::string> lines) { lines_ = std::move(lines); lazy_ = nullptr; notify(); }
+    void setLazy(std::function<std::vector<std::string>()> producer) {
+        lines_.clear();
+        lazy_ = std::move(producer);
+        notify();
+    }
+    const std::vector<std::string>& lines() { materialise(); return lines_; }
+    std::string text();
+
+private:
+    void materialise() {
+        if (lazy_) { auto f = std::move(lazy_); lazy_ = nullptr; lines_ = f(); }
+    }
+    std::vector<std::string> lines_;
+    std::function<std::vector<std::string>()> lazy_;
+};
+
+class StatusBar : public Control {
+public:
+    using Control::Control;
+    const std::string& simpleText() const { return caption(); }
+    void setSimpleText(const std::string& t) { setCaption(t); }
+};
+
+class Image : public Control {
+public:
+    using Control::Control;
+};
+
+class MenuItem : public Control {
+public:
+    MenuItem(Form* owner, std::string name, std::string caption, MenuItem* parentItem = nullptr);
+    bool checked() const { return checked_; }
+    void setChecked(bool c) { if (c != checked_) { checked_ = c; notify(); } }
+    bool autoCheck = false;
+    void click() {
+        if (!enabled()) return;
+        if (autoCheck) setChecked(!checked_);
+        fire(onClick);
+    }
+    std::function<void()> onClick;
+    MenuItem* parentItem = nullptr;
+    std::vector<MenuItem*> children;
+
+private:
+    bool checked_ = false;
+};
+
+class Scheduler;
+
+class Timer {
+public:
+    Timer(Scheduler& scheduler, std::string name, int interval);
+    ~Timer();
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    std::string name;
+    bool enabled() const { return enabled_; }
+    int interval() const { return interval_; }
+    void setEnabled(bool e);
+    void setInterval(int ms);
+    // One tick; does nothing while another handler runs, when disabled or when
+    // the interval is 0. Returns whether the handler ran.
+    bool tick();
+    std::function<void()> onTimer;
+
+    long long due = 0;  // virtual time of the next tick (headless clock)
+
+private:
+    Scheduler& scheduler_;
+    bool enabled_ = false;
+    int interval_;
+};
+
+// The timers of one application. A front end maps each to a platform timer
+// (onTimerChanged re-arms it); the headless runner advances a virtual clock
+// and fires the due timers as fast as possible.
+class Scheduler {
+public:
+    std::vector<Timer*> timers;  // in creation order; ties fire in this order
+    std::function<void(Timer&)> onTimerChanged;
+    long long now = 0;  // virtual milliseconds
+    // Fire the earliest due timer; false when no timer can fire.
+    bool advance();
+};
+
+// Drawing surface (the client area of a window).
+enum class PenStyle { Solid, Clear };
+enum class BrushStyle { Solid, Clear };
+enum class PenMode { Copy, Other };
+
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+    Color penColor = kBlack;
+    int penWidth = 1;
+    PenStyle penStyle = PenStyle::Solid;
+    PenMode penMode = PenMode::Copy;
+    Color brushColor = kWhite;
+    BrushStyle brushStyle = BrushStyle::Solid;
+
+    virtual void rectangle(int x1, int y1, int x2, int y2) = 0;
+    virtual void ellipse(int x1, int y1, int x2, int y2) = 0;
+    virtual void moveTo(int x, int y) = 0;
+    virtual void lineTo(int x, int y) = 0;
+    virtual void fillRect(int x1, int y1, int x2, int y2) = 0;
+    virtual Color pixel(int x, int y) = 0;
+    virtual void setPixel(int x, int y, Color c) = 0;
+    virtual void textOut(int x, int y, const std::string& text, int pixels = 12, bool bold = false) = 0;
+};
+
+// Draws nothing; used when nothing is shown.
+class NullCanvas : public Canvas {
+public:
+    void rectangle(int, int, int, int) override {}
+    void ellipse(int, int, int, int) override {}
+    void moveTo(int, int) override {}
+    void lineTo(int, int) override {}
+    void fillRect(int, int, int, int) override {}
+    Color pixel(int, int) override { return kWhite; }
+    void setPixel(int, int, Color) override {}
+    void textOut(int, int, const std::string&, int, bool) override {}
+};
+
+// What a window needs from the system around it.
+class Host {
+public:
+    virtual ~Host() = default;
+    enum class Answer { Ok, Stop };
+    // Modal box; `stopButton` offers a second button that answers Stop.
+    virtual Answer messageBox(const std::string& caption, const std::string& text, bool stopButton) = 0;
+    virtual void showModal(Form& form) = 0;
+    virtual std::string openFileName(const std::string& filter) = 0;
+    virtual std::string saveFileName(const std::string& filter) = 0;
+    virtual std::uint32_t wallClockSeconds() = 0;
+};
+
+// A headless host: answers every box with Ok and records what was shown.
+class HeadlessHost : public Host {
+public:
+    struct Box { std::string caption, text; };
+    std::vector<Box> boxes;
+    Answer answer = Answer::Ok;
+    std::uint32_t clockSeconds = 12345;
+    std::vector<std::string> modalForms;
+    Answer messageBox(const std::string& caption, const std::string& text, bool) override {
+        boxes.push_back({caption, text});
+        return answer;
+    }
+    void showModal(Form& form) override;
+    std::string openFileName(const std::string&) override { return {}; }
+    std::string saveFileName(const std::string&) override { return {}; }
+    std::uint32_t wallClockSeconds() override { return clockSeconds; }
+};
+
+class Form {
+public:
+    explicit Form(std::string name, std::string caption);
+    virtual ~Form() = default;
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    std::string name;
+    std::string caption;
+    int width = 800, height = 600;
+    bool visible = false;
+    std::vector<Control*> controls;     // every control, in creation order
+    std::vector<MenuItem*> menu;        // top-level items of the menu bar
+    Canvas* canvas = nullptr;           // client-area picture, if any
+    Host* host = nullptr;
+
+    std::function<void(int button, int x, int y)> onMouseDown;
+    std::function<void(int x, int y)> onMouseMove;
+    std::function<void()> onShow;
+
+    void show() { visible = true; fire(onShow); }
+    Control* find(const std::string& controlName) const;
+};
+
+}  // namespace ui

@@ -1,0 +1,181 @@
+// Run control, the timers and the D Work test.
+#include "run/DWork.h"
+#include "windows/TForm1.h"
+
+namespace windows {
+
+namespace {
+std::string num(long long v) { return std::to_string(v); }
+}  // namespace
+
+void TForm1::Button6Click() { Timer1.setEnabled(true); }
+
+void TForm1::Button7Click() {
+    zaplambdX1.setChecked(false);
+    Timer10.setEnabled(false);
+    Timer101.setChecked(false);
+    Dontshow1.setChecked(false);
+    Timer1.setEnabled(false);
+    Timer2.setEnabled(false);
+    Button6.setEnabled(true);
+    Timer3.setEnabled(false);
+}
+
+void TForm1::Timer1Timer() { Button2Click(); }
+
+void TForm1::Time21Click() { Timer1.setInterval(Timer1.interval() * 2); }
+
+void TForm1::N210Click() { Timer1.setInterval(Timer1.interval() >> 1); }
+
+void TForm1::Timer101Click() {
+    if (!Timer101.checked()) return;
+    for (std::int32_t* v : {&m.batchCount, &m.batchOverStepLimit, &m.batchBalancedCount, &m.batchUnbalancedCount,
+                            &m.batchBalance1Count, &m.batchBalance1StepSum, &m.batchBalance2to4Count,
+                            &m.batchBalance2to4StepSum, &m.batchBalance5upCount, &m.batchBalance5upStepSum,
+                            &m.batchNotInvertedCount, &m.batchNotInvertedStepSum, &m.batchInvertedAtThreeCount,
+                            &m.batchInvertedEvenCount, &m.batchInvertedEvenStepSum, &m.batchInvertedOddCount,
+                            &m.batchInvertedOddStepSum, &m.snapshotOverlapCount, &m.balanceAsymmetryCount,
+                            &m.timeMismatchCount})
+        *v = 0;
+}
+
+bool TForm1::theoryWarning(const engine::Ambiguity& a) {
+    ++ambiguityBoxes;
+    if (firstWarning.empty()) firstWarning = a.text;
+    if (a.points == 4) {
+        // The test stops before the box is shown.
+        Timer1.setEnabled(false);
+        Timer11.setEnabled(false);
+        ambiguityStopped = true;
+        host->messageBox("Warning", a.text, false);
+        return false;
+    }
+    // Other point counts go on with the scan; the box offers a way out.
+    if (host->messageBox("Warning", a.text, true) == ui::Host::Answer::Stop) {
+        Timer1.setEnabled(false);
+        Timer11.setEnabled(false);
+        ambiguityStopped = true;
+        return false;
+    }
+    return true;
+}
+
+void TForm1::Button119Click() {
+    ++m.passCounter;
+    engine::buildPhaseMatrix(m);
+    if (!CheckBox43.checked()) {
+        RichEdit3.textColor = ui::kBlack;
+        RichEdit3.setLines(engine::phaseListing(m));
+    }
+    engine::fillResolutionTable(m, [this](const engine::Ambiguity& a) { return theoryWarning(a); });
+    ui::Label* debug[14] = {&Label30, &Label39, &Label41, &Label42, &Label43, &Label44, &Label45,
+                            &Label46, &Label47, &Label48, &Label49, &Label50, &Label51, &Label52};
+    const int rows[14] = {0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3};
+    const int cells[14] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2};
+    for (int k = 0; k < 14; ++k) debug[k]->setCaption(num(m.phaseMatrix[rows[k]][cells[k]]));
+    Button101Click();
+}
+
+void TForm1::Button101Click() {
+    const engine::Evaluation e = engine::evaluateResolutionTable(m);
+    const int n = m.testPointCount;
+    ui::Memo* memos[3] = {&RichEdit4, &RichEdit5, &RichEdit6};
+    // The listings walk the whole table: made only when someone reads them.
+    for (int v = 0; v < 3; ++v) memos[v]->setLazy([this, n, v] { return engine::resolutionListing(m, n, v); });
+    Label138.setCaption(num(m.testTrialCount));
+    Label139.setCaption(num(m.testHitCount));
+    Label156.setCaption(num(e.total));
+    Label58.setCaption(num(e.delta));
+    ui::Label* counts[6] = {&Label169, &Label170, &Label171, &Label173, &Label174, &Label175};
+    for (int k = 0; k < 6; ++k) counts[k]->setCaption(num(e.counts[k]));
+    ui::Label* us[3] = {&Label140, &Label157, &Label158};
+    ui::Label* ds[3] = {&Label165, &Label166, &Label167};
+    for (int k = 0; k < 3; ++k) {
+        us[k]->setCaption(num(e.u[k]));
+        ds[k]->setCaption(num(e.d[k]));
+    }
+    Label159.setCaption(num(e.k1));
+    Label160.setCaption(num(e.k2));
+}
+
+void TForm1::Button125Click() {
+    m.testRunning = 1;
+    Timer11.setEnabled(true);
+}
+
+void TForm1::Button126Click() {
+    Timer1.setEnabled(false);
+    Timer11.setEnabled(false);
+}
+
+void TForm1::Button124Click() {
+    for (ui::Label* l : {&Label156, &Label169, &Label170, &Label171, &Label173, &Label174, &Label175, &Label140,
+                         &Label157, &Label158, &Label58, &Label165, &Label166, &Label167})
+        l->setCaption("X");
+    RichEdit4.clear();
+    RichEdit5.clear();
+    RichEdit6.clear();
+    m.testTrialCount = 0;
+    m.testHitCount = 0;
+    Button93Click();
+}
+
+void TForm1::Button93Click() {
+    m.testTrialCount = 0;
+    m.testHitCount = 0;
+    m.testValueCounts = {};
+    const int item = RadioGroup15.itemIndex();
+    if (item >= 0 && item <= 6) {
+        m.testPointCount = item + 3;
+        const std::vector<int> offsets = run::defaultOffsets(item);
+        for (std::size_t k = 0; k < offsets.size(); ++k) m.testOffsets[k] = offsets[k];
+        engine::resetTable(m, m.testPointCount);
+    }
+    refreshOffsetDisplay();
+}
+
+void TForm1::refreshOffsetDisplay() {
+    Label143.setCaption(num(m.testPointCount));
+    Edit33.setText(num(m.testPointCount));
+    for (int k = 0; k < 10; ++k) {
+        offsetEdits[k]->setText(num(m.testOffsets[k]));
+        if (k >= 3) offsetEdits[k]->setVisible(m.testPointCount >= k + 1);
+    }
+}
+
+void TForm1::Button127Click() {
+    const std::vector<int> offsets = run::offsetsFromMask(panelBits(true), panelBits(false));
+    const int n = static_cast<int>(offsets.size());
+    if (n > model::kMaxPoints) {
+        // The tables hold at most 9 points: such a mask is refused.
+        StatusBar1.setSimpleText("The mask gives " + num(n) + " points; the tables hold at most " +
+                                 num(model::kMaxPoints));
+        return;
+    }
+    for (int k = 0; k < n; ++k) m.testOffsets[k] = offsets[k];
+    m.testPointCount = n;
+    refreshOffsetDisplay();
+    RadioGroup15.setItemIndex(n - 3 >= 0 ? n - 3 : -1);
+}
+
+void TForm1::Button129Click() {
+    Button127Click();
+    Button127Click();
+}
+
+void TForm1::RadioGroup15Click() { Button93Click(); }
+
+void TForm1::Timer11Timer() {
+    ++m.testTrialCount;
+    Edit1.setText(num(m.ringLength));
+    Edit7.setText(num(m.bCellsWanted));
+    Label138.setCaption(num(m.testTrialCount));
+    Label139.setCaption(num(m.testHitCount));
+    Timer11.setEnabled(false);
+    const int len = run::trialLength(m);
+    m.squareRows = m.squareCols = m.ringLength = len;
+    m.bCellsWanted = run::trialBCells(m);
+    Button58Click();
+}
+
+}  // namespace windows

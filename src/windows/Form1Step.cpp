@@ -1,0 +1,112 @@
+// The run: "n steps", "One st." and the evaluations that close a run.
+#include "windows/TForm1.h"
+
+namespace windows {
+
+namespace {
+std::string num(long long v) { return std::to_string(v); }
+const char* yesNo(bool b) { return b ? "Yes" : "No"; }
+}  // namespace
+
+void TForm1::Button1Click() {
+    m.singleStepFlag = 1;
+    Button2Click();
+    m.singleStepFlag = 0;
+}
+
+void TForm1::Button2Click() {
+    ++m.passCounter;
+    const bool batch = Timer101.checked();
+    for (int k = 0; k < m.stepsPerRun; ++k) {
+        engine::stepBoth(m, readMask(), CheckBox37.checked());
+        const bool bothDone = m.primaryDone != 0 && m.dualDone != 0;
+        if (!batch) {
+            if (bothDone && m.stepCount > 2) {
+                Timer1.setEnabled(false);
+                if (m.testRunning == 1) Timer11.setEnabled(true);
+                switch (RadioGroup12.itemIndex()) {
+                    case 1: Button98Click(); break;
+                    case 2: Button119Click(); break;
+                    default: break;
+                }
+                showSummary(engine::endOfRunSummary(m));
+                if (m.testRunning == 1) {
+                    ++finishedTrials;
+                    if (onTrialFinished) onTrialFinished();
+                }
+                return;
+            }
+        } else if ((bothDone && m.stepCount > 1) || m.stepCount > m.batchStepLimit) {
+            const engine::BatchResult r = engine::batchRunStatistics(m);
+            if (r.reseed) m.random.reseed(host->wallClockSeconds());
+            if (r.outcome == engine::BatchOutcome::LimitReached) {
+                showStatistics();
+                Timer1.setEnabled(false);
+                Timer10.setEnabled(false);
+                continue;
+            }
+            Timer1.setEnabled(false);
+            Timer10.setEnabled(true);
+            showStatistics();
+            return;
+        }
+    }
+    if (!batch || m.stepCount % 32 == 0) StatusBar1.setSimpleText(num(m.stepCount));
+    Button3Click();
+}
+
+void TForm1::showSummary(const engine::RunSummary& s) {
+    StatusBar1.setSimpleText(num(m.stepCount));
+    ui::Label* half[4] = {&Label3, &Label4, &Label6, &Label17};
+    ui::Label* dualHalf[4] = {&Label18, &Label23, &Label26, &Label27};
+    for (int k = 0; k < 4; ++k) {
+        half[k]->setCaption(num(s.halfBalance[k]));
+        dualHalf[k]->setCaption(num(s.dualHalfBalance[k]));
+    }
+    Label25.setCaption(num(s.t1));
+    Label34.setCaption(num(s.t2));
+    Label29.setCaption(yesNo(s.balanceMagnitudesEqual));
+    Label33.setCaption(yesNo(s.disjoint));
+    Label112.setCaption(yesNo(s.invertsInitial));
+    Label35.setCaption(yesNo(s.timeMatches));
+    // These three are written, never cleared: a text stays once shown.
+    if (s.qH) Label131.setCaption("qH");
+    if (s.PnP) Label130.setCaption("PnP");
+    if (s.PP) Label128.setCaption("PP");
+    Label132.setCaption("");
+    Label37.setCaption(num(s.depthPlusOne));
+    Label56.setCaption(num(s.thirdOfTimes));
+    Label24.setCaption(num(s.agreement[0]));
+    Label32.setCaption(num(s.agreement[1]));
+    Label38.setCaption(num(s.agreement[2]));
+    Label66.setCaption(num(s.agreement[3]));
+}
+
+void TForm1::showStatistics() {
+    const auto codes = [this](const std::array<ui::CheckBox*, 6>& boxes) {
+        int c = 0;
+        for (int d = 0; d < 5; ++d) c += boxes[d]->checked() ? (1 << d) : 0;
+        return c;
+    };
+    Label107.setCaption(num(codes(leftPanel)));
+    Label108.setCaption(num(codes(rightPanel)));
+    Label109.setCaption(num(Edit26.value()));
+    Label110.setCaption(num(Edit27.value()));
+    Label10.setCaption(m.batchCount >= 1000 ? "1000" : num(m.batchCount));
+    Label31.setCaption(num(m.batchOverStepLimit));
+    Label70.setCaption(num(m.batchBalancedCount));
+    Label71.setCaption(num(m.batchUnbalancedCount));
+    const auto pair = [](ui::Label& count, ui::Label& avg, std::int32_t n, std::int32_t sum) {
+        count.setCaption(num(n));
+        if (n != 0) avg.setCaption(engine::averageText(sum, n));
+    };
+    pair(Label87, Label88, m.batchBalance1Count, m.batchBalance1StepSum);
+    pair(Label89, Label93, m.batchBalance2to4Count, m.batchBalance2to4StepSum);
+    pair(Label94, Label95, m.batchBalance5upCount, m.batchBalance5upStepSum);
+    pair(Label72, Label73, m.batchNotInvertedCount, m.batchNotInvertedStepSum);
+    Label75.setCaption(num(m.batchInvertedAtThreeCount));
+    pair(Label79, Label82, m.batchInvertedEvenCount, m.batchInvertedEvenStepSum);
+    pair(Label84, Label85, m.batchInvertedOddCount, m.batchInvertedOddStepSum);
+}
+
+}  // namespace windows

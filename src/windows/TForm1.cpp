@@ -1,0 +1,376 @@
+#include "windows/TForm1.h"
+
+namespace windows {
+
+TForm1::TForm1(model::Model& model, ui::Scheduler& sched, ui::Host& h, ui::Canvas& canvas)
+    : ui::Form("Form1", "Zidured oz Oduvevorevovo 2d3 (Ilustration Program)"),
+      m(model), scheduler(sched), picture(&canvas) {
+    host = &h;
+    this->canvas = &canvas;
+    width = 1000;
+    height = 800;
+    leftRule = {&CheckBox3, &CheckBox4, &CheckBox5, &CheckBox6, &CheckBox7, &CheckBox8,
+                &CheckBox9, &CheckBox10, &CheckBox11, &CheckBox12, &CheckBox13};
+    rightRule = {&CheckBox14, &CheckBox15, &CheckBox16, &CheckBox17, &CheckBox18, &CheckBox19,
+                 &CheckBox20, &CheckBox21, &CheckBox22, &CheckBox23, &CheckBox24};
+    leftPanel = {&CheckBox3, &CheckBox4, &CheckBox5, &CheckBox6, &CheckBox7, &CheckBox39};
+    rightPanel = {&CheckBox14, &CheckBox15, &CheckBox16, &CheckBox17, &CheckBox18, &CheckBox40};
+    offsetEdits = {&Edit34, &Edit35, &Edit37, &Edit38, &Edit39, &Edit40, &Edit41, &Edit42, &Edit43, &Edit44};
+    buildLayout();
+    bindHandlers();
+}
+
+namespace {
+void place(ui::Control& c, ui::Control* parent, int l, int t, int w, int h) {
+    c.at(l, t, w, h);
+    c.parent = parent;
+}
+void hide(std::initializer_list<ui::Control*> cs) {
+    for (auto* c : cs) c->setVisible(false);
+}
+}  // namespace
+
+void TForm1::buildLayout() {
+    // "Mask": the upper row holds the left side, distance 1 next to the centre.
+    place(GroupBoxMask, nullptr, 704, 0, 217, 97);
+    GroupBoxMask.fontPixels = 13;
+    GroupBoxMask.fontBold = true;
+    place(LabelLeft, &GroupBoxMask, 24, 16, 40, 16);
+    place(CheckBox39, &GroupBoxMask, 8, 32, 20, 17);
+    const int xs[5] = {160, 128, 96, 64, 32};
+    for (int d = 0; d < 5; ++d) {
+        place(*leftRule[d], &GroupBoxMask, xs[d], 32, 30, 17);
+        place(*rightRule[d], &GroupBoxMask, 32 + 32 * d, 56, 30, 17);
+    }
+    place(LabelCentreL, &GroupBoxMask, 188, 40, 8, 16);
+    place(LabelEqL, &GroupBoxMask, 160, 8, 12, 18);
+    place(Label107, &GroupBoxMask, 176, 8, 30, 18);
+    place(LabelCentreR, &GroupBoxMask, 12, 56, 8, 16);
+    place(CheckBox40, &GroupBoxMask, 192, 56, 20, 17);
+    place(LabelEqR, &GroupBoxMask, 8, 72, 12, 18);
+    place(Label108, &GroupBoxMask, 24, 72, 30, 18);
+    place(LabelRight, &GroupBoxMask, 160, 72, 50, 16);
+    for (ui::Label* l : {&Label107, &Label108}) {
+        l->fontPixels = 16;
+        l->fontBold = true;
+    }
+    for (int d = 5; d < 11; ++d) {
+        place(*leftRule[d], &GroupBoxMask, 0, 0, 30, 17);
+        place(*rightRule[d], &GroupBoxMask, 0, 0, 30, 17);
+        leftRule[d]->setVisible(false);
+        rightRule[d]->setVisible(false);
+    }
+    place(Button122, &GroupBoxMask, 0, 0, 60, 25);
+    Button122.setVisible(false);
+
+    // "Length =" and "Initial".
+    place(GroupBoxLength, nullptr, 704, 100, 217, 48);
+    place(Edit1, &GroupBoxLength, 8, 18, 50, 21);
+    place(UpDown2, &GroupBoxLength, 58, 18, 17, 21);
+    UpDown2.min = 0;
+    UpDown2.max = 131;
+    place(GroupBoxInitial, nullptr, 704, 150, 217, 50);
+    place(Button58, &GroupBoxInitial, 8, 18, 75, 25);
+    place(LabelNB, &GroupBoxInitial, 96, 22, 28, 16);
+    place(Edit7, &GroupBoxInitial, 126, 20, 40, 21);
+    place(Edit6, &GroupBoxInitial, 170, 20, 40, 21);
+    place(Button8, &GroupBoxInitial, 0, 0, 60, 25);
+    place(Edit5, &GroupBoxInitial, 0, 0, 40, 21);
+    hide({&Edit6, &Button8, &Edit5});
+
+    // "Step work" and "Manage" are not part of the delivered layout.
+    place(GroupBoxStep, nullptr, 944, 0, 185, 80);
+    place(Edit2, &GroupBoxStep, 8, 18, 40, 21);
+    place(UpDown1, &GroupBoxStep, 48, 18, 17, 21);
+    UpDown1.min = 1;
+    UpDown1.max = 100;
+    place(LabelSteps, &GroupBoxStep, 70, 22, 40, 16);
+    place(Button1, &GroupBoxStep, 8, 44, 60, 25);
+    place(Button2, &GroupBoxStep, 72, 44, 60, 25);
+    place(Manage, nullptr, 944, 90, 185, 60);
+    place(Button6, &Manage, 8, 20, 60, 25);
+    place(Button7, &Manage, 72, 20, 60, 25);
+    hide({&GroupBoxStep, &Manage, &Edit26, &Edit27, &CheckBox42, &RadioGroup7});
+    Edit26.setText("20");
+    Edit27.setText("40");
+    RadioGroup7.items = {"3 x", "1 x"};
+
+    // "VIEW".
+    place(GroupBoxView, nullptr, 704, 432, 217, 89);
+    place(CheckBox1, &GroupBoxView, 8, 16, 50, 17);
+    place(CheckBox2, &GroupBoxView, 64, 16, 45, 17);
+    place(CheckBox29, &GroupBoxView, 112, 16, 45, 17);
+    place(CheckBox30, &GroupBoxView, 8, 40, 50, 17);
+    place(CheckBox31, &GroupBoxView, 64, 40, 45, 17);
+    place(CheckBox32, &GroupBoxView, 112, 40, 45, 17);
+    place(CheckBox34, &GroupBoxView, 192, 16, 17, 17);
+    place(CheckBox35, &GroupBoxView, 192, 40, 17, 17);
+    place(CheckBox33, &GroupBoxView, 128, 64, 80, 17);
+    place(Button116, &GroupBoxView, 32, 64, 60, 20);
+    place(LabelG, &GroupBoxView, 160, 13, 12, 16);
+    place(Button16, &GroupBoxView, 0, 0, 60, 25);
+    Button16.setVisible(false);
+    RadioGroup9.items = {"0", "1"};
+    RadioGroup11.items = {"vniz", "verh"};
+    RadioGroup2.items = {"Frozen A", "Circle"};
+    hide({&RadioGroup9, &RadioGroup11, &RadioGroup2});
+
+    // "Theory" (hidden) and the instruction memo.
+    place(GroupBoxTheory, nullptr, 944, 184, 185, 225);
+    RadioGroup12.items = {"NOT", "Marker Work", "Direct Work 3"};
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&RadioGroup12, &CheckBox36, &CheckBox37,
+                                                              &CheckBox44, &LabelCheck, &Label57})
+        c->parent = &GroupBoxTheory;
+    GroupBoxTheory.setVisible(false);
+    hide({&Button3, &Button33, &Button46, &Button50, &Button5, &Button98, &Button119, &Button101, &Button93,
+          &Button103});
+    place(RichEdit3, nullptr, 56, 16, 313, 513);
+    RichEdit3.fontPixels = 13;
+    RichEdit3.fontBold = true;
+    RichEdit3.setLines(instructionLines());
+
+    // "D Work".
+    place(GroupBoxDWork, nullptr, 384, 0, 313, 420);
+    auto at = [this](ui::Control& c, int l, int t, int w, int h) { place(c, &GroupBoxDWork, l, t, w, h); };
+    at(LabelN0, 8, 20, 22, 16);
+    at(Edit45, 32, 16, 40, 21);
+    at(LabeldN0, 78, 20, 28, 16);
+    at(Edit46, 106, 16, 40, 21);
+    at(LabelTB, 154, 20, 22, 16);
+    at(Edit47, 176, 16, 40, 21);
+    at(LabelCeq, 224, 20, 22, 16);
+    at(Edit48, 246, 16, 56, 21);
+    at(RadioGroup15, 8, 42, 297, 40);
+    RadioGroup15.items = {"3", "4", "5", "6", "7", "8", "9"};
+    RadioGroup15.columns = 7;
+    at(LabelNp, 8, 92, 26, 16);
+    at(Label143, 36, 92, 20, 16);
+    at(Edit33, 0, 0, 30, 21);
+    Edit33.setVisible(false);
+    for (int k = 0; k < 10; ++k) at(*offsetEdits[k], 60 + 24 * k, 88, 23, 21);
+    at(Button125, 8, 118, 90, 25);
+    at(Button126, 104, 118, 60, 25);
+    at(Button124, 170, 118, 60, 25);
+    at(Button129, 8, 148, 110, 25);
+    at(Button127, 8, 148, 110, 25);
+    Button127.setVisible(false);  // lies under Button129
+    at(CheckBox43, 130, 152, 90, 17);
+    at(LabelNtot, 8, 182, 40, 16);
+    at(Label138, 50, 182, 70, 16);
+    at(LabelNX, 130, 182, 30, 16);
+    at(Label139, 162, 182, 70, 16);
+    at(LabelTotal, 8, 206, 40, 16);
+    at(Label156, 50, 206, 70, 16);
+    at(LabelDelta, 130, 206, 36, 16);
+    at(Label58, 170, 206, 70, 16);
+    ui::Label* eqs[6] = {&LabelEq0, &LabelEq1, &LabelEq2, &LabelEqM0, &LabelEqM1, &LabelEqM2};
+    ui::Label* vals[6] = {&Label169, &Label170, &Label171, &Label173, &Label174, &Label175};
+    for (int k = 0; k < 6; ++k) {
+        const int x = k < 3 ? 8 : 130, y = 230 + 20 * (k % 3);
+        at(*eqs[k], x, y, 36, 16);
+        at(*vals[k], x + 42, y, 70, 16);
+    }
+    ui::Label* us[3] = {&LabelU0, &LabelU1, &LabelU2};
+    ui::Label* uv[3] = {&Label140, &Label157, &Label158};
+    ui::Label* ds[3] = {&LabelD0, &LabelD1, &LabelD2};
+    ui::Label* dv[3] = {&Label165, &Label166, &Label167};
+    for (int k = 0; k < 3; ++k) {
+        const int y = 296 + 20 * k;
+        at(*us[k], 8, y, 36, 16);
+        at(*uv[k], 50, y, 70, 16);
+        at(*ds[k], 130, y, 12, 16);
+        at(*dv[k], 150, y, 70, 16);
+    }
+    at(LabelK1, 8, 362, 28, 16);
+    at(Label159, 40, 362, 60, 16);
+    at(LabelK2, 130, 362, 28, 16);
+    at(Label160, 162, 362, 60, 16);
+
+    // The three "resolution" memos below the panel.
+    ui::Label* caps[3] = {&LabelRes0, &LabelRes1, &LabelRes2};
+    ui::Memo* memos[3] = {&RichEdit4, &RichEdit5, &RichEdit6};
+    for (int k = 0; k < 3; ++k) {
+        place(*caps[k], nullptr, 384 + 106 * k, 424, 104, 30);
+        caps[k]->fontPixels = 10;
+        place(*memos[k], nullptr, 384 + 106 * k, 456, 104, 300);
+    }
+
+    // The summary, statistics and debug labels are not part of the delivered layout.
+    place(GroupBox5, nullptr, 944, 420, 185, 300);
+    GroupBox5.setVisible(false);
+    for (ui::Control* c : controls) {
+        if (c->name.rfind("Label", 0) == 0 && c->parent == nullptr && c->width == 0) {
+            c->parent = &GroupBox5;
+        }
+    }
+
+    place(StatusBar1, nullptr, 0, 800, 1000, 20);
+
+    // Menus: only "File", "View" > "Table" and "Help" are part of the layout.
+    hide({&File21, &Initial1});
+    for (ui::MenuItem* mi : View1.children)
+        if (mi != &showCHANGE21) mi->setVisible(false);
+    for (ui::MenuItem* mi : {&NOTSTOP1, &IsStopwheN1, &IsStop1, &IaStop1, &IsStopwheniCX1, &Dontshow1, &notpaint1,
+                             &randomize2, &Timer101, &Vnacalo1, &Estobr1, &WriteLOGfile1, &zaplambdX1})
+        mi->autoCheck = true;
+}
+
+void TForm1::bindHandlers() {
+    onShow = [this] { FormShow(); };
+    onMouseDown = [this](int b, int x, int y) { FormMouseDown(b, x, y); };
+    onMouseMove = [this](int x, int y) { FormMouseMove(x, y); };
+
+    Edit1.onChange = [this] { Edit1Change(); };
+    UpDown2.onClick = [this] { UpDown2Click(); };
+    Edit2.onChange = [this] { Edit2Change(); };
+    UpDown1.onClick = [this] { UpDown1Click(); };
+    Edit6.onChange = [this] { Edit6Change(); };
+    Edit7.onChange = [this] { Edit7Change(); };
+    Edit5.onChange = [this] { Edit5Change(); };
+
+    Button1.onClick = [this] { Button1Click(); };
+    Button2.onClick = [this] { Button2Click(); };
+    Button3.onClick = [this] { Button3Click(); };
+    Button46.onClick = [this] { Button46Click(); };
+    Button8.onClick = [this] { Button8Click(); };
+    Button33.onClick = [this] { Button33Click(); };
+    Button50.onClick = [this] { Button50Click(); };
+    Button58.onClick = [this] { Button58Click(); };
+    Button5.onClick = [this] { Button5Click(); };
+    Button98.onClick = [this] { Button98Click(); };
+    Button122.onClick = [this] { Button122Click(); };
+    Clear1.onClick = [this] { Clear1Click(); };
+    Center1.onClick = [this] { Center1Click(); };
+    LineCenter1.onClick = [this] { LineCenter1Click(); };
+    Line1.onClick = [this] { Line1Click(); };
+    for (auto* b : leftPanel) b->onClick = [this] { MaskBoxClick(); };
+    for (auto* b : rightPanel) b->onClick = [this] { MaskBoxClick(); };
+
+    Button6.onClick = [this] { Button6Click(); };
+    Button7.onClick = [this] { Button7Click(); };
+    Timer1.onTimer = [this] { Timer1Timer(); };
+    Time21.onClick = [this] { Time21Click(); };
+    N210.onClick = [this] { N210Click(); };
+    Timer101.onClick = [this] { Timer101Click(); };
+
+    Button119.onClick = [this] { Button119Click(); };
+    Button101.onClick = [this] { Button101Click(); };
+    Button125.onClick = [this] { Button125Click(); };
+    Starttest1.onClick = [this] { Button125Click(); };
+    Button126.onClick = [this] { Button126Click(); };
+    Stoptest1.onClick = [this] { Button126Click(); };
+    Button124.onClick = [this] { Button124Click(); };
+    Clearresults1.onClick = [this] { Button124Click(); };
+    Button93.onClick = [this] { Button93Click(); };
+    Button127.onClick = [this] { Button127Click(); };
+    Button129.onClick = [this] { Button129Click(); };
+    Timer11.onTimer = [this] { Timer11Timer(); };
+    RadioGroup15.onClick = [this] { RadioGroup15Click(); };
+    Edit45.onChange = [this] { m.testLengthBase = static_cast<std::int32_t>(Edit45.value()); };
+    Edit46.onChange = [this] { m.testLengthSpan = static_cast<std::int32_t>(Edit46.value()); };
+    Edit47.onChange = [this] { m.testBSpan = static_cast<std::int32_t>(Edit47.value()); };
+    Edit48.onChange = [this] { m.historyLimit = static_cast<std::int32_t>(Edit48.value()); };
+    Edit33.onChange = [this] {
+        m.testPointCount = static_cast<std::int32_t>(Edit33.value());
+        refreshOffsetDisplay();
+    };
+    for (int k = 0; k < 10; ++k)
+        offsetEdits[k]->onChange = [this, k] { m.testOffsets[k] = static_cast<std::int32_t>(offsetEdits[k]->value()); };
+
+    for (auto* b : {&CheckBox1, &CheckBox2, &CheckBox29, &CheckBox30, &CheckBox31, &CheckBox32, &CheckBox34,
+                    &CheckBox35})
+        b->onClick = [this] { ViewBoxClick(); };
+    CheckBox33.onClick = [this] { CheckBox33Click(); };
+    Button116.onClick = [this] { Button116Click(); };
+    RadioGroup12.onClick = [this] { RadioGroup12Click(); };
+    CheckBox44.onClick = [this] { CheckBox44Click(); };
+
+    ReadCA1.onClick = [this] { ReadCA1Click(); };
+    WriteCA1.onClick = [this] { WriteSquare(1); };
+    Wsq21.onClick = [this] { WriteSquare(2); };
+    Wsq31.onClick = [this] { WriteSquare(3); };
+    Wsq41.onClick = [this] { WriteSquare(4); };
+    Wsq51.onClick = [this] { WriteSquare(5); };
+    sq21.onClick = [this] { sq21Click(); };
+    Rsq31.onClick = [this] { readSquare3(3); };
+    sq41.onClick = [this] { readSquare3(4); };
+    Rsq51.onClick = [this] { Rsq51Click(); };
+    Button16.onClick = [this] { Rsq51Click(); };
+    showCHANGE21.onClick = [this] { showCHANGE21Click(); };
+    F11.onClick = [this] { F11Click(); };
+}
+
+engine::Mask TForm1::readMask() const {
+    engine::Mask mask;
+    for (int d = 0; d < 11; ++d) {
+        if (leftRule[d]->checked()) mask.left |= static_cast<std::uint16_t>(1u << d);
+        if (rightRule[d]->checked()) mask.right |= static_cast<std::uint16_t>(1u << d);
+    }
+    mask.circle = RadioGroup2.itemIndex() != 0;
+    return mask;
+}
+
+std::array<bool, 6> TForm1::panelBits(bool left) const {
+    std::array<bool, 6> bits{};
+    const auto& boxes = left ? leftPanel : rightPanel;
+    for (int d = 0; d < 6; ++d) bits[d] = boxes[d]->checked();
+    return bits;
+}
+
+view::ShowOptions TForm1::showOptions() const {
+    view::ShowOptions o;
+    o.notPaint = notpaint1.checked();
+    o.ordinary = CheckBox33.checked();
+    o.ordinaryPrimary = CheckBox34.checked();
+    o.ordinaryDual = CheckBox35.checked();
+    o.mA = CheckBox1.checked();
+    o.mB = CheckBox2.checked();
+    o.mC = CheckBox29.checked();
+    o.mdA = CheckBox30.checked();
+    o.mdB = CheckBox31.checked();
+    o.mdC = CheckBox32.checked();
+    o.notDraw = CheckBox43.checked();
+    o.grey = CheckBox37.checked();
+    o.panel = RadioGroup9.itemIndex() < 0 ? 0 : RadioGroup9.itemIndex();
+    o.shiftDown = RadioGroup11.itemIndex() != 0;
+    return o;
+}
+
+const std::vector<std::string>& instructionLines() {
+    static const std::vector<std::string> lines = {
+        "",
+        "This program illustrates the article *Varnel",
+        "problem. Definition\".. It",
+        "calculates the value of Cr for each  mask.",
+        "",
+        "Click the \"Start test\". And program will begin",
+        "to calculate Cr for mask (2.1) (see the  top",
+        "right  corner). Wait for some time and the",
+        "right value Cr = 27 for this mask will be",
+        "received.",
+        "",
+        "Then you can change the mask.",
+        "",
+        "To do  this, stop the test. (Press the button",
+        "\"Stop\").",
+        "",
+        "Clear results (press button \"Clear\").",
+        "",
+        "Select a new mask by clicking  on the",
+        "buttons in the top right corner).",
+        "",
+        "Press the button (Do from mask) - choose",
+        "the right offset.",
+        "",
+        "And finally press \"Start test\".",
+        "",
+        "And if the mask is correct program will",
+        "calculate Cr. It may take a while.",
+        "",
+        "View correct- incorrect mask type",
+        "MainMenu -> View -> Table",
+    };
+    return lines;
+}
+
+}  // namespace windows

@@ -1,0 +1,327 @@
+#pragma once
+// The main window: its controls, named as the components, and its handlers.
+// Handlers orchestrate; what they compute lives in the layers below.
+#include <array>
+#include <memory>
+#include <string>
+
+#include "engine/Step.h"
+#include "engine/Theory.h"
+#include "model/Model.h"
+#include "ui/Ui.h"
+#include "view/Draw.h"
+
+namespace windows {
+
+class TForm1 : public ui::Form {
+public:
+    TForm1(model::Model& model, ui::Scheduler& scheduler, ui::Host& host, ui::Canvas& canvas);
+
+    model::Model& m;
+    ui::Scheduler& scheduler;
+    ui::Canvas* picture;  // the main window's picture (client area)
+
+    // Other windows the menu opens (set by whoever creates them).
+    ui::Form* form2 = nullptr;   // About
+    ui::Form* form10 = nullptr;  // reference table of masks
+
+    // ---- menus -------------------------------------------------------------
+    ui::MenuItem File1{this, "File1", "File"};
+    ui::MenuItem Starttest1{this, "Starttest1", "Start test", &File1};
+    ui::MenuItem Stoptest1{this, "Stoptest1", "Stop test", &File1};
+    ui::MenuItem Clearresults1{this, "Clearresults1", "Clear results", &File1};
+    ui::MenuItem Savepicture1{this, "Savepicture1", "Save picture...", &File1};
+    ui::MenuItem View1{this, "View1", "View"};
+    ui::MenuItem showCHANGE21{this, "showCHANGE21", "Table", &View1};
+    ui::MenuItem Time21{this, "Time21", "Time *2", &View1};
+    ui::MenuItem N210{this, "N210", "Time /2", &View1};
+    ui::MenuItem NOTSTOP1{this, "NOTSTOP1", "NOT STOP", &View1};
+    ui::MenuItem IsStopwheN1{this, "IsStopwheN1", "Is Stop when N=...", &View1};
+    ui::MenuItem IsStop1{this, "IsStop1", "Is Stop when N(C)=0", &View1};
+    ui::MenuItem IaStop1{this, "IaStop1", "Ia Stop  when Reverse", &View1};
+    ui::MenuItem IsStopwheniCX1{this, "IsStopwheniCX1", "Is Stop when iC X", &View1};
+    ui::MenuItem Dontshow1{this, "Dontshow1", "Don't show", &View1};
+    ui::MenuItem notpaint1{this, "notpaint1", "not paint", &View1};
+    ui::MenuItem randomize2{this, "randomize2", "randomize", &View1};
+    ui::MenuItem Timer101{this, "Timer101", "Timer10", &View1};
+    ui::MenuItem zaplambdX1{this, "zaplambdX1", "zap lambdX", &View1};
+    ui::MenuItem Vnacalo1{this, "Vnacalo1", "V nacalo", &View1};
+    ui::MenuItem Estobr1{this, "Estobr1", "Est obr", &View1};
+    ui::MenuItem WriteLOGfile1{this, "WriteLOGfile1", "Write LOG file", &View1};
+    ui::MenuItem File21{this, "File21", "File2"};
+    ui::MenuItem ReadCA1{this, "ReadCA1", "Read square", &File21};
+    ui::MenuItem WriteCA1{this, "WriteCA1", "Write square", &File21};
+    ui::MenuItem sq21{this, "sq21", "R sq(2)", &File21};
+    ui::MenuItem Rsq31{this, "Rsq31", "R sq(3)", &File21};
+    ui::MenuItem sq41{this, "sq41", "R sq(4)", &File21};
+    ui::MenuItem Rsq51{this, "Rsq51", "R sq(5)", &File21};
+    ui::MenuItem Wsq21{this, "Wsq21", "W sq(2)", &File21};
+    ui::MenuItem Wsq31{this, "Wsq31", "W sq(3)", &File21};
+    ui::MenuItem Wsq41{this, "Wsq41", "W sq(4)", &File21};
+    ui::MenuItem Wsq51{this, "Wsq51", "W sq(5)", &File21};
+    ui::MenuItem Initial1{this, "Initial1", "Initial"};
+    ui::MenuItem Clear1{this, "Clear1", "Clear", &Initial1};
+    ui::MenuItem Center1{this, "Center1", "Center", &Initial1};
+    ui::MenuItem LineCenter1{this, "LineCenter1", "Line Center", &Initial1};
+    ui::MenuItem Line1{this, "Line1", "Line", &Initial1};
+    ui::MenuItem Help1{this, "Help1", "Help"};
+    ui::MenuItem F11{this, "F11", "F1", &Help1};
+
+    // ---- "Mask" ------------------------------------------------------------
+    ui::GroupBox GroupBoxMask{this, "GroupBoxMask", "Mask"};
+    ui::Label LabelLeft{this, "LabelLeft", "Left-"};
+    ui::Label LabelRight{this, "LabelRight", "-Right"};
+    ui::Label LabelEqL{this, "LabelEqL", "="};
+    ui::Label LabelEqR{this, "LabelEqR", "="};
+    ui::Label LabelCentreL{this, "LabelCentreL", "l"};
+    ui::Label LabelCentreR{this, "LabelCentreR", "l"};
+    ui::CheckBox CheckBox3{this, "CheckBox3", "1"}, CheckBox4{this, "CheckBox4", "2"},
+        CheckBox5{this, "CheckBox5", "3"}, CheckBox6{this, "CheckBox6", "4"}, CheckBox7{this, "CheckBox7", "5"};
+    ui::CheckBox CheckBox39{this, "CheckBox39", ""};
+    ui::CheckBox CheckBox8{this, "CheckBox8", "6"}, CheckBox9{this, "CheckBox9", "7"},
+        CheckBox10{this, "CheckBox10", "8"}, CheckBox11{this, "CheckBox11", "9"},
+        CheckBox12{this, "CheckBox12", "10"}, CheckBox13{this, "CheckBox13", "11"};
+    ui::CheckBox CheckBox14{this, "CheckBox14", "1"}, CheckBox15{this, "CheckBox15", "2"},
+        CheckBox16{this, "CheckBox16", "3"}, CheckBox17{this, "CheckBox17", "4"},
+        CheckBox18{this, "CheckBox18", "5"};
+    ui::CheckBox CheckBox40{this, "CheckBox40", ""};
+    ui::CheckBox CheckBox19{this, "CheckBox19", "6"}, CheckBox20{this, "CheckBox20", "7"},
+        CheckBox21{this, "CheckBox21", "8"}, CheckBox22{this, "CheckBox22", "9"},
+        CheckBox23{this, "CheckBox23", "10"}, CheckBox24{this, "CheckBox24", "11"};
+    ui::Label Label107{this, "Label107", "0"};
+    ui::Label Label108{this, "Label108", "0"};
+    ui::Button Button122{this, "Button122", "Nac 122"};
+
+    // The 22 rule boxes, distance 1..11, and the panel's six boxes per side.
+    std::array<ui::CheckBox*, 11> leftRule{}, rightRule{};
+    std::array<ui::CheckBox*, 6> leftPanel{}, rightPanel{};
+
+    // ---- "Length =", "Initial", "Step work", "Manage" -------------------------
+    ui::GroupBox GroupBoxLength{this, "GroupBoxLength", "Length ="};
+    ui::Edit Edit1{this, "Edit1"};
+    ui::UpDown UpDown2{this, "UpDown2"};
+    ui::GroupBox GroupBoxInitial{this, "GroupBoxInitial", "Initial"};
+    ui::Label LabelNB{this, "LabelNB", "NB="};
+    ui::Edit Edit7{this, "Edit7"};
+    ui::Edit Edit6{this, "Edit6"};
+    ui::Edit Edit5{this, "Edit5"};
+    ui::Button Button58{this, "Button58", "Random"};
+    ui::Button Button8{this, "Button8", "Clear"};
+    ui::GroupBox GroupBoxStep{this, "GroupBoxStep", "Step work"};
+    ui::Edit Edit2{this, "Edit2"};
+    ui::UpDown UpDown1{this, "UpDown1"};
+    ui::Label LabelSteps{this, "LabelSteps", "steps"};
+    ui::Button Button1{this, "Button1", "One st."};
+    ui::Button Button2{this, "Button2", "n steps"};
+    ui::GroupBox Manage{this, "Manage", "Manage"};
+    ui::Button Button6{this, "Button6", "GO"};
+    ui::Button Button7{this, "Button7", "Stop"};
+    ui::Edit Edit26{this, "Edit26"};
+    ui::Edit Edit27{this, "Edit27"};
+    ui::CheckBox CheckBox42{this, "CheckBox42", "White 42"};
+    ui::RadioGroup RadioGroup7{this, "RadioGroup7", "MAIN"};
+
+    // ---- "VIEW" ------------------------------------------------------------
+    ui::GroupBox GroupBoxView{this, "GroupBoxView", "VIEW"};
+    ui::CheckBox CheckBox1{this, "CheckBox1", "mA"}, CheckBox2{this, "CheckBox2", "mB"},
+        CheckBox29{this, "CheckBox29", "mC"}, CheckBox30{this, "CheckBox30", "mdA"},
+        CheckBox31{this, "CheckBox31", "mdB"}, CheckBox32{this, "CheckBox32", "mdC"};
+    ui::CheckBox CheckBox34{this, "CheckBox34", ""};
+    ui::CheckBox CheckBox35{this, "CheckBox35", "CheckBox35"};
+    ui::CheckBox CheckBox33{this, "CheckBox33", "Ordinary"};
+    ui::Button Button116{this, "Button116", "All"};
+    ui::Label LabelG{this, "LabelG", "G"};
+    ui::Button Button16{this, "Button16", "V N 16"};
+    ui::RadioGroup RadioGroup9{this, "RadioGroup9", "napr-nal"};
+    ui::RadioGroup RadioGroup11{this, "RadioGroup11", "vniz-vverh"};
+    ui::RadioGroup RadioGroup2{this, "RadioGroup2", "Border"};
+
+    // ---- "Theory" ------------------------------------------------------------
+    ui::GroupBox GroupBoxTheory{this, "GroupBoxTheory", "Theory"};
+    ui::RadioGroup RadioGroup12{this, "RadioGroup12", "Predictoms"};
+    ui::CheckBox CheckBox36{this, "CheckBox36", "Marker 36"};
+    ui::CheckBox CheckBox37{this, "CheckBox37", "DrRab 37"};
+    ui::CheckBox CheckBox44{this, "CheckBox44", "Ri or Dr"};
+    ui::Label LabelCheck{this, "LabelCheck", "Check"};
+    ui::Label Label57{this, "Label57", "X"};
+    ui::Button Button3{this, "Button3", "Show (3)"};
+    ui::Button Button33{this, "Button33", "Button33"};
+    ui::Button Button46{this, "Button46", "Button46"};
+    ui::Button Button50{this, "Button50", "50"};
+    ui::Button Button5{this, "Button5", "M A =0 5"};
+    ui::Button Button98{this, "Button98", "Theory 98"};
+    ui::Button Button119{this, "Button119", "D Theory +R 119"};
+    ui::Button Button101{this, "Button101", "Button101"};
+    ui::Memo RichEdit3{this, "RichEdit3"};
+
+    // ---- "D Work" ------------------------------------------------------------
+    ui::GroupBox GroupBoxDWork{this, "GroupBoxDWork", "D Work"};
+    ui::Label LabelN0{this, "LabelN0", "N0"};
+    ui::Edit Edit45{this, "Edit45"};
+    ui::Label LabeldN0{this, "LabeldN0", "dN0"};
+    ui::Edit Edit46{this, "Edit46"};
+    ui::Label LabelTB{this, "LabelTB", "NB"};
+    ui::Edit Edit47{this, "Edit47"};
+    ui::Label LabelCeq{this, "LabelCeq", "C="};
+    ui::Edit Edit48{this, "Edit48"};
+    ui::RadioGroup RadioGroup15{this, "RadioGroup15", "Npoint"};
+    ui::Label LabelNp{this, "LabelNp", "Np="};
+    ui::Label Label143{this, "Label143", "4"};
+    ui::Edit Edit33{this, "Edit33"};
+    ui::Edit Edit34{this, "Edit34"}, Edit35{this, "Edit35"}, Edit37{this, "Edit37"}, Edit38{this, "Edit38"},
+        Edit39{this, "Edit39"}, Edit40{this, "Edit40"}, Edit41{this, "Edit41"}, Edit42{this, "Edit42"},
+        Edit43{this, "Edit43"}, Edit44{this, "Edit44"};
+    std::array<ui::Edit*, 10> offsetEdits{};
+    ui::Button Button125{this, "Button125", "Start test"};
+    ui::Button Button126{this, "Button126", "Stop"};
+    ui::Button Button124{this, "Button124", "Clear"};
+    ui::Button Button129{this, "Button129", "Do from mask"};
+    ui::Button Button127{this, "Button127", "Do from mask"};
+    ui::Button Button93{this, "Button93", "Clear 93"};
+    ui::Button Button103{this, "Button103", "Button103"};
+    ui::Label LabelNtot{this, "LabelNtot", "Ntot="};
+    ui::Label Label138{this, "Label138", "0"};
+    ui::Label LabelNX{this, "LabelNX", "NX="};
+    ui::Label Label139{this, "Label139", "0"};
+    ui::Label LabelTotal{this, "LabelTotal", "Total"};
+    ui::Label Label156{this, "Label156", "X"};
+    ui::Label LabelDelta{this, "LabelDelta", "Delta"};
+    ui::Label Label58{this, "Label58", "X"};
+    ui::Label LabelEq0{this, "LabelEq0", "=  0"}, LabelEq1{this, "LabelEq1", "=  1"}, LabelEq2{this, "LabelEq2", "=  2"};
+    ui::Label LabelEqM0{this, "LabelEqM0", "= -0"}, LabelEqM1{this, "LabelEqM1", "= -1"}, LabelEqM2{this, "LabelEqM2", "= -2"};
+    ui::Label Label169{this, "Label169", "X"}, Label170{this, "Label170", "X"}, Label171{this, "Label171", "X"};
+    ui::Label Label173{this, "Label173", "X"}, Label174{this, "Label174", "X"}, Label175{this, "Label175", "X"};
+    ui::Label LabelU0{this, "LabelU0", "U 0"}, LabelU1{this, "LabelU1", "U 1"}, LabelU2{this, "LabelU2", "U 2"};
+    ui::Label Label140{this, "Label140", "X"}, Label157{this, "Label157", "X"}, Label158{this, "Label158", "X"};
+    ui::Label LabelD0{this, "LabelD0", "d"}, LabelD1{this, "LabelD1", "d"}, LabelD2{this, "LabelD2", "d"};
+    ui::Label Label165{this, "Label165", "X"}, Label166{this, "Label166", "X"}, Label167{this, "Label167", "X"};
+    ui::Label LabelK1{this, "LabelK1", "K1="}, LabelK2{this, "LabelK2", "K2="};
+    ui::Label Label159{this, "Label159", "0"}, Label160{this, "Label160", "0"};
+    ui::CheckBox CheckBox43{this, "CheckBox43", "Not Draw"};
+    ui::Label LabelRes0{this, "LabelRes0", "\"resolution\" table for 0 (-0)"};
+    ui::Label LabelRes1{this, "LabelRes1", "\"resolution\" table for 1 (-1)"};
+    ui::Label LabelRes2{this, "LabelRes2", "\"resolution\" table for 2 (-2)"};
+    ui::Memo RichEdit4{this, "RichEdit4"}, RichEdit5{this, "RichEdit5"}, RichEdit6{this, "RichEdit6"};
+
+    // ---- "Results" (end-of-run summary) and statistics -------------------
+    ui::GroupBox GroupBox5{this, "GroupBox5", "Results"};
+    ui::Label Label3{this, "Label3"}, Label4{this, "Label4"}, Label6{this, "Label6"}, Label17{this, "Label17"};
+    ui::Label Label18{this, "Label18"}, Label23{this, "Label23"}, Label26{this, "Label26"}, Label27{this, "Label27"};
+    ui::Label Label25{this, "Label25"}, Label34{this, "Label34"}, Label29{this, "Label29"}, Label33{this, "Label33"};
+    ui::Label Label112{this, "Label112"}, Label35{this, "Label35"}, Label131{this, "Label131"},
+        Label130{this, "Label130"}, Label128{this, "Label128"}, Label132{this, "Label132"};
+    ui::Label Label37{this, "Label37"}, Label56{this, "Label56"};
+    ui::Label Label24{this, "Label24"}, Label32{this, "Label32"}, Label38{this, "Label38"}, Label66{this, "Label66"};
+    ui::Label Label109{this, "Label109"}, Label110{this, "Label110"}, Label10{this, "Label10"}, Label31{this, "Label31"};
+    ui::Label Label70{this, "Label70"}, Label71{this, "Label71"}, Label87{this, "Label87"}, Label88{this, "Label88"};
+    ui::Label Label89{this, "Label89"}, Label93{this, "Label93"}, Label94{this, "Label94"}, Label95{this, "Label95"};
+    ui::Label Label72{this, "Label72"}, Label73{this, "Label73"}, Label75{this, "Label75"}, Label79{this, "Label79"};
+    ui::Label Label82{this, "Label82"}, Label84{this, "Label84"}, Label85{this, "Label85"};
+    // Debug labels of the phase matrix, and the pointer position.
+    ui::Label Label30{this, "Label30"}, Label39{this, "Label39"}, Label41{this, "Label41"}, Label42{this, "Label42"},
+        Label43{this, "Label43"}, Label44{this, "Label44"}, Label45{this, "Label45"}, Label46{this, "Label46"},
+        Label47{this, "Label47"}, Label48{this, "Label48"}, Label49{this, "Label49"}, Label50{this, "Label50"},
+        Label51{this, "Label51"}, Label52{this, "Label52"};
+    ui::Label Label13{this, "Label13"}, Label14{this, "Label14"}, Label21{this, "Label21"};
+
+    ui::StatusBar StatusBar1{this, "StatusBar1"};
+
+    // ---- timers ----------------------------------------------------------------
+    ui::Timer Timer1{scheduler, "Timer1", 1};
+    ui::Timer Timer2{scheduler, "Timer2", 1};
+    ui::Timer Timer3{scheduler, "Timer3", 200};
+    ui::Timer Timer4{scheduler, "Timer4", 200};
+    ui::Timer Timer5{scheduler, "Timer5", 1000};
+    ui::Timer Timer6{scheduler, "Timer6", 100};
+    ui::Timer Timer7{scheduler, "Timer7", 100};
+    ui::Timer Timer8{scheduler, "Timer8", 200};
+    ui::Timer Timer9{scheduler, "Timer9", 10};
+    ui::Timer Timer10{scheduler, "Timer10", 10};
+    ui::Timer Timer11{scheduler, "Timer11", 10};
+
+    // ---- handlers ----------------------------------------------------------------
+    void FormShow();
+    void Edit1Change();
+    void UpDown2Click();
+    void Edit2Change();
+    void UpDown1Click();
+    void Edit6Change();
+    void Edit7Change();
+    void Edit5Change();
+
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button46Click();
+    void Button8Click();
+    void Clear1Click();
+    void Button33Click();
+    void Center1Click();
+    void LineCenter1Click();
+    void Line1Click();
+    void Button50Click() {}  // backward step: not part of this program yet
+    void Button58Click();
+    void Button5Click() {}   // marker tables: not part of this program yet
+    void Button98Click() {}  // marker theory: not part of this program yet
+    void Button122Click();
+    void MaskBoxClick();
+
+    void Button6Click();
+    void Button7Click();
+    void Timer1Timer();
+    void Time21Click();
+    void N210Click();
+    void Timer101Click();
+
+    void Button119Click();
+    void Button101Click();
+    void Button125Click();
+    void Button126Click();
+    void Button124Click();
+    void Button93Click();
+    void Button127Click();
+    void Button129Click();
+    void Timer11Timer();
+    void RadioGroup15Click();
+
+    void ViewBoxClick();
+    void CheckBox33Click();
+    void Button116Click();
+    void RadioGroup12Click();
+    void CheckBox44Click();
+    void FormMouseDown(int button, int x, int y);
+    void FormMouseMove(int x, int y);
+
+    void ReadCA1Click();
+    void WriteSquare(int number);
+    void sq21Click();
+    void readSquare3(int number);
+    void Rsq51Click();
+    void showCHANGE21Click();
+    void F11Click();
+
+    // ---- helpers -------------------------------------------------------------
+    engine::Mask readMask() const;
+    view::ShowOptions showOptions() const;
+    std::array<bool, 6> panelBits(bool left) const;
+    void showStatistics();
+    void showSummary(const engine::RunSummary& s);
+    void refreshOffsetDisplay();
+    bool theoryWarning(const engine::Ambiguity& a);
+
+    // What the headless runner and the tests watch.
+    int ambiguityBoxes = 0;
+    bool ambiguityStopped = false;
+    std::string firstWarning;
+    std::int64_t finishedTrials = 0;  // end-of-run evaluations of the D Work test
+    std::function<void()> onTrialFinished;
+
+private:
+    void buildLayout();
+    void bindHandlers();
+};
+
+// The instruction text of the main window, line by line.
+const std::vector<std::string>& instructionLines();
+
+}  // namespace windows
