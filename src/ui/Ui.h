@@ -209,9 +209,14 @@ public:
     void setSimpleText(const std::string& t) { setCaption(t); }
 };
 
+// A picture control: `paint` draws its content at pictureWidth x pictureHeight
+// pixels; a front end shows it stretched to the control's geometry.
 class Image : public Control {
 public:
     using Control::Control;
+    int pictureWidth = 0, pictureHeight = 0;
+    std::function<void(class Canvas&)> paint;
+    void invalidate() { notify(); }
 };
 
 class MenuItem : public Control {
@@ -294,7 +299,10 @@ public:
     virtual void fillRect(int x1, int y1, int x2, int y2) = 0;
     virtual Color pixel(int x, int y) = 0;
     virtual void setPixel(int x, int y, Color c) = 0;
-    virtual void textOut(int x, int y, const std::string& text, int pixels = 12, bool bold = false) = 0;
+    // Text with its top-left corner at (x, y) in the pen colour; angle in degrees,
+    // counter-clockwise (90 writes upwards).
+    virtual void textOut(int x, int y, const std::string& text, int pixels = 12, bool bold = false,
+                         int angle = 0) = 0;
 };
 
 // Draws nothing; used when nothing is shown.
@@ -307,7 +315,7 @@ public:
     void fillRect(int, int, int, int) override {}
     Color pixel(int, int) override { return kWhite; }
     void setPixel(int, int, Color) override {}
-    void textOut(int, int, const std::string&, int, bool) override {}
+    void textOut(int, int, const std::string&, int, bool, int) override {}
 };
 
 // What a window needs from the system around it.
@@ -357,6 +365,8 @@ public:
     Canvas* canvas = nullptr;           // client-area picture, if any
     Host* host = nullptr;
 
+    // Window-level events; x, y in client pixels. onPaint redraws what the
+    // window draws itself (beyond its controls) after the front end repaints.
     std::function<void(int button, int x, int y)> onMouseDown;
     std::function<void(int x, int y)> onMouseMove;
     std::function<void()> onShow;

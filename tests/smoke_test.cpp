@@ -1,0 +1,11 @@
+#include <gtest/gtest.h>
+
+#include "windows/Headless.h"
+
+TEST(Smoke, StartUpMaskSettlesAtTwentySeven) {
+    windows::DWorkOptions o;
+    o.trials = 1000;
+    const auto r = windows::runDWork(o);
+    EXPECT_EQ(r.valueCounts, (std::array<long long, 6>{27, 27, 27, 27, 27, 27}));
+    EXPECT_EQ(r.u, (std::array<long long, 3>{27, 27, 27}));
+}
