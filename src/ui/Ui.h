@@ -365,8 +365,7 @@ public:
     Canvas* canvas = nullptr;           // client-area picture, if any
     Host* host = nullptr;
 
-    // Window-level events; x, y in client pixels. onPaint redraws what the
-    // window draws itself (beyond its controls) after the front end repaints.
+    // Window-level events; x, y in client pixels.
     std::function<void(int button, int x, int y)> onMouseDown;
     std::function<void(int x, int y)> onMouseMove;
     std::function<void()> onShow;
