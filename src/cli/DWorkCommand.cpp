@@ -37,6 +37,10 @@ int dworkCommand(const std::vector<std::string>& args) {
             json = true;
             continue;
         }
+        if (a == "--one-step-per-tick") {
+            o.oneStepPerTick = true;
+            continue;
+        }
         if (a.rfind("--", 0) != 0) return fail("unexpected argument '" + a + "'");
         if (k + 1 >= args.size()) return fail("option " + a + " needs a value");
         const std::string& v = args[++k];

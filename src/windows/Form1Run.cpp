@@ -21,7 +21,10 @@ void TForm1::Button7Click() {
     Timer3.setEnabled(false);
 }
 
-void TForm1::Timer1Timer() { Button2Click(); }
+void TForm1::Timer1Timer() {
+    if (fastRunAllowed()) fastTick();
+    else Button2Click();
+}
 
 void TForm1::Time21Click() { Timer1.setInterval(Timer1.interval() * 2); }
 

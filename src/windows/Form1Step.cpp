@@ -1,4 +1,5 @@
 // The run: "n steps", "One st." and the evaluations that close a run.
+#include "engine/FastRun.h"
 #include "windows/TForm1.h"
 
 namespace windows {
@@ -22,18 +23,7 @@ void TForm1::Button2Click() {
         const bool bothDone = m.primaryDone != 0 && m.dualDone != 0;
         if (!batch) {
             if (bothDone && m.stepCount > 2) {
-                Timer1.setEnabled(false);
-                if (m.testRunning == 1) Timer11.setEnabled(true);
-                switch (RadioGroup12.itemIndex()) {
-                    case 1: Button98Click(); break;
-                    case 2: Button119Click(); break;
-                    default: break;
-                }
-                showSummary(engine::endOfRunSummary(m));
-                if (m.testRunning == 1) {
-                    ++finishedTrials;
-                    if (onTrialFinished) onTrialFinished();
-                }
+                closeRun();
                 return;
             }
         } else if ((bothDone && m.stepCount > 1) || m.stepCount > m.batchStepLimit) {
@@ -53,6 +43,48 @@ void TForm1::Button2Click() {
     }
     if (!batch || m.stepCount % 32 == 0) StatusBar1.setSimpleText(num(m.stepCount));
     Button3Click();
+}
+
+void TForm1::closeRun() {
+    Timer1.setEnabled(false);
+    if (m.testRunning == 1) Timer11.setEnabled(true);
+    switch (RadioGroup12.itemIndex()) {
+        case 1: Button98Click(); break;
+        case 2: Button119Click(); break;
+        default: break;
+    }
+    showSummary(engine::endOfRunSummary(m));
+    if (m.testRunning == 1) {
+        ++finishedTrials;
+        if (onTrialFinished) onTrialFinished();
+    }
+}
+
+bool TForm1::fastRunAllowed() const {
+    // Many steps per tick only while nothing of it would be seen: the marks
+    // are suppressed ("Not Draw" in the feeding view) or no picture is shown.
+    const bool unseen = !pictureShown || (CheckBox43.checked() && !CheckBox33.checked());
+    return unseen && !Timer101.checked() && m.stepsPerRun == 1;
+}
+
+void TForm1::fastTick() {
+    engine::RecordOptions ro;
+    ro.paint = !notpaint1.checked();
+    ro.feeding = !CheckBox33.checked();
+    ro.a = CheckBox1.checked();
+    ro.c = CheckBox29.checked();
+    ro.da = CheckBox30.checked();
+    ro.dc = CheckBox32.checked();
+    const engine::FastResult r = engine::runFast(m, readMask(), CheckBox37.checked(), ro, fastStepsPerTick);
+    if (!r.usable) {
+        Button2Click();
+        return;
+    }
+    if (r.ended) {
+        closeRun();
+        return;
+    }
+    StatusBar1.setSimpleText(num(m.stepCount));
 }
 
 void TForm1::showSummary(const engine::RunSummary& s) {

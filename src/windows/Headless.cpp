@@ -8,6 +8,7 @@ namespace windows {
 
 HeadlessApp::HeadlessApp(ui::Canvas* canvas) : model(std::make_unique<model::Model>()) {
     form = std::make_unique<TForm1>(*model, scheduler, host, canvas ? *canvas : nullCanvas);
+    form->pictureShown = canvas != nullptr;
 }
 
 bool HeadlessApp::runUntil(const std::function<bool()>& done, long long maxTicks) {
@@ -65,6 +66,7 @@ DWorkResult readPanel(TForm1& f) {
 DWorkResult runDWork(const DWorkOptions& o) {
     HeadlessApp app;
     TForm1& f = *app.form;
+    if (o.oneStepPerTick) f.pictureShown = true;
     f.show();
     setMaskCodes(f, o.left, o.right);
     if (o.lengthBase) f.Edit45.setText(std::to_string(*o.lengthBase));

@@ -30,6 +30,7 @@ struct DWorkOptions {
     long long trials = 1000;
     int points = 0;                // 0 = "Do from mask", else 3..9
     std::optional<long> lengthBase, lengthSpan, bSpan, historyLimit;
+    bool oneStepPerTick = false;   // step as a shown picture does: one step per tick
     std::function<void(long long done, long long total)> progress;
 };
 

@@ -306,6 +306,14 @@ public:
     std::array<bool, 6> panelBits(bool left) const;
     void showStatistics();
     void showSummary(const engine::RunSummary& s);
+    void closeRun();          // the end of a normal run: timers, theory pass, summary
+    bool fastRunAllowed() const;
+    void fastTick();          // many presses of "n steps" in one tick
+
+    // False when nothing shows the picture (the headless runner): the run loop
+    // may then take many steps per tick, as it does while "Not Draw" is on.
+    bool pictureShown = true;
+    long long fastStepsPerTick = 200000;
     void refreshOffsetDisplay();
     bool theoryWarning(const engine::Ambiguity& a);
 

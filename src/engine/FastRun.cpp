@@ -1,0 +1,231 @@
+#include "engine/FastRun.h"
+
+#include <bit>
+
+namespace engine {
+
+using model::Model;
+
+namespace {
+
+struct Bits {
+    std::uint64_t c = 0, b = 0, a = 0;
+};
+
+// The shifts a mask asks for, so a step is a handful of word operations.
+struct Trigger {
+    int len = 0;
+    std::uint64_t full = 0;
+    bool circle = true;
+    int nLeft = 0, nRight = 0;
+    int left[kMaxDistance]{}, right[kMaxDistance]{};
+
+    Trigger(const Mask& mask, int length) : len(length), circle(mask.circle) {
+        full = len >= 64 ? ~0ull : ((1ull << len) - 1);
+        const int maxD = circle ? kMaxDistance : 6;
+        for (int d = 1; d <= maxD; ++d) {
+            const unsigned bit = 1u << (d - 1);
+            const int k = circle ? d % len : d;
+            if (mask.left & bit) left[nLeft++] = k;
+            if (mask.right & bit) right[nRight++] = k;
+        }
+    }
+
+    std::uint64_t of(std::uint64_t c) const {
+        if (c == 0) return 0;
+        std::uint64_t f = 0;
+        if (circle) {
+            for (int j = 0; j < nLeft; ++j) {
+                const int k = left[j];
+                f |= k == 0 ? c : ((c << k) | (c >> (len - k)));
+            }
+            for (int j = 0; j < nRight; ++j) {
+                const int k = right[j];
+                f |= k == 0 ? c : ((c >> k) | (c << (len - k)));
+            }
+        } else {
+            for (int j = 0; j < nLeft; ++j) f |= c << left[j];
+            for (int j = 0; j < nRight; ++j) f |= c >> right[j];
+        }
+        return f & full;
+    }
+};
+
+inline void advance(Bits& s, const Trigger& t) {
+    const std::uint64_t f = t.of(s.c);
+    const std::uint64_t nextA = (s.b & f) | (s.a & ~f);
+    const std::uint64_t nextC = (s.b & ~f) | (s.a & f);
+    s.b = s.c;
+    s.a = nextA;
+    s.c = nextC;
+}
+
+bool load(const model::Row& row, int len, Bits& s) {
+    for (int i = 0; i < len; ++i) {
+        const std::uint64_t bit = 1ull << i;
+        switch (row[i]) {
+            case model::C: s.c |= bit; break;
+            case model::B: s.b |= bit; break;
+            case model::A: s.a |= bit; break;
+            default: return false;
+        }
+    }
+    return true;
+}
+
+void store(const Bits& s, int len, model::Row& row) {
+    for (int i = 0; i < len; ++i) {
+        const std::uint64_t bit = 1ull << i;
+        row[i] = (s.a & bit) ? model::A : ((s.b & bit) ? model::B : model::C);
+    }
+}
+
+// A layer's clocks while stepping: time = base + counted + aSteps,
+// balance = base + 3 aSteps - counted; written back at the end.
+struct Clocks {
+    std::int32_t counted = 0;
+    std::array<std::int32_t, model::kCells> aSteps{};
+    std::int32_t time(const std::array<std::int32_t, model::kCells>& base, int i) const {
+        return base[i] + counted + aSteps[i];
+    }
+    void count(std::uint64_t a) {
+        ++counted;
+        while (a) {
+            ++aSteps[std::countr_zero(a)];
+            a &= a - 1;
+        }
+    }
+    void writeBack(std::array<std::int32_t, model::kCells>& time, std::array<std::int32_t, model::kCells>& balance,
+                   int len) const {
+        for (int i = 0; i < len; ++i) {
+            time[i] += counted + aSteps[i];
+            balance[i] += 3 * aSteps[i] - counted;
+        }
+    }
+};
+
+struct Recorder {
+    Model& m;
+    int limit;
+    bool hitCounted = false;
+    int maxRow = -1;
+
+    void beyondLimit() {
+        if (m.testRunning != 1) return;
+        m.primaryDone = 1;
+        m.dualDone = 1;
+        if (!hitCounted) {
+            ++m.testHitCount;
+            hitCounted = true;
+        }
+    }
+
+    void layer(const Bits& s, const Clocks& clocks, const std::array<std::int32_t, model::kCells>& base, bool recA,
+               bool recC, model::ByteMatrix& histA, model::ByteMatrix& histC, model::IntMatrix& histCStep,
+               bool primary) {
+        // A and C marks write different matrices, so taking all C cells before
+        // the A cells changes nothing; the depth follows the last C cell.
+        if (recC) {
+            for (std::uint64_t c = s.c; c; c &= c - 1) {
+                const int i = std::countr_zero(c);
+                const int r = clocks.time(base, i) / 2;
+                if (r >= 0 && r < limit) {
+                    histC[r][i] = 1;
+                    histCStep[r][i] = m.stepCount;
+                    if (r > maxRow) maxRow = r;
+                } else if (r >= limit) {
+                    beyondLimit();
+                }
+                if (primary) m.predictionDepth = r;
+            }
+        }
+        if (recA) {
+            for (std::uint64_t a = s.a; a; a &= a - 1) {
+                const int i = std::countr_zero(a);
+                const int ra = clocks.time(base, i) / 2 - 1;
+                if (ra < limit) {
+                    if (ra >= 0) {
+                        histA[ra][i] = 1;
+                        if (ra > maxRow) maxRow = ra;
+                    }
+                } else {
+                    beyondLimit();
+                }
+            }
+        }
+    }
+};
+
+void detectDone(Model& m, const Bits& s, int len, model::Row& row, model::Row& snapshot, std::uint8_t& taken,
+                std::uint8_t& done, std::int32_t& doneStep) {
+    if (s.c != 0 || m.stepCount <= 1 || done != 0) return;
+    if (taken == 0) {
+        snapshot = row;  // cells beyond the ring as they stand
+        store(s, len, snapshot);
+        taken = 1;
+    }
+    done = 1;
+    doneStep = m.stepCount;
+}
+
+}  // namespace
+
+FastResult runFast(Model& m, const Mask& mask, bool drRab37, const RecordOptions& ro, long long maxSteps) {
+    FastResult res;
+    const int len = m.ringLength < 0 ? 0 : (m.ringLength > model::kCells ? model::kCells : m.ringLength);
+    Bits p, d;
+    if (len == 0 || !load(m.primaryRow, len, p) || !load(m.dualRow, len, d)) {
+        res.usable = false;
+        return res;
+    }
+    const Trigger trig(mask, len);
+    Clocks pc, dc;
+    Recorder rec{m, m.historyLimit < model::kHistoryRows ? m.historyLimit : model::kHistoryRows};
+    const int dir = m.reverseCounting == 1 ? -1 : 1;
+
+    while (res.steps < maxSteps) {
+        ++res.steps;
+        ++m.passCounter;
+        advance(p, trig);
+        if (m.primaryDone == 0) pc.count(p.a);
+        advance(d, trig);
+        if (m.dualDone == 0) dc.count(d.a);
+        m.stepCount += dir;
+        if (drRab37 && m.stepCount > 100) m.primaryDone = m.dualDone = 1;
+        detectDone(m, p, len, m.primaryRow, m.primarySnapshot, m.primarySnapshotTaken, m.primaryDone,
+                   m.primaryDoneStep);
+        detectDone(m, d, len, m.dualRow, m.dualSnapshot, m.dualSnapshotTaken, m.dualDone, m.dualDoneStep);
+        if (m.primaryDone != 0 && m.dualDone != 0 && m.stepCount > 2) {
+            res.ended = true;
+            break;
+        }
+        if (!ro.paint) continue;
+        rec.hitCounted = false;
+        if (m.primaryDone < 2) {
+            if (ro.feeding)
+                rec.layer(p, pc, m.cellTime, ro.a, ro.c, m.historyA, m.historyC, m.historyCStep, true);
+            if (m.primaryDone != 0) ++m.primaryDone;
+        }
+        if (m.dualDone < 2) {
+            if (ro.feeding)
+                rec.layer(d, dc, m.dualCellTime, ro.da, ro.dc, m.dualHistoryA, m.dualHistoryC, m.dualHistoryCStep,
+                          false);
+            if (m.dualDone != 0) ++m.dualDone;
+        }
+    }
+
+    pc.writeBack(m.cellTime, m.cellBalance, len);
+    dc.writeBack(m.dualCellTime, m.dualCellBalance, len);
+    store(p, len, m.primaryRow);
+    store(d, len, m.dualRow);
+    for (int i = 0; i < len; ++i) {
+        m.primaryNext[i] = m.primaryRow[i];
+        m.dualNext[i] = m.dualRow[i];
+    }
+    m.primaryStateCount = {std::popcount(p.c), std::popcount(p.b), std::popcount(p.a)};
+    m.dualStateCount = {std::popcount(d.c), std::popcount(d.b), std::popcount(d.a)};
+    if (rec.maxRow + 1 > m.historyRowsUsed) m.historyRowsUsed = rec.maxRow + 1;
+    return res;
+}
+
+}  // namespace engine

@@ -1,0 +1,269 @@
+#include "view/MaskTable.h"
+
+#include <bit>
+#include <cstdlib>
+
+namespace view {
+
+namespace {
+
+// One line per right-side code 1, 3, …, 39; each line runs from the column
+// of the same code up to column 39. "#" = IPF broken, "N/C" = IPF acts.
+constexpr const char* kReferenceRows[kMaskCodeCount] = {
+    /*  1 */ "3/9 4/27 # 5/81 # # # 6/243 # # # # # # # 7/? # # # #",
+    /*  3 */ "5/41 5/117 6/99 # 6/123 # 7/239 # # # 7/297 # 7/345 # 8/? # # # #",
+    /*  5 */ "5/45 6/135 # # 6/171 7/309 # # # 7/405 # 7/? 7/471 8/? # # 6/243 7/405",
+    /*  7 */ "7/161 6/355 7/279 7/279 8/355 # 7/413 # 8/395 # 8/? 8/? 9/? # # 7/405 8/?",
+    /*  9 */ "5/81 6/213 6/165 7/351 # # # # 6/171 7/465 7/357 8/? # # # #",
+    /* 11 */ "7/215 7/437 8/? # 7/489 # 8/? 7/427 8/493 8/? 9/? # 7/615 # 8/?",
+    /* 13 */ "7/199 8/? # 7/891 7/611 8/? 7/351 8/? 8/? 9/? # # 7/513 8/?",
+    /* 15 */ "9/? 7/? 8/? 8/? 9/? 8/? 9/? 9/? 10/? # 8/? 8/? 9/?",
+    /* 17 */ "5/81 6/213 # 7/555 6/? 7/435 7/471 8/? # # # #",
+    /* 19 */ "7/369 7/547 8/? 7/441 8/? 8/? 9/? # # # #",
+    /* 21 */ "7/729 8/? 7/611 8/? 8/? 9/? # # # 8/?",
+    /* 23 */ "9/? 8/? 9/? 9/? 10/? # 8/? 8/? 9/?",
+    /* 25 */ "7/199 8/? 8/? 9/? # # # 8/?",
+    /* 27 */ "9/? 9/? 10/? # 8/? 8/? 9/?",
+    /* 29 */ "9/? 10/? # 8/? 8/? 9/?",
+    /* 31 */ "11/? 8/? 9/? 9/? 10/?",
+    /* 33 */ "5/324 6/? # 7/?",
+    /* 35 */ "7/231 7/? 8/?",
+    /* 37 */ "7/729 8/?",
+    /* 39 */ "9/?",
+};
+
+// Reads one token ("#", "N/C", "N/?") starting at p; advances p past it.
+MaskCell readCell(const char*& p) {
+    while (*p == ' ') ++p;
+    if (*p == '#') {
+        ++p;
+        return MaskCell::broken();
+    }
+    char* end = nullptr;
+    const int n = static_cast<int>(std::strtol(p, &end, 10));
+    p = end + 1;  // the '/'
+    if (*p == '?') {
+        ++p;
+        return MaskCell::acts(n);
+    }
+    const int c = static_cast<int>(std::strtol(p, &end, 10));
+    p = end;
+    return MaskCell::acts(n, c);
+}
+
+MaskTable buildReference() {
+    MaskTable t;
+    for (int r = 0; r < kMaskCodeCount; ++r) {
+        const char* p = kReferenceRows[r];
+        const int right = maskCodeAt(r);
+        for (int l = r; l < kMaskCodeCount; ++l) t.set(maskCodeAt(l), right, readCell(p));
+    }
+    return t;
+}
+
+// ---- drawing helpers ----------------------------------------------------------
+
+// The canvas has no text metrics; an average glyph width is close enough to
+// centre short numbers and titles.
+int textWidth(const std::string& s, int pixels, bool bold) {
+    int glyphs = 0;
+    for (unsigned char ch : s)
+        if ((ch & 0xC0) != 0x80) ++glyphs;  // count UTF-8 code points, not bytes
+    return glyphs * pixels * (bold ? 62 : 55) / 100;
+}
+
+void text(ui::Canvas& cv, int x, int y, const std::string& s, ui::Color color, int pixels, bool bold = false,
+          int angle = 0) {
+    cv.penColor = color;
+    cv.textOut(x, y, s, pixels, bold, angle);
+}
+
+void fill(ui::Canvas& cv, int x1, int y1, int x2, int y2, ui::Color color) {
+    cv.brushStyle = ui::BrushStyle::Solid;
+    cv.brushColor = color;
+    cv.fillRect(x1, y1, x2, y2);
+}
+
+void line(ui::Canvas& cv, int x1, int y1, int x2, int y2) {
+    cv.moveTo(x1, y1);
+    cv.lineTo(x2, y2);
+}
+
+constexpr int kBox = 6;          // a box of a position strip, border included
+constexpr int kStrip = 6 * kBox;  // the six boxes side by side
+
+// Six boxes from (x, y); box i is filled when bit i - 1 of the code is set.
+void positionStrip(ui::Canvas& cv, int x, int y, int code) {
+    cv.penColor = ui::kBlack;
+    cv.penStyle = ui::PenStyle::Solid;
+    cv.penWidth = 1;
+    cv.brushStyle = ui::BrushStyle::Solid;
+    for (int i = 0; i < 6; ++i) {
+        cv.brushColor = (code >> i) & 1 ? ui::kBlack : ui::kWhite;
+        cv.rectangle(x + i * kBox, y, x + (i + 1) * kBox, y + kBox);
+    }
+}
+
+constexpr int kHeaderText = 13;
+constexpr int kCountText = 15;
+constexpr int kSuperText = 11;
+
+void headers(ui::Canvas& cv) {
+    const int gridSize = kMaskCodeCount * kTableCell;
+    const std::string leftTitle = "\u201Cleft\u201D side of mask";
+    const std::string rightTitle = "\u201Cright\u201D side of mask";
+    text(cv, kTableGridLeft + (gridSize - textWidth(leftTitle, 18, true)) / 2, 6, leftTitle, ui::kBlack, 18,
+         true);
+    // Written upwards: (x, y) is where the text starts, at its bottom end.
+    text(cv, 10, kTableGridTop + (gridSize + textWidth(rightTitle, 18, true)) / 2, rightTitle, ui::kBlack, 18,
+         true, 90);
+
+    for (int i = 0; i < kMaskCodeCount; ++i) {
+        const int code = maskCodeAt(i);
+        const std::string s = std::to_string(code);
+        // Column header: the code above its strip.
+        const int cx = kTableGridLeft + i * kTableCell;
+        text(cv, cx + (kTableCell - textWidth(s, kHeaderText, true)) / 2, kTableGridTop - 36, s, ui::kBlack,
+             kHeaderText, true);
+        positionStrip(cv, cx + (kTableCell - kStrip) / 2, kTableGridTop - 16, code);
+        // Row header: the code left of its strip.
+        const int ry = kTableGridTop + i * kTableCell;
+        text(cv, kTableGridLeft - kStrip - 38, ry + (kTableCell - kHeaderText) / 2, s, ui::kBlack, kHeaderText,
+             true);
+        positionStrip(cv, kTableGridLeft - kStrip - 8, ry + (kTableCell - kBox) / 2, code);
+    }
+}
+
+// A light cell's numbers: C (or "?") in the middle, N as a white superscript
+// at the top right.
+void actsContent(ui::Canvas& cv, int x, int y, int size, int n, const std::string& count, ui::Color countColor,
+                 int countPixels) {
+    const std::string ns = std::to_string(n);
+    const int superPixels = countPixels * kSuperText / kCountText;
+    text(cv, x + size - 3 - textWidth(ns, superPixels, false), y + 2, ns, ui::kWhite, superPixels);
+    text(cv, x + (size - textWidth(count, countPixels, true)) / 2, y + (size - countPixels) / 2 + 2, count,
+         countColor, countPixels, true);
+}
+
+void cell(ui::Canvas& cv, int left, int right, const MaskCell& c, bool marked) {
+    const PixelRect r = tableCellRect(left, right);
+    // Inside the grid lines.
+    const int x1 = r.x1 + 1, y1 = r.y1 + 1, x2 = r.x2, y2 = r.y2;
+    switch (c.kind) {
+        case MaskCell::Kind::None:
+            return;  // stays white
+        case MaskCell::Kind::Broken:
+            fill(cv, x1, y1, x2, y2, kTableBrokenColor);
+            break;
+        case MaskCell::Kind::Acts:
+            fill(cv, x1, y1, x2, y2, kTableActsColor);
+            actsContent(cv, r.x1, r.y1, kTableCell, c.n, c.c == MaskCell::kUnknown ? "?" : std::to_string(c.c),
+                        marked ? kTableNewColor : ui::kBlack, kCountText);
+            break;
+    }
+    if (marked) {
+        cv.penColor = kTableNewColor;
+        cv.penWidth = 2;
+        cv.brushStyle = ui::BrushStyle::Clear;
+        cv.rectangle(x1 + 1, y1 + 1, x2 - 1, y2 - 1);
+        cv.penWidth = 1;
+        cv.brushStyle = ui::BrushStyle::Solid;
+    }
+}
+
+void grid(ui::Canvas& cv) {
+    const int size = kMaskCodeCount * kTableCell;
+    cv.penColor = ui::kBlack;
+    cv.penWidth = 1;
+    cv.penStyle = ui::PenStyle::Solid;
+    for (int i = 0; i <= kMaskCodeCount; ++i) {
+        const int x = kTableGridLeft + i * kTableCell, y = kTableGridTop + i * kTableCell;
+        line(cv, x, kTableGridTop, x, kTableGridTop + size + 1);  // lineTo leaves out its end point
+        line(cv, kTableGridLeft, y, kTableGridLeft + size + 1, y);
+    }
+}
+
+// Over the blank part below the diagonal: the box spans columns 1 … 15 and
+// rows 29 … 35, all of them left of the diagonal.
+void legend(ui::Canvas& cv) {
+    const int x1 = kTableGridLeft + 16, y1 = kTableGridTop + 14 * kTableCell + 14;
+    const int x2 = x1 + 300, y2 = y1 + 150;
+    cv.penColor = ui::kBlack;
+    cv.penWidth = 1;
+    cv.penStyle = ui::PenStyle::Solid;
+    cv.brushStyle = ui::BrushStyle::Solid;
+    cv.brushColor = ui::kWhite;
+    cv.rectangle(x1, y1, x2, y2);
+
+    constexpr int sq = 48;
+    const int sx = x1 + 20;
+    const int dy = y1 + 16;
+    fill(cv, sx, dy, sx + sq, dy + sq, kTableBrokenColor);
+    text(cv, sx + sq + 20, dy + (sq - 16) / 2, "IPF broken", ui::kBlack, 16);
+
+    const int ly = dy + sq + 20;
+    fill(cv, sx, ly, sx + sq, ly + sq, kTableActsColor);
+    const int cx = sx + (sq - textWidth("C", 20, true)) / 2 - 4, cy = ly + (sq - 20) / 2;
+    text(cv, cx, cy, "C", ui::kBlack, 20, true);
+    text(cv, cx + textWidth("C", 20, true) + 1, cy + 12, "R", ui::kBlack, 11, true);
+    text(cv, cx + textWidth("C", 20, true) + 1, cy - 6, "N", ui::kWhite, 11);
+    text(cv, sx + sq + 20, ly + (sq - 16) / 2, "IPF acts(?)", ui::kBlack, 16);
+}
+
+}  // namespace
+
+const MaskTable& referenceTable() {
+    static const MaskTable table = buildReference();
+    return table;
+}
+
+MaskCell referenceCell(int left, int right) { return referenceTable().get(left, right); }
+
+std::string cellText(const MaskCell& c) {
+    switch (c.kind) {
+        case MaskCell::Kind::Broken:
+            return "#";
+        case MaskCell::Kind::Acts:
+            return std::to_string(c.n) + "/" + (c.c == MaskCell::kUnknown ? "?" : std::to_string(c.c));
+        case MaskCell::Kind::None:
+            break;
+    }
+    return {};
+}
+
+int positionsPlusOne(int left, int right) {
+    return std::popcount(static_cast<unsigned>(left)) + std::popcount(static_cast<unsigned>(right)) + 1;
+}
+
+MaskMarks newValues(const MaskTable& computed, const MaskTable& reference) {
+    MaskMarks marks;
+    for (int r = 0; r < kMaskCodeCount; ++r)
+        for (int l = r; l < kMaskCodeCount; ++l) {
+            const int left = maskCodeAt(l), right = maskCodeAt(r);
+            const MaskCell ref = reference.get(left, right);
+            if (ref.kind == MaskCell::Kind::Acts && !ref.known() && computed.get(left, right).known())
+                marks.set(left, right, true);
+        }
+    return marks;
+}
+
+PixelRect tableCellRect(int left, int right) {
+    const int x = kTableGridLeft + maskCodeIndex(left) * kTableCell;
+    const int y = kTableGridTop + maskCodeIndex(right) * kTableCell;
+    return {x, y, x + kTableCell, y + kTableCell};
+}
+
+void drawMaskTable(ui::Canvas& cv, const MaskTable& cells, const MaskMarks* marks) {
+    cv.penMode = ui::PenMode::Copy;
+    fill(cv, 0, 0, kTablePictureWidth, kTablePictureHeight, ui::kWhite);
+    for (int r = 0; r < kMaskCodeCount; ++r)
+        for (int l = r; l < kMaskCodeCount; ++l) {
+            const int left = maskCodeAt(l), right = maskCodeAt(r);
+            cell(cv, left, right, cells.get(left, right), marks && marks->get(left, right));
+        }
+    grid(cv);
+    headers(cv);
+    legend(cv);
+}
+
+}  // namespace view

@@ -1,0 +1,107 @@
+#pragma once
+// The table of correct and incorrect masks: for every pair of mask sides,
+// written as odd codes 1 … 39 (bit i = position i + 1 of the side), either
+// "IPF broken" or "IPF acts" with the number of cells N and the count C.
+// The reference values live here as data; the same drawing serves the
+// window "Correct- incorrect mask" and any table computed by a survey.
+#include <array>
+#include <string>
+
+#include "ui/Ui.h"
+
+namespace view {
+
+// The side codes of the table, in the order of its rows and columns.
+constexpr int kMaskCodeCount = 20;
+constexpr int kMinMaskCode = 1, kMaxMaskCode = 39;
+constexpr int maskCodeAt(int index) { return 2 * index + 1; }
+// Index of an odd code 1 … 39, or -1.
+constexpr int maskCodeIndex(int code) {
+    return (code >= kMinMaskCode && code <= kMaxMaskCode && code % 2 == 1) ? code / 2 : -1;
+}
+
+struct MaskCell {
+    enum class Kind { None, Broken, Acts };
+    static constexpr int kUnknown = -1;
+    Kind kind = Kind::None;  // None: no cell (below the diagonal, or not filled in)
+    int n = 0;               // Acts: positions of both sides together, plus one
+    int c = kUnknown;        // Acts: the count, or kUnknown ("?")
+
+    static MaskCell broken() { return {Kind::Broken, 0, kUnknown}; }
+    static MaskCell acts(int n, int c = kUnknown) { return {Kind::Acts, n, c}; }
+    bool known() const { return kind == Kind::Acts && c != kUnknown; }
+    bool operator==(const MaskCell&) const = default;
+};
+
+// A value per cell of the table, addressed by (left code, right code). Only
+// cells on or above the diagonal (left >= right) exist; anything else reads
+// as the default value and ignores writes.
+template <class T>
+class MaskGrid {
+public:
+    static bool valid(int left, int right) {
+        const int l = maskCodeIndex(left), r = maskCodeIndex(right);
+        return l >= 0 && r >= 0 && l >= r;
+    }
+    T get(int left, int right) const {
+        return valid(left, right) ? values_[index(left, right)] : T{};
+    }
+    bool set(int left, int right, const T& value) {
+        if (!valid(left, right)) return false;
+        values_[index(left, right)] = value;
+        return true;
+    }
+    bool operator==(const MaskGrid&) const = default;
+
+private:
+    static int index(int left, int right) {
+        return maskCodeIndex(right) * kMaskCodeCount + maskCodeIndex(left);
+    }
+    std::array<T, kMaskCodeCount * kMaskCodeCount> values_{};
+};
+
+using MaskTable = MaskGrid<MaskCell>;
+using MaskMarks = MaskGrid<bool>;  // cells to draw as new values
+
+// The reference table of masks.
+const MaskTable& referenceTable();
+MaskCell referenceCell(int left, int right);
+
+// What a cell of the table shows: "4/27", "7/?", "#", or "" for no cell.
+std::string cellText(const MaskCell& cell);
+
+// N of an acting cell: the set positions of both sides together, plus one.
+int positionsPlusOne(int left, int right);
+
+// Cells where `computed` knows a count the reference leaves open ("?").
+MaskMarks newValues(const MaskTable& computed, const MaskTable& reference = referenceTable());
+
+// ---- the picture ------------------------------------------------------------
+
+constexpr int kTablePictureWidth = 1000, kTablePictureHeight = 920;
+constexpr int kTableGridLeft = 130, kTableGridTop = 70, kTableCell = 42;
+
+constexpr ui::Color kTableBrokenColor = ui::rgb(96, 96, 96);
+constexpr ui::Color kTableActsColor = ui::rgb(192, 192, 192);
+constexpr ui::Color kTableNewColor = ui::rgb(204, 0, 0);
+
+struct PixelRect {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // x2, y2 exclusive
+    bool contains(const PixelRect& r) const { return r.x1 >= x1 && r.y1 >= y1 && r.x2 <= x2 && r.y2 <= y2; }
+};
+
+// The grid cell of a pair of codes, lines included (the pixels of the
+// following cell's lines excluded); for any codes of the table, also below
+// the diagonal.
+PixelRect tableCellRect(int left, int right);
+
+// Draws a table in the layout of the reference picture, 1000 × 920 pixels
+// from (0, 0): titles, headers with their position strips, the grid, the
+// cells and the legend. Cells marked in `marks` have their count drawn in
+// kTableNewColor inside a frame of that colour.
+void drawMaskTable(ui::Canvas& canvas, const MaskTable& cells, const MaskMarks* marks = nullptr);
+
+// The reference table as the window shows it.
+inline void drawReferenceTable(ui::Canvas& canvas) { drawMaskTable(canvas, referenceTable()); }
+
+}  // namespace view
