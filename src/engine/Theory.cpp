@@ -1,5 +1,7 @@
 #include "engine/Theory.h"
 
+#include <bit>
+
 #include "engine/Ring.h"
 
 namespace engine {
@@ -23,23 +25,25 @@ void buildPhaseMatrix(Model& m) {
     const int rows = theoryDepth(m) + 1;
     const int len = usedLength(m);
     if (rows > m.historyRowsUsed) m.historyRowsUsed = rows;  // the step matrices change below
-    for (int r = 0; r < rows; ++r)
-        for (int i = 0; i < len; ++i) m.phaseMatrix[r][i] = -99;
-    for (int r = 0; r < rows; ++r)
+    // Each entry on its own: step - 1, its signed remainder mod 3 written back
+    // into the step matrices, then the phase (the dual event wins).
+    for (int r = 0; r < rows; ++r) {
+        auto& step = m.historyCStep[r];
+        auto& dualStep = m.dualHistoryCStep[r];
+        const auto& c = m.historyC[r];
+        const auto& dualC = m.dualHistoryC[r];
+        auto& phase = m.phaseMatrix[r];
         for (int i = 0; i < len; ++i) {
-            m.historyCStep[r][i] -= 1;
-            m.dualHistoryCStep[r][i] -= 1;
+            const std::int32_t s1 = (step[i] - 1) % 3;
+            const std::int32_t s2 = (dualStep[i] - 1) % 3;
+            step[i] = s1;
+            dualStep[i] = s2;
+            std::int16_t v = -99;
+            if (c[i]) v = static_cast<std::int16_t>(s1);
+            if (dualC[i]) v = static_cast<std::int16_t>(s2 + 3);
+            phase[i] = v;
         }
-    for (int r = 0; r < rows; ++r)
-        for (int i = 0; i < len; ++i) {
-            m.historyCStep[r][i] %= 3;
-            m.dualHistoryCStep[r][i] %= 3;
-        }
-    for (int r = 0; r < rows; ++r)
-        for (int i = 0; i < len; ++i) {
-            if (m.historyC[r][i]) m.phaseMatrix[r][i] = static_cast<std::int16_t>(m.historyCStep[r][i]);
-            if (m.dualHistoryC[r][i]) m.phaseMatrix[r][i] = static_cast<std::int16_t>(m.dualHistoryCStep[r][i] + 3);
-        }
+    }
 }
 
 std::vector<std::string> phaseListing(const Model& m) {
@@ -118,6 +122,23 @@ std::string ambiguityText(const Ambiguity& a) {
     }
 }
 
+namespace {
+
+// Bit i set when cell i of the row holds an event (a phase 0..5).
+inline std::uint64_t eventBits(const std::array<std::int16_t, model::kCells>& row, int len) {
+    std::uint64_t bits = 0;
+    for (int i = 0; i < len; ++i) bits |= static_cast<std::uint64_t>(row[i] >= 0) << i;
+    return bits;
+}
+
+// Bit i of the result is bit (i + k) mod len of x.
+inline std::uint64_t fromRight(std::uint64_t x, int k, int len, std::uint64_t full) {
+    if (k == 0) return x;
+    return ((x >> k) | (x << (len - k))) & full;
+}
+
+}  // namespace
+
 FillResult fillResolutionTable(Model& m, const AmbiguitySink& sink) {
     FillResult res;
     const int n = m.testPointCount;
@@ -130,30 +151,34 @@ FillResult fillResolutionTable(Model& m, const AmbiguitySink& sink) {
         return res;
     }
     auto& table = m.table(n);
-    // Where each point of every cell lies on the ring.
-    std::array<std::array<std::uint8_t, model::kMaxTablePoints>, model::kCells> where{};
-    for (int i = 0; i < len; ++i)
-        for (int c = 0; c < n; ++c) {
-            int idx = wrapSquareIndex(m, static_cast<std::int16_t>(i + m.testOffsets[c]));
-            if (idx < 0 || idx >= len) idx = ((idx % len) + len) % len;  // an offset beyond the ring
-            where[i][c] = static_cast<std::uint8_t>(idx);
-        }
+    const std::uint64_t full = len >= 64 ? ~0ull : ((1ull << len) - 1);
+    // Where each point lies: the ring neighbour at the offset (the square
+    // size equals the ring length), folded onto the ring however large it is.
+    std::array<int, model::kMaxTablePoints> shift{};
+    for (int c = 0; c < n; ++c) shift[c] = ((m.testOffsets[c] % len) + len) % len;
+    std::uint64_t below = k > start ? eventBits(m.phaseMatrix[start], len) : 0;
     for (; m.stepCount < k; ++m.stepCount) {
         const int r = m.stepCount;
         const auto& row = m.phaseMatrix[r];
-        const auto& below = m.phaseMatrix[r + 1];
-        for (int i = 0; i < len; ++i) {
-            const int t = below[i];
-            if (t < 0) continue;
+        const auto& next = m.phaseMatrix[r + 1];
+        const std::uint64_t here = below;
+        below = eventBits(next, len);
+        // Cells whose target and every point hold an event.
+        std::uint64_t cells = below;
+        for (int c = 0; c < n && cells; ++c) cells &= fromRight(here, shift[c], len, full);
+        for (; cells; cells &= cells - 1) {
+            const int i = std::countr_zero(cells);
+            const int t = next[i];
             std::size_t p = 0, mirror = 0;
-            bool skip = false;
+            int at[model::kMaxTablePoints];
             for (int c = 0; c < n; ++c) {
-                const int d = row[where[i][c]];
-                if (d < 0) { skip = true; break; }
+                int j = i + shift[c];
+                if (j >= len) j -= len;
+                at[c] = j;
+                const int d = row[j];
                 p = p * 6 + static_cast<std::size_t>(d);
                 mirror = mirror * 6 + static_cast<std::size_t>(d < 3 ? d + 3 : d - 3);
             }
-            if (skip) continue;
             const std::uint8_t e = table[p];
             if (e == 255) {
                 storePattern(m, n, p, mirror, static_cast<std::uint8_t>(t));
@@ -166,7 +191,7 @@ FillResult fillResolutionTable(Model& m, const AmbiguitySink& sink) {
             a.cell = i;
             a.target = t;
             a.stored = e;
-            for (int c = 0; c < n && c < model::kMaxPoints; ++c) a.digits[c] = row[where[i][c]];
+            for (int c = 0; c < n && c < model::kMaxPoints; ++c) a.digits[c] = row[at[c]];
             a.text = ambiguityText(a);
             ++res.ambiguities;
             const bool goOn = sink ? sink(a) : true;

@@ -67,8 +67,10 @@ void TForm1::Button119Click() {
     ++m.passCounter;
     engine::buildPhaseMatrix(m);
     if (!CheckBox43.checked()) {
+        // The listing is made when the memo is read; the phase matrix stays
+        // as it is until the next finished run.
         RichEdit3.textColor = ui::kBlack;
-        RichEdit3.setLines(engine::phaseListing(m));
+        RichEdit3.setLazy([this] { return engine::phaseListing(m); });
     }
     engine::fillResolutionTable(m, [this](const engine::Ambiguity& a) { return theoryWarning(a); });
     ui::Label* debug[14] = {&Label30, &Label39, &Label41, &Label42, &Label43, &Label44, &Label45,
