@@ -1,6 +1,9 @@
 #include "engine/Theory.h"
 
 #include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/Ring.h"
 
@@ -127,7 +130,18 @@ namespace {
 // Bit i set when cell i of the row holds an event (a phase 0..5).
 inline std::uint64_t eventBits(const std::array<std::int16_t, model::kCells>& row, int len) {
     std::uint64_t bits = 0;
+#if defined(__SSE2__)
+    // Eight cells at a time: compare with -1, pack to bytes, take the sign bits.
+    const __m128i minusOne = _mm_set1_epi16(-1);
+    for (int i = 0; i < model::kCells; i += 16) {
+        const __m128i lo = _mm_cmpgt_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&row[i])), minusOne);
+        const __m128i hi = _mm_cmpgt_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&row[i + 8])), minusOne);
+        bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(lo, hi)))) << i;
+    }
+    if (len < 64) bits &= (1ull << len) - 1;
+#else
     for (int i = 0; i < len; ++i) bits |= static_cast<std::uint64_t>(row[i] >= 0) << i;
+#endif
     return bits;
 }
 
@@ -135,6 +149,67 @@ inline std::uint64_t eventBits(const std::array<std::int16_t, model::kCells>& ro
 inline std::uint64_t fromRight(std::uint64_t x, int k, int len, std::uint64_t full) {
     if (k == 0) return x;
     return ((x >> k) | (x << (len - k))) & full;
+}
+
+}  // namespace
+
+namespace {
+
+// The scan for a fixed number of points, so that the pattern index of a cell
+// is computed without loops.
+template <int N>
+bool scanRows(Model& m, int k, int len, const std::array<int, model::kMaxTablePoints>& shift,
+              const AmbiguitySink& sink, FillResult& res) {
+    auto& table = m.testTables[N];
+    const std::uint64_t full = len >= 64 ? ~0ull : ((1ull << len) - 1);
+    std::uint64_t below = m.stepCount < k ? eventBits(m.phaseMatrix[m.stepCount], len) : 0;
+    for (; m.stepCount < k; ++m.stepCount) {
+        const int r = m.stepCount;
+        const auto& row = m.phaseMatrix[r];
+        const auto& next = m.phaseMatrix[r + 1];
+        const std::uint64_t here = below;
+        below = eventBits(next, len);
+        // Cells whose target and every point hold an event.
+        std::uint64_t cells = below;
+        for (int c = 0; c < N; ++c) cells &= fromRight(here, shift[c], len, full);
+        for (; cells; cells &= cells - 1) {
+            const int i = std::countr_zero(cells);
+            std::size_t p = 0, mirror = 0;
+            for (int c = 0; c < N; ++c) {
+                int j = i + shift[c];
+                if (j >= len) j -= len;
+                const unsigned d = static_cast<unsigned>(row[j]);
+                p = p * 6 + d;
+                mirror = mirror * 6 + (d < 3 ? d + 3 : d - 3);
+            }
+            const int t = next[i];
+            const std::uint8_t e = table[p];
+            if (e == 255) {
+                storePattern(m, N, p, mirror, static_cast<std::uint8_t>(t));
+                continue;
+            }
+            if (e == t) continue;
+            Ambiguity a;
+            a.points = N;
+            a.row = r;
+            a.cell = i;
+            a.target = t;
+            a.stored = e;
+            for (int c = 0; c < N && c < model::kMaxPoints; ++c) {
+                int j = i + shift[c];
+                if (j >= len) j -= len;
+                a.digits[c] = row[j];
+            }
+            ++res.ambiguities;
+            a.text = ambiguityText(a);
+            const bool goOn = sink ? sink(a) : true;
+            if (N == 4 || !goOn) {
+                res.stopped = true;
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -150,56 +225,21 @@ FillResult fillResolutionTable(Model& m, const AmbiguitySink& sink) {
         if (m.stepCount < k) m.stepCount = k;
         return res;
     }
-    auto& table = m.table(n);
-    const std::uint64_t full = len >= 64 ? ~0ull : ((1ull << len) - 1);
+    m.table(n);  // made on first use for the larger point counts
     // Where each point lies: the ring neighbour at the offset (the square
     // size equals the ring length), folded onto the ring however large it is.
     std::array<int, model::kMaxTablePoints> shift{};
     for (int c = 0; c < n; ++c) shift[c] = ((m.testOffsets[c] % len) + len) % len;
-    std::uint64_t below = k > start ? eventBits(m.phaseMatrix[start], len) : 0;
-    for (; m.stepCount < k; ++m.stepCount) {
-        const int r = m.stepCount;
-        const auto& row = m.phaseMatrix[r];
-        const auto& next = m.phaseMatrix[r + 1];
-        const std::uint64_t here = below;
-        below = eventBits(next, len);
-        // Cells whose target and every point hold an event.
-        std::uint64_t cells = below;
-        for (int c = 0; c < n && cells; ++c) cells &= fromRight(here, shift[c], len, full);
-        for (; cells; cells &= cells - 1) {
-            const int i = std::countr_zero(cells);
-            const int t = next[i];
-            std::size_t p = 0, mirror = 0;
-            int at[model::kMaxTablePoints];
-            for (int c = 0; c < n; ++c) {
-                int j = i + shift[c];
-                if (j >= len) j -= len;
-                at[c] = j;
-                const int d = row[j];
-                p = p * 6 + static_cast<std::size_t>(d);
-                mirror = mirror * 6 + static_cast<std::size_t>(d < 3 ? d + 3 : d - 3);
-            }
-            const std::uint8_t e = table[p];
-            if (e == 255) {
-                storePattern(m, n, p, mirror, static_cast<std::uint8_t>(t));
-                continue;
-            }
-            if (e == t) continue;
-            Ambiguity a;
-            a.points = n;
-            a.row = r;
-            a.cell = i;
-            a.target = t;
-            a.stored = e;
-            for (int c = 0; c < n && c < model::kMaxPoints; ++c) a.digits[c] = row[at[c]];
-            a.text = ambiguityText(a);
-            ++res.ambiguities;
-            const bool goOn = sink ? sink(a) : true;
-            if (n == 4 || !goOn) {
-                res.stopped = true;
-                return res;
-            }
-        }
+    switch (n) {
+        case 3: scanRows<3>(m, k, len, shift, sink, res); break;
+        case 4: scanRows<4>(m, k, len, shift, sink, res); break;
+        case 5: scanRows<5>(m, k, len, shift, sink, res); break;
+        case 6: scanRows<6>(m, k, len, shift, sink, res); break;
+        case 7: scanRows<7>(m, k, len, shift, sink, res); break;
+        case 8: scanRows<8>(m, k, len, shift, sink, res); break;
+        case 9: scanRows<9>(m, k, len, shift, sink, res); break;
+        case 10: scanRows<10>(m, k, len, shift, sink, res); break;
+        default: scanRows<11>(m, k, len, shift, sink, res); break;
     }
     return res;
 }

@@ -1,0 +1,76 @@
+#pragma once
+// Makes the controls of a ui::Form real: one Qt widget per control, placed
+// absolutely as the form lays it out, kept in sync in both directions. User
+// actions go through the ui objects' own methods, so the same handlers run
+// as when the program changes a control; every change of a ui control
+// refreshes its widget at once (memos: coalesced, see below).
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "ui/Ui.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QTimer;
+
+namespace qt {
+
+class QtCanvas;
+
+// The client area of a window: shows the form's picture (if it has one) and
+// passes mouse presses and moves to the form in picture coordinates.
+class ClientArea : public QWidget {
+public:
+    ClientArea(ui::Form& form, QtCanvas* picture, QWidget* parent = nullptr);
+    ~ClientArea() override;
+    QtCanvas* picture() const { return picture_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    ui::Form& form_;
+    QtCanvas* picture_;
+    QTimer* repaint_;  // at most one repaint per frame while the picture is drawn into
+};
+
+class FormBinder {
+public:
+    // Widgets go into `client`; menus into `menuBar` and the status bar into
+    // `statusBar` when given (otherwise it is a label at its geometry).
+    FormBinder(ui::Form& form, QWidget* client, QMenuBar* menuBar = nullptr, QStatusBar* statusBar = nullptr);
+    ~FormBinder();
+    FormBinder(const FormBinder&) = delete;
+    FormBinder& operator=(const FormBinder&) = delete;
+
+    ui::Form& form() const { return form_; }
+    QWidget* widget(const ui::Control* c) const;
+    QAction* action(const ui::MenuItem* item) const;
+    // Memo widgets show new content at most this often.
+    static constexpr int kMemoRefreshMs = 200;
+
+private:
+    struct Binding;
+    Binding& bind(ui::Control* c);
+    void buildMenus(QMenuBar* bar);
+    void buildMenuItem(ui::MenuItem* item, QMenuBar* bar, QMenu* menu);
+    void refresh(Binding& b);
+    void refreshMemo(Binding& b);
+
+    ui::Form& form_;
+    QWidget* client_;
+    QStatusBar* statusBar_;
+    std::vector<std::unique_ptr<Binding>> bindings_;
+    std::unordered_map<const ui::Control*, Binding*> byControl_;
+    bool syncing_ = false;  // a widget is being set from its control
+};
+
+}  // namespace qt
