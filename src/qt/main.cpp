@@ -1,9 +1,11 @@
 #include <QApplication>
-#include <QLabel>
+
+#include "qt/App.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QLabel l("zoo2d3");
-    l.show();
-    return app.exec();
+    QApplication application(argc, argv);
+    qt::setUpApplication();
+    qt::App app;
+    app.start();
+    return application.exec();
 }

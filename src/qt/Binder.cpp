@@ -1,0 +1,493 @@
+#include "qt/Binder.h"
+
+#include <algorithm>
+#include <functional>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegion>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include "qt/QtCanvas.h"
+
+namespace qt {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// Mouse buttons as the windows number them: left 0, right 1, middle 2.
+int buttonNumber(Qt::MouseButton b) {
+    switch (b) {
+        case Qt::RightButton: return 1;
+        case Qt::MiddleButton: return 2;
+        default: return 0;
+    }
+}
+
+// The up/down arrow pair of an edit field.
+class UpDownWidget : public QWidget {
+public:
+    UpDownWidget(ui::UpDown& ud, std::function<void()> after, QWidget* parent) : QWidget(parent) {
+        up_ = new QToolButton(this);
+        down_ = new QToolButton(this);
+        up_->setArrowType(Qt::UpArrow);
+        down_->setArrowType(Qt::DownArrow);
+        for (QToolButton* b : {up_, down_}) {
+            b->setAutoRepeat(true);
+            b->setFocusPolicy(Qt::NoFocus);
+        }
+        QObject::connect(up_, &QToolButton::clicked, this, [&ud, after] { ud.press(+1); after(); });
+        QObject::connect(down_, &QToolButton::clicked, this, [&ud, after] { ud.press(-1); after(); });
+    }
+    QToolButton* up() const { return up_; }
+    QToolButton* down() const { return down_; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        const int h = height() / 2;
+        up_->setGeometry(0, 0, width(), h);
+        down_->setGeometry(0, h, width(), height() - h);
+    }
+
+private:
+    QToolButton* up_;
+    QToolButton* down_;
+};
+
+// A group of radio buttons laid out in columns, filled column by column.
+class RadioGroupWidget : public QGroupBox {
+public:
+    RadioGroupWidget(ui::RadioGroup& rg, std::function<void()> after, QWidget* parent)
+        : QGroupBox(parent), rg_(rg), after_(std::move(after)) {}
+
+    void sync() {
+        if (static_cast<int>(buttons_.size()) != static_cast<int>(rg_.items.size())) rebuild();
+        for (std::size_t k = 0; k < buttons_.size(); ++k) {
+            buttons_[k]->setText(q(rg_.items[k]));
+            buttons_[k]->setChecked(static_cast<int>(k) == rg_.itemIndex());
+        }
+        layoutButtons();
+    }
+    const std::vector<QRadioButton*>& buttons() const { return buttons_; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QGroupBox::resizeEvent(e);
+        layoutButtons();
+    }
+
+private:
+    void rebuild() {
+        for (QRadioButton* b : buttons_) delete b;
+        buttons_.clear();
+        for (std::size_t k = 0; k < rg_.items.size(); ++k) {
+            auto* b = new QRadioButton(this);
+            // The group decides which item is on, also "none" (index -1).
+            b->setAutoExclusive(false);
+            const int index = static_cast<int>(k);
+            QObject::connect(b, &QRadioButton::clicked, this, [this, index] {
+                rg_.setItemIndex(index);
+                after_();
+            });
+            b->show();
+            buttons_.push_back(b);
+        }
+    }
+    void layoutButtons() {
+        if (buttons_.empty()) return;
+        const int n = static_cast<int>(buttons_.size());
+        const int cols = std::clamp(rg_.columns, 1, n);
+        const int rows = (n + cols - 1) / cols;
+        const int top = fontMetrics().height();
+        const int colWidth = std::max(1, (width() - 8) / cols);
+        const int rowHeight = std::max(1, (height() - top - 2) / rows);
+        for (int k = 0; k < n; ++k) {
+            const int c = k / rows, r = k % rows;
+            buttons_[k]->setGeometry(8 + c * colWidth, top + r * rowHeight, colWidth, rowHeight);
+        }
+    }
+
+    ui::RadioGroup& rg_;
+    std::function<void()> after_;
+    std::vector<QRadioButton*> buttons_;
+};
+
+// A picture control: its content is painted at its own size and shown
+// stretched over the control. Presses on it stay with it.
+class ImageWidget : public QWidget {
+public:
+    ImageWidget(ui::Image& image, QWidget* parent) : QWidget(parent), image_(image) {}
+    void invalidate() {
+        stale_ = true;
+        update();
+    }
+    const QImage& content() {
+        render();
+        return canvas_->image();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        if (image_.pictureWidth <= 0 || image_.pictureHeight <= 0) return;
+        render();
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.drawImage(rect(), canvas_->image());
+    }
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+
+private:
+    void render() {
+        const int w = std::max(image_.pictureWidth, 1), h = std::max(image_.pictureHeight, 1);
+        if (!canvas_ || canvas_->image().width() != w || canvas_->image().height() != h) {
+            canvas_ = std::make_unique<QtCanvas>(w, h, ui::kWhite);
+            stale_ = true;
+        }
+        if (!stale_) return;
+        stale_ = false;
+        canvas_->clearTo(ui::kWhite);
+        if (image_.paint) image_.paint(*canvas_);
+        canvas_->takeDirty();
+    }
+
+    ui::Image& image_;
+    std::unique_ptr<QtCanvas> canvas_;
+    bool stale_ = true;
+};
+
+// A read-only memo that tells when it comes into view.
+class MemoWidget : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    std::function<void()> onShown;
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        QPlainTextEdit::showEvent(e);
+        if (onShown) onShown();
+    }
+};
+
+void applyFont(QWidget* w, const ui::Control& c) {
+    if (c.fontPixels <= 0 && !c.fontBold) return;
+    QFont f = w->font();
+    if (c.fontPixels > 0) f.setPixelSize(c.fontPixels);
+    if (c.fontBold) f.setBold(true);
+    w->setFont(f);
+}
+
+}  // namespace
+
+// ---- ClientArea --------------------------------------------------------------
+
+ClientArea::ClientArea(ui::Form& form, QtCanvas* picture, QWidget* parent)
+    : QWidget(parent), form_(form), picture_(picture), repaint_(new QTimer(this)) {
+    setFixedSize(std::max(form.width, 1), std::max(form.height, 1));
+    setMouseTracking(true);
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_OpaquePaintEvent, picture != nullptr);
+    repaint_->setSingleShot(true);
+    repaint_->setInterval(15);
+    connect(repaint_, &QTimer::timeout, this, [this] {
+        if (picture_) update(picture_->takeDirty());
+    });
+    if (picture_) {
+        picture_->onDirty = [this] {
+            if (!repaint_->isActive()) repaint_->start();
+        };
+        picture_->takeDirty();
+    }
+}
+
+ClientArea::~ClientArea() {
+    if (picture_) picture_->onDirty = nullptr;
+}
+
+void ClientArea::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    if (picture_) {
+        const QRect r = e->rect();
+        p.drawImage(r.topLeft(), picture_->image(), r);
+        const QRegion beyond = QRegion(r).subtracted(QRegion(picture_->image().rect()));
+        for (const QRect& b : beyond) p.fillRect(b, palette().window());
+    } else {
+        p.fillRect(e->rect(), palette().window());
+    }
+}
+
+void ClientArea::mousePressEvent(QMouseEvent* e) {
+    if (!form_.onMouseDown) return;
+    const QPoint pos = e->position().toPoint();
+    const int button = buttonNumber(e->button());
+    ui::fire([&] { form_.onMouseDown(button, pos.x(), pos.y()); });
+}
+
+void ClientArea::mouseMoveEvent(QMouseEvent* e) {
+    if (!form_.onMouseMove) return;
+    const QPoint pos = e->position().toPoint();
+    ui::fire([&] { form_.onMouseMove(pos.x(), pos.y()); });
+}
+
+// ---- FormBinder ------------------------------------------------------------------
+
+struct FormBinder::Binding {
+    ui::Control* control = nullptr;
+    QPointer<QWidget> widget;
+    QPointer<QAction> action;
+    std::function<void()> sync;  // the kind's own state: text, check, items ...
+    bool inStatusBar = false;
+    bool autoWidth = false;      // labels grow to their caption
+    // Memos.
+    QTimer* memoTimer = nullptr;
+    bool memoStale = false;
+};
+
+FormBinder::FormBinder(ui::Form& form, QWidget* client, QMenuBar* menuBar, QStatusBar* statusBar)
+    : form_(form), client_(client), statusBar_(statusBar) {
+    for (ui::Control* c : form.controls)
+        if (!dynamic_cast<ui::MenuItem*>(c)) bind(c);
+    if (menuBar) buildMenus(menuBar);
+    for (auto& b : bindings_) {
+        ui::Control* c = b->control;
+        Binding* raw = b.get();
+        c->onChanged = [this, raw] {
+            if (raw->memoTimer) raw->memoStale = true;
+            refresh(*raw);
+        };
+        refresh(*raw);
+    }
+}
+
+FormBinder::~FormBinder() {
+    for (auto& b : bindings_) b->control->onChanged = nullptr;
+}
+
+QWidget* FormBinder::widget(const ui::Control* c) const {
+    auto it = byControl_.find(c);
+    return it == byControl_.end() ? nullptr : it->second->widget.data();
+}
+
+QAction* FormBinder::action(const ui::MenuItem* item) const {
+    auto it = byControl_.find(item);
+    return it == byControl_.end() ? nullptr : it->second->action.data();
+}
+
+FormBinder::Binding& FormBinder::bind(ui::Control* c) {
+    if (auto it = byControl_.find(c); it != byControl_.end()) return *it->second;
+    auto owned = std::make_unique<Binding>();
+    Binding& b = *owned;
+    b.control = c;
+    bindings_.push_back(std::move(owned));
+    byControl_[c] = &b;
+
+    QWidget* parent = client_;
+    if (c->parent && c->parent != c) {
+        Binding& pb = bind(c->parent);
+        if (pb.widget) parent = pb.widget;
+    }
+    // After a user action the widget shows the control's state again, also
+    // when the handler left the value unchanged.
+    auto after = [this, &b] { refresh(b); };
+
+    if (auto* g = dynamic_cast<ui::GroupBox*>(c)) {
+        auto* w = new QGroupBox(parent);
+        b.widget = w;
+        b.sync = [w, g] { w->setTitle(q(g->caption())); };
+    } else if (auto* cb = dynamic_cast<ui::CheckBox*>(c)) {
+        auto* w = new QCheckBox(parent);
+        b.widget = w;
+        QObject::connect(w, &QCheckBox::clicked, w, [this, cb, after](bool on) {
+            if (syncing_) return;
+            cb->setChecked(on);
+            after();
+        });
+        b.sync = [w, cb] {
+            w->setText(q(cb->caption()));
+            w->setChecked(cb->checked());
+        };
+    } else if (auto* rg = dynamic_cast<ui::RadioGroup*>(c)) {
+        auto* w = new RadioGroupWidget(*rg, after, parent);
+        b.widget = w;
+        b.sync = [w, rg] {
+            w->setTitle(q(rg->caption()));
+            w->sync();
+        };
+    } else if (auto* ed = dynamic_cast<ui::Edit*>(c)) {
+        auto* w = new QLineEdit(parent);
+        b.widget = w;
+        QObject::connect(w, &QLineEdit::textEdited, w, [this, ed, after](const QString& t) {
+            if (syncing_) return;
+            ed->setText(t.toStdString());
+            after();
+        });
+        b.sync = [w, ed] {
+            const QString t = q(ed->text());
+            if (w->text() != t) w->setText(t);
+        };
+    } else if (auto* ud = dynamic_cast<ui::UpDown*>(c)) {
+        b.widget = new UpDownWidget(*ud, after, parent);
+    } else if (auto* bt = dynamic_cast<ui::Button*>(c)) {
+        auto* w = new QPushButton(parent);
+        w->setAutoDefault(false);
+        b.widget = w;
+        QObject::connect(w, &QPushButton::clicked, w, [this, bt, after] {
+            if (syncing_) return;
+            bt->click();
+            after();
+        });
+        b.sync = [w, bt] { w->setText(q(bt->caption())); };
+    } else if (auto* memo = dynamic_cast<ui::Memo*>(c)) {
+        auto* w = new MemoWidget(parent);
+        w->setReadOnly(true);
+        w->setLineWrapMode(QPlainTextEdit::NoWrap);
+        w->setFocusPolicy(Qt::ClickFocus);
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Text, toQColor(memo->textColor));
+        w->setPalette(pal);
+        b.widget = w;
+        b.memoStale = true;
+        b.memoTimer = new QTimer(w);
+        b.memoTimer->setSingleShot(true);
+        b.memoTimer->setInterval(kMemoRefreshMs);
+        QObject::connect(b.memoTimer, &QTimer::timeout, w, [this, &b] { refreshMemo(b); });
+        // Content that changed while the memo was out of view shows when it comes back.
+        w->onShown = [this, &b] {
+            if (b.memoStale && !b.memoTimer->isActive()) refreshMemo(b);
+        };
+    } else if (dynamic_cast<ui::StatusBar*>(c) && statusBar_) {
+        auto* w = new QLabel(statusBar_);
+        statusBar_->addWidget(w, 1);
+        b.widget = w;
+        b.inStatusBar = true;
+        b.sync = [w, c] { w->setText(q(c->caption())); };
+    } else if (auto* img = dynamic_cast<ui::Image*>(c)) {
+        auto* w = new ImageWidget(*img, parent);
+        b.widget = w;
+        b.sync = [w] { w->invalidate(); };
+    } else if (dynamic_cast<ui::Label*>(c) || dynamic_cast<ui::StatusBar*>(c)) {
+        auto* w = new QLabel(parent);
+        w->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        w->setTextFormat(Qt::PlainText);
+        if (dynamic_cast<ui::StatusBar*>(c)) {
+            w->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            w->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+        // On the bare picture a label stands on its own background.
+        if (parent == client_) w->setAutoFillBackground(true);
+        b.widget = w;
+        b.autoWidth = dynamic_cast<ui::Label*>(c) != nullptr;
+        b.sync = [w, c] { w->setText(q(c->caption())); };
+    } else {
+        // A kind this front end does not draw: keep its place.
+        b.widget = new QWidget(parent);
+    }
+    applyFont(b.widget, *c);
+    if (auto* l = qobject_cast<QLabel*>(b.widget.data())) {
+        // Captions taller than one line wrap inside the label.
+        if (b.autoWidth && c->height >= 2 * l->fontMetrics().height()) {
+            l->setWordWrap(true);
+            b.autoWidth = false;
+        }
+    }
+    // Presses on a control belong to the control, never to the picture below.
+    b.widget->setAttribute(Qt::WA_NoMousePropagation, true);
+    return b;
+}
+
+void FormBinder::buildMenus(QMenuBar* bar) {
+    for (ui::MenuItem* item : form_.menu) buildMenuItem(item, bar, nullptr);
+}
+
+void FormBinder::buildMenuItem(ui::MenuItem* item, QMenuBar* bar, QMenu* menu) {
+    auto owned = std::make_unique<Binding>();
+    Binding& b = *owned;
+    b.control = item;
+    bindings_.push_back(std::move(owned));
+    byControl_[item] = &b;
+
+    QAction* a = nullptr;
+    if (item->children.empty() && item->caption() == "-") {
+        a = menu ? menu->addSeparator() : bar->addSeparator();
+    } else if (item->children.empty()) {
+        a = menu ? menu->addAction(q(item->caption())) : bar->addAction(q(item->caption()));
+        QObject::connect(a, &QAction::triggered, a, [this, item, &b] {
+            if (syncing_) return;
+            item->click();
+            refresh(b);
+        });
+    } else {
+        QMenu* sub = menu ? menu->addMenu(q(item->caption())) : bar->addMenu(q(item->caption()));
+        a = sub->menuAction();
+        for (ui::MenuItem* child : item->children) buildMenuItem(child, bar, sub);
+    }
+    b.action = a;
+    b.sync = [a, item] {
+        if (a->isSeparator()) return;
+        a->setText(q(item->caption()));
+        a->setCheckable(item->autoCheck || item->checked());
+        a->setChecked(item->checked());
+    };
+}
+
+void FormBinder::refresh(Binding& b) {
+    if (syncing_) return;
+    syncing_ = true;
+    ui::Control* c = b.control;
+    if (b.action) {
+        b.action->setVisible(c->visible());
+        b.action->setEnabled(c->enabled());
+        if (b.sync) b.sync();
+    } else if (QWidget* w = b.widget) {
+        if (b.sync) b.sync();
+        if (!b.inStatusBar) {
+            QRect g(c->left, c->top, c->width, c->height);
+            if (b.autoWidth) {
+                const QSize hint = w->sizeHint();
+                g.setWidth(std::max(g.width(), hint.width()));
+            }
+            if (w->geometry() != g) w->setGeometry(g);
+        }
+        w->setEnabled(c->enabled());
+        w->setVisible(c->visible());
+        if (b.memoTimer && b.memoStale && !b.memoTimer->isActive()) b.memoTimer->start();
+    }
+    syncing_ = false;
+}
+
+void FormBinder::refreshMemo(Binding& b) {
+    auto* memo = static_cast<ui::Memo*>(b.control);
+    auto* w = static_cast<MemoWidget*>(b.widget.data());
+    if (!w || !b.memoStale) return;
+    // Materialising may be expensive: only for a memo that can be seen.
+    if (!w->isVisible()) return;
+    b.memoStale = false;
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Text, toQColor(memo->textColor));
+    w->setPalette(pal);
+    QString text;
+    const auto& lines = memo->lines();
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (k) text += QLatin1Char('\n');
+        text += q(lines[k]);
+    }
+    if (w->toPlainText() == text) return;
+    const int scroll = w->verticalScrollBar()->value();
+    w->setPlainText(text);
+    w->verticalScrollBar()->setValue(scroll);
+}
+
+}  // namespace qt

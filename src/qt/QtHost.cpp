@@ -1,0 +1,117 @@
+#include "qt/QtHost.h"
+
+#include <ctime>
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+#include <QTimer>
+
+#include "qt/Windows.h"
+
+namespace qt {
+
+QString toQtFilter(const std::string& filter) {
+    const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
+    QStringList out;
+    for (int k = 0; k + 1 < parts.size(); k += 2) {
+        const QString& name = parts[k];
+        QString patterns = parts[k + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        out << (name.contains(QLatin1Char('(')) ? name : name + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    }
+    if (parts.size() % 2 == 1 && !parts.back().isEmpty()) out << parts.back();
+    return out.join(QStringLiteral(";;"));
+}
+
+QtHost::QtHost() = default;
+
+QtHost::~QtHost() { closeAll(); }
+
+void QtHost::closeAll() { dialogs_.clear(); }
+
+ui::Host::Answer QtHost::messageBox(const std::string& caption, const std::string& text, bool stopButton) {
+    if (autoAnswer) {
+        boxes.push_back({caption, text});
+        return *autoAnswer;
+    }
+    // The box's own event loop must not let timers tick.
+    ui::Dispatcher::Busy busy;
+    QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::Ok, mainWindow);
+    QPushButton* stop = stopButton ? box.addButton(QStringLiteral("Stop test"), QMessageBox::RejectRole) : nullptr;
+    box.exec();
+    return stop && box.clickedButton() == stop ? Answer::Stop : Answer::Ok;
+}
+
+FormDialog& QtHost::dialogFor(ui::Form& form) {
+    auto& slot = dialogs_[&form];
+    if (!slot) {
+        auto it = pictures_.find(&form);
+        slot = std::make_unique<FormDialog>(form, it == pictures_.end() ? nullptr : it->second, mainWindow);
+    }
+    return *slot;
+}
+
+void QtHost::showModal(ui::Form& form) {
+    FormDialog& dialog = dialogFor(form);
+    ui::Dispatcher::Busy busy;
+    form.show();
+    dialog.exec();
+    form.visible = false;
+}
+
+std::string QtHost::openFileName(const std::string& filter) {
+    if (autoFileName) return *autoFileName;
+    ui::Dispatcher::Busy busy;
+    return QFileDialog::getOpenFileName(mainWindow, QString(), QString(), toQtFilter(filter)).toStdString();
+}
+
+std::string QtHost::saveFileName(const std::string& filter) {
+    if (autoFileName) return *autoFileName;
+    ui::Dispatcher::Busy busy;
+    return QFileDialog::getSaveFileName(mainWindow, QString(), QString(), toQtFilter(filter)).toStdString();
+}
+
+std::uint32_t QtHost::wallClockSeconds() { return static_cast<std::uint32_t>(std::time(nullptr)); }
+
+// ---- timers ---------------------------------------------------------------------
+
+QtTimers::QtTimers(ui::Scheduler& scheduler) : scheduler_(scheduler) {
+    clock_.start();
+    for (ui::Timer* t : scheduler_.timers) arm(*t);
+    scheduler_.onTimerChanged = [this](ui::Timer& t) { arm(t); };
+}
+
+QtTimers::~QtTimers() {
+    scheduler_.onTimerChanged = nullptr;
+    for (auto& [t, q] : timers_) delete q;
+}
+
+bool QtTimers::armed(const ui::Timer& t) const {
+    auto it = timers_.find(&t);
+    return it != timers_.end() && it->second->isActive();
+}
+
+QTimer* QtTimers::timerFor(ui::Timer& t) {
+    QTimer*& q = timers_[&t];
+    if (!q) {
+        q = new QTimer;
+        q->setTimerType(Qt::PreciseTimer);
+        QObject::connect(q, &QTimer::timeout, q, [this, &t] {
+            scheduler_.now = clock_.elapsed();
+            t.tick();
+        });
+    }
+    return q;
+}
+
+void QtTimers::arm(ui::Timer& t) {
+    QTimer* q = timerFor(t);
+    // An interval of 0 never fires.
+    if (t.enabled() && t.interval() > 0) q->start(t.interval());
+    else q->stop();
+}
+
+}  // namespace qt

@@ -1,0 +1,82 @@
+#pragma once
+// The system around the windows, with Qt: modal message boxes, modal
+// secondary windows, file dialogs and the wall clock; and the ui timers run
+// on QTimers.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+
+#include "ui/Ui.h"
+
+class QTimer;
+class QWidget;
+
+namespace qt {
+
+class FormDialog;
+class QtCanvas;
+
+// A filter as the windows write it ("Text (*.txt)|*.txt|All|*.*") for a Qt file dialog.
+QString toQtFilter(const std::string& filter);
+
+class QtHost : public ui::Host {
+public:
+    QtHost();
+    ~QtHost() override;
+
+    // Boxes and dialogs are modal to this window.
+    QPointer<QWidget> mainWindow;
+
+    Answer messageBox(const std::string& caption, const std::string& text, bool stopButton) override;
+    void showModal(ui::Form& form) override;
+    std::string openFileName(const std::string& filter) override;
+    std::string saveFileName(const std::string& filter) override;
+    std::uint32_t wallClockSeconds() override;
+
+    // The dialog a form is shown in, built on first use and kept, as the
+    // forms keep their state while hidden.
+    FormDialog& dialogFor(ui::Form& form);
+    // The picture a form draws on when it is shown in a dialog, if any.
+    void setPicture(ui::Form& form, QtCanvas* picture) { pictures_[&form] = picture; }
+    void closeAll();
+
+    // For tests and scripted runs: answer boxes and file dialogs without
+    // showing them, and record what would have been shown.
+    std::optional<Answer> autoAnswer;
+    std::optional<std::string> autoFileName;
+    struct Box { std::string caption, text; };
+    std::vector<Box> boxes;
+
+private:
+    std::map<ui::Form*, std::unique_ptr<FormDialog>> dialogs_;
+    std::map<ui::Form*, QtCanvas*> pictures_;
+};
+
+// Runs every timer of a scheduler on a QTimer. A tick calls Timer::tick(),
+// which refuses to run inside another handler or a modal box.
+class QtTimers {
+public:
+    explicit QtTimers(ui::Scheduler& scheduler);
+    ~QtTimers();
+    QtTimers(const QtTimers&) = delete;
+    QtTimers& operator=(const QtTimers&) = delete;
+    // Whether the platform timer of `t` is armed.
+    bool armed(const ui::Timer& t) const;
+
+private:
+    QTimer* timerFor(ui::Timer& t);
+    void arm(ui::Timer& t);
+
+    ui::Scheduler& scheduler_;
+    std::map<const ui::Timer*, QTimer*> timers_;
+    QElapsedTimer clock_;
+};
+
+}  // namespace qt
