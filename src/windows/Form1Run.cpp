@@ -151,10 +151,10 @@ void TForm1::refreshOffsetDisplay() {
 void TForm1::Button127Click() {
     const std::vector<int> offsets = run::offsetsFromMask(panelBits(true), panelBits(false));
     const int n = static_cast<int>(offsets.size());
-    if (n > model::kMaxPoints) {
+    if (n > maxPointsFromMask || n > model::kMaxTablePoints) {
         // The tables hold at most 9 points: such a mask is refused.
         StatusBar1.setSimpleText("The mask gives " + num(n) + " points; the tables hold at most " +
-                                 num(model::kMaxPoints));
+                                 num(maxPointsFromMask));
         return;
     }
     for (int k = 0; k < n; ++k) m.testOffsets[k] = offsets[k];

@@ -67,6 +67,13 @@ DWorkResult runDWork(const DWorkOptions& o) {
     HeadlessApp app;
     TForm1& f = *app.form;
     if (o.oneStepPerTick) f.pictureShown = true;
+    if (o.stopAtAmbiguity) app.host.answer = ui::Host::Answer::Stop;
+    f.maxPointsFromMask = o.maxPoints;
+    long long checkpointCount = -1;
+    if (o.checkpoint > 0)
+        f.onTrialFinished = [&] {
+            if (f.finishedTrials == o.checkpoint) checkpointCount = f.m.testValueCounts[0];
+        };
     f.show();
     setMaskCodes(f, o.left, o.right);
     if (o.lengthBase) f.Edit45.setText(std::to_string(*o.lengthBase));
@@ -84,7 +91,9 @@ DWorkResult runDWork(const DWorkOptions& o) {
         }
         return f.finishedTrials >= o.trials || f.ambiguityStopped;
     });
-    return readPanel(f);
+    DWorkResult r = readPanel(f);
+    r.checkpointCount = checkpointCount;
+    return r;
 }
 
 namespace {

@@ -31,6 +31,11 @@ struct DWorkOptions {
     int points = 0;                // 0 = "Do from mask", else 3..9
     std::optional<long> lengthBase, lengthSpan, bSpan, historyLimit;
     bool oneStepPerTick = false;   // step as a shown picture does: one step per tick
+    // Survey use: stop at the first ambiguity (the Warning box's way out) and
+    // allow "Do from mask" up to this many points (tables made on demand).
+    bool stopAtAmbiguity = false;
+    int maxPoints = model::kMaxPoints;
+    long long checkpoint = 0;      // remember "=  0" after this many trials
     std::function<void(long long done, long long total)> progress;
 };
 
@@ -48,6 +53,7 @@ struct DWorkResult {
     int points = 0;
     std::vector<int> offsets;
     std::string firstWarning;
+    long long checkpointCount = -1;  // "=  0" after `checkpoint` trials (-1: not reached)
 };
 
 // The points "Do from mask" derives for a mask (codes as the panel shows them).

@@ -313,6 +313,9 @@ public:
     // False when nothing shows the picture (the headless runner): the run loop
     // may then take many steps per tick, as it does while "Not Draw" is on.
     bool pictureShown = true;
+    // "Do from mask" refuses masks with more points than the tables hold; the
+    // command line's survey raises this for its larger, on-demand tables.
+    int maxPointsFromMask = model::kMaxPoints;
     long long fastStepsPerTick = 200000;
     void refreshOffsetDisplay();
     bool theoryWarning(const engine::Ambiguity& a);

@@ -1,0 +1,245 @@
+#include "cli/Survey.h"
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "windows/Headless.h"
+
+namespace cli {
+
+std::vector<SurveyCell> allCells() {
+    std::vector<SurveyCell> cells;
+    for (int right = view::kMinMaskCode; right <= view::kMaxMaskCode; right += 2)
+        for (int left = right; left <= view::kMaxMaskCode; left += 2) cells.push_back({left, right});
+    return cells;
+}
+
+std::vector<SurveyCell> shard(const std::vector<SurveyCell>& cells, int k, int n) {
+    std::vector<SurveyCell> out;
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        if (static_cast<int>(i % static_cast<std::size_t>(n)) == k - 1) out.push_back(cells[i]);
+    return out;
+}
+
+Compare compareWithReference(const SurveyResult& r) {
+    const view::MaskCell ref = view::referenceCell(r.cell.left, r.cell.right);
+    if (ref.kind == view::MaskCell::Kind::Broken) return r.broken ? Compare::Same : Compare::Differs;
+    if (ref.kind != view::MaskCell::Kind::Acts || r.broken) return Compare::Differs;
+    if (!ref.known()) return r.points == ref.n ? Compare::New : Compare::Differs;
+    return (r.points == ref.n && r.c == ref.c) ? Compare::Same : Compare::Differs;
+}
+
+const char* compareName(Compare c) {
+    switch (c) {
+        case Compare::Same: return "same";
+        case Compare::New: return "new";
+        default: return "differs";
+    }
+}
+
+SurveyResult surveyCell(const SurveyCell& cell, long long trials) {
+    windows::DWorkOptions o;
+    o.left = cell.left;
+    o.right = cell.right;
+    o.trials = trials;
+    o.points = 0;
+    o.stopAtAmbiguity = true;  // one ambiguity tells the mask is broken
+    o.maxPoints = model::kMaxTablePoints;
+    o.checkpoint = trials - trials / 10;
+    const windows::DWorkResult d = windows::runDWork(o);
+    SurveyResult r;
+    r.cell = cell;
+    r.points = d.points;
+    r.trials = d.trials;
+    r.broken = d.ambiguities > 0;
+    r.c = r.broken ? -1 : d.valueCounts[0];
+    r.growing = !r.broken && d.checkpointCount >= 0 && d.valueCounts[0] > d.checkpointCount;
+    r.reference = view::cellText(view::referenceCell(cell.left, cell.right));
+    r.compare = compareWithReference(r);
+    return r;
+}
+
+std::vector<SurveyResult> runSurvey(const std::vector<SurveyCell>& cells, long long trials, int jobs,
+                                    const SurveyProgress& progress) {
+    std::vector<SurveyResult> results(cells.size());
+    // The largest neighbourhoods first, so that the long cells do not end the run alone.
+    std::vector<std::size_t> order(cells.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return windows::pointsOfMask(cells[a].left, cells[a].right) >
+               windows::pointsOfMask(cells[b].left, cells[b].right);
+    });
+    std::atomic<std::size_t> next{0};
+    std::atomic<int> done{0};
+    std::mutex progressLock;
+    if (progress) progress(0, static_cast<int>(cells.size()));
+    const auto worker = [&] {
+        for (std::size_t k = next++; k < order.size(); k = next++) {
+            results[order[k]] = surveyCell(cells[order[k]], trials);
+            const int d = ++done;
+            if (progress) {
+                std::lock_guard<std::mutex> hold(progressLock);
+                progress(d, static_cast<int>(cells.size()));
+            }
+        }
+    };
+    const int threads = std::max(1, std::min<int>(jobs, static_cast<int>(cells.size())));
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
+    worker();
+    for (auto& t : pool) t.join();
+    return results;
+}
+
+std::string toJsonLine(const SurveyResult& r) {
+    std::ostringstream s;
+    s << "{\"left\": " << r.cell.left << ", \"right\": " << r.cell.right << ", \"points\": " << r.points
+      << ", \"trials\": " << r.trials << ", \"C\": ";
+    if (r.broken) s << "null";
+    else s << r.c;
+    s << ", \"broken\": " << (r.broken ? "true" : "false") << ", \"growing\": " << (r.growing ? "true" : "false")
+      << ", \"reference\": \"" << r.reference << "\", \"compare\": \"" << compareName(r.compare) << "\"}";
+    return s.str();
+}
+
+namespace {
+
+// The raw value text of a key in a flat JSON object, or "" when absent.
+std::string field(const std::string& line, const std::string& key) {
+    const std::string pattern = "\"" + key + "\"";
+    auto at = line.find(pattern);
+    if (at == std::string::npos) return {};
+    at = line.find(':', at + pattern.size());
+    if (at == std::string::npos) return {};
+    ++at;
+    while (at < line.size() && line[at] == ' ') ++at;
+    if (at < line.size() && line[at] == '"') {
+        const auto end = line.find('"', at + 1);
+        return end == std::string::npos ? std::string() : line.substr(at, end - at + 1);
+    }
+    auto end = at;
+    while (end < line.size() && line[end] != ',' && line[end] != '}') ++end;
+    std::string v = line.substr(at, end - at);
+    while (!v.empty() && v.back() == ' ') v.pop_back();
+    return v;
+}
+
+bool toInt(const std::string& text, long long& v) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    v = std::strtoll(text.c_str(), &end, 10);
+    return *end == '\0';
+}
+
+}  // namespace
+
+bool parseJsonLine(const std::string& line, SurveyResult& r) {
+    long long left = 0, right = 0, points = 0, trials = 0;
+    if (!toInt(field(line, "left"), left) || !toInt(field(line, "right"), right) ||
+        !toInt(field(line, "points"), points) || !toInt(field(line, "trials"), trials))
+        return false;
+    if (!view::MaskTable::valid(static_cast<int>(left), static_cast<int>(right))) return false;
+    const std::string broken = field(line, "broken"), growing = field(line, "growing"), c = field(line, "C");
+    if ((broken != "true" && broken != "false") || (growing != "true" && growing != "false")) return false;
+    r.cell = {static_cast<int>(left), static_cast<int>(right)};
+    r.points = static_cast<int>(points);
+    r.trials = trials;
+    r.broken = broken == "true";
+    r.growing = growing == "true";
+    if (r.broken) r.c = -1;
+    else if (!toInt(c, r.c)) return false;
+    r.reference = view::cellText(view::referenceCell(r.cell.left, r.cell.right));
+    r.compare = compareWithReference(r);
+    return true;
+}
+
+bool readJsonLines(const std::string& path, std::vector<SurveyResult>& out, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        SurveyResult r;
+        if (!parseJsonLine(line, r)) {
+            error = path + ":" + std::to_string(number) + ": not a survey result line";
+            return false;
+        }
+        out.push_back(r);
+    }
+    return true;
+}
+
+view::MaskTable computedTable(const std::vector<SurveyResult>& results) {
+    view::MaskTable t;
+    for (const auto& r : results)
+        t.set(r.cell.left, r.cell.right,
+              r.broken ? view::MaskCell::broken() : view::MaskCell::acts(r.points, static_cast<int>(r.c)));
+    return t;
+}
+
+std::string markdownTable(const std::vector<SurveyResult>& results) {
+    std::vector<const SurveyResult*> at(view::kMaskCodeCount * view::kMaskCodeCount, nullptr);
+    for (const auto& r : results)
+        at[static_cast<std::size_t>(view::maskCodeIndex(r.cell.right) * view::kMaskCodeCount +
+                                    view::maskCodeIndex(r.cell.left))] = &r;
+    std::ostringstream s;
+    s << "| right \\ left |";
+    for (int i = 0; i < view::kMaskCodeCount; ++i) s << ' ' << view::maskCodeAt(i) << " |";
+    s << "\n|---|";
+    for (int i = 0; i < view::kMaskCodeCount; ++i) s << "---|";
+    s << '\n';
+    for (int row = 0; row < view::kMaskCodeCount; ++row) {
+        s << "| " << view::maskCodeAt(row) << " |";
+        for (int col = 0; col < view::kMaskCodeCount; ++col) {
+            const SurveyResult* r = at[static_cast<std::size_t>(row * view::kMaskCodeCount + col)];
+            s << ' ';
+            if (r) {
+                const std::string text = r->broken ? "#" : std::to_string(r->points) + "/" + std::to_string(r->c);
+                if (r->compare == Compare::New) s << "**" << text << "**";
+                else if (r->compare == Compare::Differs) s << text << " (ref " << r->reference << ")";
+                else s << text;
+                if (r->growing) s << '+';
+            }
+            s << " |";
+        }
+        s << '\n';
+    }
+    s << "\nCells read N/C (N points, C the \"=  0\" count) or # (an ambiguity was seen: IPF broken). "
+         "**Bold**: a value where the reference has \"?\"; (ref …): differs from the reference; "
+         "+: C still grew during the last tenth of the trials.\n";
+    return s.str();
+}
+
+std::string summaryLine(const std::vector<SurveyResult>& results) {
+    int same = 0, differs = 0, filled = 0, growing = 0;
+    for (const auto& r : results) {
+        if (r.compare == Compare::Same) ++same;
+        else if (r.compare == Compare::New) ++filled;
+        else ++differs;
+        if (r.growing) ++growing;
+    }
+    std::ostringstream s;
+    s << results.size() << " cells: " << same << " match the reference, " << differs << " differ, " << filled
+      << " fill a \"?\" of the reference, " << growing << " still growing";
+    std::string list;
+    for (const auto& r : results)
+        if (r.compare == Compare::Differs) {
+            list += list.empty() ? "" : ", ";
+            list += std::to_string(r.cell.left) + "/" + std::to_string(r.cell.right) + " (" +
+                    (r.broken ? std::string("#") : std::to_string(r.points) + "/" + std::to_string(r.c)) +
+                    " vs " + r.reference + ")";
+        }
+    if (!list.empty()) s << "; differing: " << list;
+    return s.str();
+}
+
+}  // namespace cli

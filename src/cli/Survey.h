@@ -1,0 +1,57 @@
+#pragma once
+// The survey: the D Work test with "Do from mask" for every cell of the table
+// of masks (left code = column, right code = row), compared with the
+// reference table.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "view/MaskTable.h"
+
+namespace cli {
+
+struct SurveyCell {
+    int left = 0, right = 0;
+    bool operator==(const SurveyCell&) const = default;
+};
+
+enum class Compare { Same, Differs, New };
+
+struct SurveyResult {
+    SurveyCell cell;
+    int points = 0;
+    long long trials = 0;  // trials played (fewer when an ambiguity ended the test)
+    long long c = -1;      // "=  0" count; -1 when broken
+    bool broken = false;   // an ambiguity was seen
+    bool growing = false;  // C still grew during the last tenth of the trials
+    std::string reference; // the reference cell's text: "4/27", "#", "7/?"
+    Compare compare = Compare::Same;
+};
+
+// The 210 cells, row by row (right code), left code ascending from the diagonal.
+std::vector<SurveyCell> allCells();
+// Shard K of N (1-based): every N-th cell starting with the K-th.
+std::vector<SurveyCell> shard(const std::vector<SurveyCell>& cells, int k, int n);
+
+// One cell: the headless test of that mask for `trials` trials.
+SurveyResult surveyCell(const SurveyCell& cell, long long trials);
+
+using SurveyProgress = std::function<void(int done, int total)>;
+// All cells on `jobs` threads; results in the order of `cells`.
+std::vector<SurveyResult> runSurvey(const std::vector<SurveyCell>& cells, long long trials, int jobs,
+                                    const SurveyProgress& progress = {});
+
+// How a computed cell stands against the reference table.
+Compare compareWithReference(const SurveyResult& r);
+const char* compareName(Compare c);
+
+std::string toJsonLine(const SurveyResult& r);
+// Appends the results of a JSON-lines file; false with a message on error.
+bool readJsonLines(const std::string& path, std::vector<SurveyResult>& out, std::string& error);
+bool parseJsonLine(const std::string& line, SurveyResult& r);
+
+view::MaskTable computedTable(const std::vector<SurveyResult>& results);
+std::string markdownTable(const std::vector<SurveyResult>& results);
+std::string summaryLine(const std::vector<SurveyResult>& results);
+
+}  // namespace cli
