@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "cli/Survey.h"
+
+using cli::Compare;
+using cli::SurveyCell;
+using cli::SurveyResult;
+
+TEST(Survey, CellsCoverTheUpperTriangleOnceAndShardsPartitionThem) {
+    const auto cells = cli::allCells();
+    ASSERT_EQ(cells.size(), 210u);
+    std::set<std::pair<int, int>> seen;
+    for (const auto& c : cells) {
+        EXPECT_GE(c.left, c.right);
+        EXPECT_TRUE(seen.insert({c.left, c.right}).second);
+    }
+    std::set<std::pair<int, int>> fromShards;
+    std::size_t total = 0;
+    for (int k = 1; k <= 4; ++k)
+        for (const auto& c : cli::shard(cells, k, 4)) {
+            fromShards.insert({c.left, c.right});
+            ++total;
+        }
+    EXPECT_EQ(total, cells.size());
+    EXPECT_EQ(fromShards, seen);
+}
+
+TEST(Survey, ComparisonWithTheReference) {
+    struct Case {
+        SurveyCell cell;
+        int points;
+        long long c;
+        bool broken;
+        Compare expected;
+    };
+    const Case cases[] = {
+        {{3, 1}, 4, 27, false, Compare::Same},      // 4/27
+        {{3, 1}, 4, 26, false, Compare::Differs},   // a count short of the reference
+        {{5, 1}, 4, -1, true, Compare::Same},       // "#"
+        {{5, 1}, 4, 30, false, Compare::Differs},   // acting where the reference is broken
+        {{3, 1}, 4, -1, true, Compare::Differs},    // broken where the reference acts
+        {{39, 39}, 9, 1500, false, Compare::New},   // "9/?"
+        {{39, 39}, 9, -1, true, Compare::Differs},
+    };
+    for (const auto& k : cases) {
+        SurveyResult r;
+        r.cell = k.cell;
+        r.points = k.points;
+        r.c = k.c;
+        r.broken = k.broken;
+        EXPECT_EQ(cli::compareWithReference(r), k.expected) << k.cell.left << "/" << k.cell.right;
+    }
+}
+
+TEST(Survey, JsonLinesRoundTrip) {
+    SurveyResult r;
+    r.cell = {7, 1};
+    r.points = 5;
+    r.trials = 20000;
+    r.c = 81;
+    r.growing = true;
+    r.reference = "5/81";
+    r.compare = Compare::Same;
+    const std::string line = cli::toJsonLine(r);
+    EXPECT_EQ(line,
+              "{\"left\": 7, \"right\": 1, \"points\": 5, \"trials\": 20000, \"C\": 81, \"broken\": false, "
+              "\"growing\": true, \"reference\": \"5/81\", \"compare\": \"same\"}");
+    SurveyResult back;
+    ASSERT_TRUE(cli::parseJsonLine(line, back));
+    EXPECT_EQ(cli::toJsonLine(back), line);
+
+    SurveyResult broken;
+    broken.cell = {5, 1};
+    broken.points = 4;
+    broken.trials = 1;
+    broken.broken = true;
+    broken.reference = "#";
+    ASSERT_TRUE(cli::parseJsonLine(cli::toJsonLine(broken), back));
+    EXPECT_TRUE(back.broken);
+    EXPECT_EQ(back.c, -1);
+    EXPECT_NE(cli::toJsonLine(broken).find("\"C\": null"), std::string::npos);
+
+    EXPECT_FALSE(cli::parseJsonLine("{\"left\": 2, \"right\": 1}", back));  // not a cell of the table
+    EXPECT_FALSE(cli::parseJsonLine("not json", back));
+}
+
+TEST(Survey, CellsOfTheReferenceSettleAsTheTableSays) {
+    // Small masks settle within a few hundred trials; 5/1 is broken in its first.
+    EXPECT_EQ(cli::surveyCell({1, 1}, 300).c, 9);
+    EXPECT_EQ(cli::surveyCell({3, 1}, 600).c, 27);
+    const SurveyResult broken = cli::surveyCell({5, 1}, 300);
+    EXPECT_TRUE(broken.broken);
+    EXPECT_EQ(broken.trials, 1);
+    EXPECT_EQ(broken.compare, Compare::Same);
+}
+
+TEST(Survey, ElevenPointMasksUseTheLargerTables) {
+    const SurveyResult r = cli::surveyCell({31, 31}, 20);
+    EXPECT_EQ(r.points, 11);
+    EXPECT_FALSE(r.broken);
+    EXPECT_GT(r.c, 0);
+}
