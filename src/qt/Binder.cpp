@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -38,6 +37,39 @@ int buttonNumber(Qt::MouseButton b) {
     }
 }
 
+// A group box drawn as the windows lay theirs out: the etched frame starts
+// half a text line down and the caption stands over its top edge, so the
+// controls' coordinates inside the group mean what the layout says.
+class GroupFrame : public QWidget {
+public:
+    explicit GroupFrame(QWidget* parent) : QWidget(parent) { setAutoFillBackground(true); }
+    void setTitle(const QString& t) {
+        if (t == title_) return;
+        title_ = t;
+        update();
+    }
+    const QString& title() const { return title_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QFontMetrics fm(font());
+        const QRect frame = rect().adjusted(0, fm.height() / 2, -1, -1);
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawRect(frame.adjusted(0, 0, -1, -1));
+        p.setPen(palette().color(QPalette::Light));
+        p.drawRect(frame.adjusted(1, 1, 0, 0));
+        if (title_.isEmpty()) return;
+        const QRect t(8, 0, fm.horizontalAdvance(title_) + 4, fm.height());
+        p.fillRect(t, palette().window());
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(t, Qt::AlignCenter, title_);
+    }
+
+private:
+    QString title_;
+};
+
 // The up/down arrow pair of an edit field.
 class UpDownWidget : public QWidget {
 public:
@@ -69,10 +101,10 @@ private:
 };
 
 // A group of radio buttons laid out in columns, filled column by column.
-class RadioGroupWidget : public QGroupBox {
+class RadioGroupWidget : public GroupFrame {
 public:
     RadioGroupWidget(ui::RadioGroup& rg, std::function<void()> after, QWidget* parent)
-        : QGroupBox(parent), rg_(rg), after_(std::move(after)) {}
+        : GroupFrame(parent), rg_(rg), after_(std::move(after)) {}
 
     void sync() {
         if (static_cast<int>(buttons_.size()) != static_cast<int>(rg_.items.size())) rebuild();
@@ -85,10 +117,7 @@ public:
     const std::vector<QRadioButton*>& buttons() const { return buttons_; }
 
 protected:
-    void resizeEvent(QResizeEvent* e) override {
-        QGroupBox::resizeEvent(e);
-        layoutButtons();
-    }
+    void resizeEvent(QResizeEvent*) override { layoutButtons(); }
 
 private:
     void rebuild() {
@@ -304,7 +333,7 @@ FormBinder::Binding& FormBinder::bind(ui::Control* c) {
     auto after = [this, &b] { refresh(b); };
 
     if (auto* g = dynamic_cast<ui::GroupBox*>(c)) {
-        auto* w = new QGroupBox(parent);
+        auto* w = new GroupFrame(parent);
         b.widget = w;
         b.sync = [w, g] { w->setTitle(q(g->caption())); };
     } else if (auto* cb = dynamic_cast<ui::CheckBox*>(c)) {
@@ -353,7 +382,8 @@ FormBinder::Binding& FormBinder::bind(ui::Control* c) {
     } else if (auto* memo = dynamic_cast<ui::Memo*>(c)) {
         auto* w = new MemoWidget(parent);
         w->setReadOnly(true);
-        w->setLineWrapMode(QPlainTextEdit::NoWrap);
+        // Long lines wrap at the memo's width, as in the windows' rich edits.
+        w->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         w->setFocusPolicy(Qt::ClickFocus);
         QPalette pal = w->palette();
         pal.setColor(QPalette::Text, toQColor(memo->textColor));
@@ -396,6 +426,12 @@ FormBinder::Binding& FormBinder::bind(ui::Control* c) {
         b.widget = new QWidget(parent);
     }
     applyFont(b.widget, *c);
+    if (dynamic_cast<ui::Memo*>(c)) {
+        // Memo text is set in narrow columns: a condensed face where there is one.
+        QFont f = b.widget->font();
+        f.setStretch(QFont::SemiCondensed);
+        b.widget->setFont(f);
+    }
     if (auto* l = qobject_cast<QLabel*>(b.widget.data())) {
         // Captions taller than one line wrap inside the label.
         if (b.autoWidth && c->height >= 2 * l->fontMetrics().height()) {

@@ -1,3 +1,223 @@
+// The desktop front end on the offscreen platform: the main window as it
+// comes up, both directions of the control binding, the picture's mouse,
+// the menus and the test run on real timers.
 #include <gtest/gtest.h>
+
+#include <set>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
 #include "qt/App.h"
-TEST(Front, Builds) { qt::App app; app.start(); }
+
+namespace {
+
+QString shotPath(const char* name) {
+    QDir().mkpath(QStringLiteral(ZOO_QT_SHOT_DIR));
+    return QStringLiteral(ZOO_QT_SHOT_DIR "/") + QLatin1String(name);
+}
+
+int distinctColours(const QImage& image) {
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) colours.insert(image.pixel(x, y));
+    return static_cast<int>(colours.size());
+}
+
+QStringList visibleActions(const QList<QAction*>& actions) {
+    QStringList out;
+    for (QAction* a : actions)
+        if (a->isVisible() && !a->isSeparator()) out << a->text();
+    return out;
+}
+
+class FrontTest : public testing::Test {
+protected:
+    void SetUp() override {
+        app = std::make_unique<qt::App>();
+        app->host.autoAnswer = ui::Host::Answer::Ok;
+        app->start();
+        // Let the window come up and the memos show their text.
+        QTest::qWait(qt::FormBinder::kMemoRefreshMs + 100);
+    }
+    void TearDown() override { app.reset(); }
+
+    windows::TForm1& f() { return *app->form1; }
+    template <typename W>
+    W* w(const ui::Control& c) {
+        QWidget* widget = app->mainWindow->binder().widget(&c);
+        EXPECT_NE(widget, nullptr) << c.name;
+        return qobject_cast<W*>(widget);
+    }
+    QString text(const ui::Label& l) { return w<QLabel>(l)->text(); }
+
+    std::unique_ptr<qt::App> app;
+};
+
+TEST_F(FrontTest, MainWindowComesUpIdleWithTheStartUpValues) {
+    EXPECT_EQ(app->mainWindow->windowTitle(), QStringLiteral("Zidured oz Oduvevorevovo 2d3 (Ilustration Program)"));
+    EXPECT_EQ(text(f().Label107), "3");
+    EXPECT_EQ(text(f().Label108), "1");
+    const std::pair<const ui::Edit*, const char*> fields[] = {
+        {&f().Edit45, "20"}, {&f().Edit46, "5"}, {&f().Edit47, "7"}, {&f().Edit48, "2000"}};
+    for (const auto& [edit, value] : fields) {
+        auto* line = w<QLineEdit>(*edit);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text(), value) << edit->name;
+        EXPECT_TRUE(line->isVisible()) << edit->name;
+    }
+    auto* memo = w<QPlainTextEdit>(f().RichEdit3);
+    ASSERT_NE(memo, nullptr);
+    EXPECT_TRUE(memo->isVisible());
+    EXPECT_TRUE(memo->toPlainText().contains(QStringLiteral("MainMenu -> View -> Table")));
+    EXPECT_FALSE(app->timers->armed(f().Timer1)) << "the program comes up idle";
+
+    // Hidden controls exist but are not shown, also inside a hidden group.
+    EXPECT_FALSE(w<QWidget>(f().GroupBoxTheory)->isVisible());
+    EXPECT_FALSE(w<QWidget>(f().RadioGroup12)->isVisible());
+    EXPECT_FALSE(w<QWidget>(f().CheckBox8)->isVisible());
+    EXPECT_FALSE(w<QWidget>(f().Button127)->isVisible());
+    EXPECT_TRUE(w<QWidget>(f().Button129)->isVisible());
+
+    // Menus: only "File", "View" > "Table" and "Help" > "F1" are offered.
+    QMenuBar* bar = app->mainWindow->menuBar();
+    EXPECT_EQ(visibleActions(bar->actions()), (QStringList{"File", "View", "Help"}));
+    std::map<QString, QStringList> items;
+    for (QAction* a : bar->actions())
+        if (a->menu()) items[a->text()] = visibleActions(a->menu()->actions());
+    EXPECT_EQ(items["File"], (QStringList{"Start test", "Stop test", "Clear results", "Save picture..."}));
+    EXPECT_EQ(items["View"], QStringList{"Table"});
+    EXPECT_EQ(items["Help"], QStringList{"F1"});
+
+    // The whole client area with its picture, and the window as shown.
+    const QImage client = app->mainWindow->client()->grab().toImage();
+    EXPECT_EQ(client.size(), QSize(1000, 800));
+    EXPECT_TRUE(client.save(shotPath("main-client.png")));
+    EXPECT_GE(distinctColours(client), 8);
+    const QImage window = app->mainWindow->grab().toImage();
+    EXPECT_TRUE(window.save(shotPath("main-window.png")));
+    EXPECT_GE(distinctColours(window), 8);
+}
+
+TEST_F(FrontTest, WidgetsAndControlsFollowEachOther) {
+    // User to program: a mask box, a typed field, the spinner, a radio item.
+    auto* box3 = w<QCheckBox>(f().CheckBox5);  // left distance 3
+    QTest::mouseClick(box3, Qt::LeftButton);
+    EXPECT_TRUE(f().CheckBox5.checked());
+    EXPECT_EQ(text(f().Label107), "7");
+
+    auto* n0 = w<QLineEdit>(f().Edit45);
+    n0->selectAll();
+    QTest::keyClicks(n0, "33");
+    EXPECT_EQ(f().m.testLengthBase, 33);
+
+    auto* spinner = app->mainWindow->binder().widget(&f().UpDown2);
+    ASSERT_NE(spinner, nullptr);
+    auto arrows = spinner->findChildren<QToolButton*>();
+    ASSERT_EQ(arrows.size(), 2);
+    QToolButton* up = arrows[0]->arrowType() == Qt::UpArrow ? arrows[0] : arrows[1];
+    QTest::mouseClick(up, Qt::LeftButton);
+    EXPECT_EQ(f().m.ringLength, 12);
+    EXPECT_EQ(w<QLineEdit>(f().Edit1)->text(), "12");
+
+    auto radios = w<QWidget>(f().RadioGroup15)->findChildren<QRadioButton*>();
+    ASSERT_EQ(radios.size(), 7);
+    QRadioButton* five = nullptr;
+    for (QRadioButton* r : radios)
+        if (r->text() == "5") five = r;
+    ASSERT_NE(five, nullptr);
+    QTest::mouseClick(five, Qt::LeftButton);
+    EXPECT_EQ(f().RadioGroup15.itemIndex(), 2);
+    EXPECT_EQ(f().m.testPointCount, 5);
+    EXPECT_EQ(text(f().Label143), "5");
+    EXPECT_TRUE(w<QLineEdit>(f().Edit39)->isVisible());
+    // A second click on the selected item keeps it selected.
+    QTest::mouseClick(five, Qt::LeftButton);
+    EXPECT_TRUE(five->isChecked());
+    for (QRadioButton* r : radios) EXPECT_EQ(r->isChecked(), r == five);
+
+    // Program to user: values, visibility and enabled state show at once.
+    f().CheckBox5.setChecked(false);
+    EXPECT_FALSE(box3->isChecked());
+    EXPECT_EQ(text(f().Label107), "3");
+    f().Edit45.setText("21");
+    EXPECT_EQ(n0->text(), "21");
+    f().RadioGroup15.setItemIndex(-1);
+    for (QRadioButton* r : radios) EXPECT_FALSE(r->isChecked());
+    f().Button126.setEnabled(false);
+    EXPECT_FALSE(w<QPushButton>(f().Button126)->isEnabled());
+    f().CheckBox44.setChecked(false);  // "Ri or Dr" hides the instructions
+    EXPECT_FALSE(w<QWidget>(f().RichEdit3)->isVisible());
+}
+
+TEST_F(FrontTest, PictureMouseReachesTheFormInPictureCoordinates) {
+    QWidget* client = app->mainWindow->client();
+    QMouseEvent move(QEvent::MouseMove, QPointF(100, 600), client->mapToGlobal(QPointF(100, 600)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(client, &move);
+    EXPECT_EQ(f().Label13.caption(), "20");
+    EXPECT_EQ(f().Label14.caption(), "120");
+
+    // A press on cell 0 (left of the instruction memo) edits the ring; one on
+    // the memo, over cell 3, stays with the memo.
+    const auto before0 = f().m.primaryRow[0], before3 = f().m.primaryRow[3];
+    QTest::mouseClick(client, Qt::LeftButton, {}, QPoint(20, 30));
+    EXPECT_NE(f().m.primaryRow[0], before0);
+    QTest::mouseClick(client->childAt(QPoint(100, 30)), Qt::LeftButton);
+    EXPECT_EQ(f().m.primaryRow[3], before3);
+}
+
+TEST_F(FrontTest, SavePictureWritesThePictureAsPng) {
+    const QString base = shotPath("saved-picture");
+    QFile::remove(base + ".png");
+    app->host.autoFileName = base.toStdString();
+    app->picture.setPixel(500, 400, ui::rgb(1, 2, 3));
+    QAction* save = app->mainWindow->binder().action(&f().Savepicture1);
+    ASSERT_NE(save, nullptr);
+    save->trigger();
+    QImage saved(base + ".png");
+    ASSERT_EQ(saved.size(), QSize(1000, 800));
+    EXPECT_EQ(saved.pixel(500, 400), qRgb(1, 2, 3));
+}
+
+TEST_F(FrontTest, StartTestFillsTheCounts) {
+    auto* start = w<QPushButton>(f().Button125);
+    ASSERT_NE(start, nullptr);
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_TRUE(app->timers->armed(f().Timer11));
+    QLabel* zero = w<QLabel>(f().Label169);  // beside "=  0"
+    bool isNumber = false;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        zero->text().toInt(&isNumber);
+        return isNumber;
+    }, 20000)) << zero->text().toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    const bool settled = QTest::qWaitFor([&] { return zero->text() == "27"; }, 45000);
+    std::printf("\"=  0\" shows %s after %lld ms more (%lld trials)\n", zero->text().toUtf8().constData(),
+                static_cast<long long>(clock.elapsed()), static_cast<long long>(f().m.testTrialCount));
+    EXPECT_TRUE(settled);
+    EXPECT_TRUE(app->host.boxes.empty()) << app->host.boxes.front().text;
+    // The test panel's memos are shown (they are filled from the table).
+    EXPECT_FALSE(w<QPlainTextEdit>(f().RichEdit4)->toPlainText().isEmpty());
+    w<QPushButton>(f().Button126)->click();
+    EXPECT_FALSE(app->timers->armed(f().Timer1));
+    EXPECT_FALSE(app->timers->armed(f().Timer11));
+    EXPECT_TRUE(app->mainWindow->client()->grab().toImage().save(shotPath("main-after-test.png")));
+}
+
+}  // namespace
