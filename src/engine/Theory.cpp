@@ -24,28 +24,36 @@ inline int usedLength(const Model& m) {
 }
 }  // namespace
 
-void buildPhaseMatrix(Model& m) {
+namespace {
+
+// step - 1, its signed remainder mod 3, written back (one row).
+inline void shiftPhases(std::int32_t* __restrict step, int len) {
+    for (int i = 0; i < len; ++i) step[i] = (step[i] - 1) % 3;
+}
+
+inline void phasesOfRow(const std::int32_t* __restrict step, const std::int32_t* __restrict dualStep,
+                        const std::uint8_t* __restrict c, const std::uint8_t* __restrict dualC,
+                        std::int16_t* __restrict phase, int len) {
+    for (int i = 0; i < len; ++i) {
+        const std::int16_t own = c[i] ? static_cast<std::int16_t>(step[i]) : std::int16_t{-99};
+        phase[i] = dualC[i] ? static_cast<std::int16_t>(dualStep[i] + 3) : own;
+    }
+}
+
+}  // namespace
+
+// Each entry on its own: step - 1, its signed remainder mod 3 written back
+// into the step matrices, then the phase (the dual event wins). Vectorised
+// where the processor allows (the variant is chosen when the program loads).
+__attribute__((target_clones("avx2", "default"))) void buildPhaseMatrix(Model& m) {
     const int rows = theoryDepth(m) + 1;
     const int len = usedLength(m);
     if (rows > m.historyRowsUsed) m.historyRowsUsed = rows;  // the step matrices change below
-    // Each entry on its own: step - 1, its signed remainder mod 3 written back
-    // into the step matrices, then the phase (the dual event wins).
     for (int r = 0; r < rows; ++r) {
-        auto& step = m.historyCStep[r];
-        auto& dualStep = m.dualHistoryCStep[r];
-        const auto& c = m.historyC[r];
-        const auto& dualC = m.dualHistoryC[r];
-        auto& phase = m.phaseMatrix[r];
-        for (int i = 0; i < len; ++i) {
-            const std::int32_t s1 = (step[i] - 1) % 3;
-            const std::int32_t s2 = (dualStep[i] - 1) % 3;
-            step[i] = s1;
-            dualStep[i] = s2;
-            std::int16_t v = -99;
-            if (c[i]) v = static_cast<std::int16_t>(s1);
-            if (dualC[i]) v = static_cast<std::int16_t>(s2 + 3);
-            phase[i] = v;
-        }
+        shiftPhases(m.historyCStep[r].data(), len);
+        shiftPhases(m.dualHistoryCStep[r].data(), len);
+        phasesOfRow(m.historyCStep[r].data(), m.dualHistoryCStep[r].data(), m.historyC[r].data(),
+                    m.dualHistoryC[r].data(), m.phaseMatrix[r].data(), len);
     }
 }
 
