@@ -171,6 +171,9 @@ bool scanRows(Model& m, int k, int len, const std::array<int, model::kMaxTablePo
     auto& table = m.testTables[N];
     const std::uint64_t full = len >= 64 ? ~0ull : ((1ull << len) - 1);
     std::uint64_t below = m.stepCount < k ? eventBits(m.phaseMatrix[m.stepCount], len) : 0;
+    // The row twice over, so that every point of every cell is a plain read.
+    std::array<std::int16_t, 2 * model::kCells> ring{};
+    std::array<std::uint32_t, model::kCells> index{};
     for (; m.stepCount < k; ++m.stepCount) {
         const int r = m.stepCount;
         const auto& row = m.phaseMatrix[r];
@@ -180,36 +183,39 @@ bool scanRows(Model& m, int k, int len, const std::array<int, model::kMaxTablePo
         // Cells whose target and every point hold an event.
         std::uint64_t cells = below;
         for (int c = 0; c < N; ++c) cells &= fromRight(here, shift[c], len, full);
+        if (!cells) continue;
+        for (int i = 0; i < len; ++i) ring[i] = ring[len + i] = row[i];
+        // Pattern index of every cell at once (cells without events give
+        // values that are never used).
+        for (int i = 0; i < len; ++i) {
+            std::uint32_t p = 0;
+            for (int c = 0; c < N; ++c) p = p * 6u + static_cast<std::uint32_t>(ring[i + shift[c]]);
+            index[i] = p;
+        }
         for (; cells; cells &= cells - 1) {
             const int i = std::countr_zero(cells);
-            std::size_t p = 0, mirror = 0;
-            for (int c = 0; c < N; ++c) {
-                int j = i + shift[c];
-                if (j >= len) j -= len;
-                const unsigned d = static_cast<unsigned>(row[j]);
-                p = p * 6 + d;
-                mirror = mirror * 6 + (d < 3 ? d + 3 : d - 3);
-            }
+            const std::size_t p = index[i];
             const int t = next[i];
             const std::uint8_t e = table[p];
+            if (e == t) continue;
             if (e == 255) {
+                std::size_t mirror = 0;
+                for (int c = 0; c < N; ++c) {
+                    const unsigned d = static_cast<unsigned>(ring[i + shift[c]]);
+                    mirror = mirror * 6 + (d < 3 ? d + 3 : d - 3);
+                }
                 storePattern(m, N, p, mirror, static_cast<std::uint8_t>(t));
                 continue;
             }
-            if (e == t) continue;
             Ambiguity a;
             a.points = N;
             a.row = r;
             a.cell = i;
             a.target = t;
             a.stored = e;
-            for (int c = 0; c < N && c < model::kMaxPoints; ++c) {
-                int j = i + shift[c];
-                if (j >= len) j -= len;
-                a.digits[c] = row[j];
-            }
-            ++res.ambiguities;
+            for (int c = 0; c < N && c < model::kMaxPoints; ++c) a.digits[c] = ring[i + shift[c]];
             a.text = ambiguityText(a);
+            ++res.ambiguities;
             const bool goOn = sink ? sink(a) : true;
             if (N == 4 || !goOn) {
                 res.stopped = true;
@@ -222,7 +228,8 @@ bool scanRows(Model& m, int k, int len, const std::array<int, model::kMaxTablePo
 
 }  // namespace
 
-FillResult fillResolutionTable(Model& m, const AmbiguitySink& sink) {
+__attribute__((target_clones("avx2", "default"))) FillResult fillResolutionTable(Model& m,
+                                                                                 const AmbiguitySink& sink) {
     FillResult res;
     const int n = m.testPointCount;
     const int k = theoryDepth(m);
