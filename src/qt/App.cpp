@@ -22,8 +22,18 @@ App::App() : model(std::make_unique<model::Model>()) {
     form1 = std::make_unique<windows::TForm1>(*model, scheduler, host, picture);
     form1->Savepicture1.onClick = [this] { savePicture(); };
 
-    // ZOO-WIRE: the secondary windows ("About", "Correct- incorrect mask")
-    // are created here once they exist; the menu opens them through form1.
+    form2 = std::make_unique<windows::TForm2>();
+    form2->host = &host;
+    form10 = std::make_unique<windows::TForm10>();
+    form10->host = &host;
+    form10Picture = std::make_unique<QtCanvas>(form10->width, form10->height);
+    form10->canvas = form10Picture.get();
+    host.setPicture(*form10, form10Picture.get());
+    // What is drawn straight onto the window lasts until it is shown again.
+    form10->onShow = [this, show = form10->onShow] {
+        form10Picture->clearTo(ui::kButtonFace);
+        if (show) show();
+    };
     form1->form2 = form2.get();
     form1->form10 = form10.get();
 
@@ -33,9 +43,10 @@ App::App() : model(std::make_unique<model::Model>()) {
 }
 
 App::~App() {
-    // Views first: they hold callbacks into the forms.
-    mainWindow.reset();
+    // Views first: they hold callbacks into the forms. The dialogs are
+    // children of the main window, so they go before it.
     host.closeAll();
+    mainWindow.reset();
     timers.reset();
 }
 

@@ -10,6 +10,8 @@
 #include "qt/Windows.h"
 #include "ui/Ui.h"
 #include "windows/TForm1.h"
+#include "windows/TForm10.h"
+#include "windows/TForm2.h"
 
 namespace qt {
 
@@ -34,9 +36,10 @@ public:
     QtHost host;
     QtCanvas picture{1000, 800};
     std::unique_ptr<windows::TForm1> form1;
-    // Secondary windows, created after the main window (null when absent).
-    std::unique_ptr<ui::Form> form2;   // About
-    std::unique_ptr<ui::Form> form10;  // reference table of masks
+    // Secondary windows, created after the main window; the menu opens them modally.
+    std::unique_ptr<windows::TForm2> form2;    // About
+    std::unique_ptr<windows::TForm10> form10;  // reference table of masks
+    std::unique_ptr<QtCanvas> form10Picture;   // its client area, for the margin lines
     std::unique_ptr<QtTimers> timers;
     std::unique_ptr<MainWindow> mainWindow;
 };

@@ -330,7 +330,10 @@ FormBinder::Binding& FormBinder::bind(ui::Control* c) {
     }
     // After a user action the widget shows the control's state again, also
     // when the handler left the value unchanged.
-    auto after = [this, &b] { refresh(b); };
+    auto after = [this, &b] {
+        refresh(b);
+        if (afterUserAction) afterUserAction();
+    };
 
     if (auto* g = dynamic_cast<ui::GroupBox*>(c)) {
         auto* w = new GroupFrame(parent);
@@ -464,6 +467,7 @@ void FormBinder::buildMenuItem(ui::MenuItem* item, QMenuBar* bar, QMenu* menu) {
             if (syncing_) return;
             item->click();
             refresh(b);
+            if (afterUserAction) afterUserAction();
         });
     } else {
         QMenu* sub = menu ? menu->addMenu(q(item->caption())) : bar->addMenu(q(item->caption()));

@@ -4,6 +4,7 @@
 // actions go through the ui objects' own methods, so the same handlers run
 // as when the program changes a control; every change of a ui control
 // refreshes its widget at once (memos: coalesced, see below).
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -54,6 +55,9 @@ public:
     ui::Form& form() const { return form_; }
     QWidget* widget(const ui::Control* c) const;
     QAction* action(const ui::MenuItem* item) const;
+    // Runs after every user action on a control or menu item, once the
+    // handlers are done (a dialog closes when its form has hidden itself).
+    std::function<void()> afterUserAction;
     // Memo widgets show new content at most this often.
     static constexpr int kMemoRefreshMs = 200;
 

@@ -60,6 +60,10 @@ FormDialog::FormDialog(ui::Form& form, QtCanvas* picture, QWidget* parent)
     client_ = new ClientArea(form, picture, this);
     layout->addWidget(client_);
     binder_ = std::make_unique<FormBinder>(form, client_, bar, nullptr);
+    // A form closes itself by hiding ("OK" of the About window).
+    binder_->afterUserAction = [this] {
+        if (!form_.visible && isVisible()) accept();
+    };
     connect(this, &QDialog::finished, this, [this] { form_.visible = false; });
 }
 

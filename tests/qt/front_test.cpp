@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -192,6 +194,65 @@ TEST_F(FrontTest, SavePictureWritesThePictureAsPng) {
     QImage saved(base + ".png");
     ASSERT_EQ(saved.size(), QSize(1000, 800));
     EXPECT_EQ(saved.pixel(500, 400), qRgb(1, 2, 3));
+}
+
+// Opens a modal window through its menu item and runs `whileOpen` inside
+// the dialog's own event loop; the dialog is rejected after that at the latest.
+bool withModal(QAction* item, const std::function<void(QDialog&)>& whileOpen) {
+    bool opened = false;
+    QTimer::singleShot(300, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        opened = true;
+        whileOpen(*dialog);
+        QTimer::singleShot(500, dialog, [dialog] {
+            if (dialog->isVisible()) dialog->reject();
+        });
+    });
+    QTimer::singleShot(5000, [] {  // never hang on a box that did not open as expected
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    item->trigger();
+    return opened;
+}
+
+TEST_F(FrontTest, MenuOpensTheReferenceTableAndTheAboutWindowModally) {
+    // Timers do not tick inside the modal window.
+    f().Timer11.setEnabled(true);
+    const auto trials = f().m.testTrialCount;
+    QImage table, inside;
+    QString title;
+    ASSERT_TRUE(withModal(app->mainWindow->binder().action(&f().showCHANGE21), [&](QDialog& d) {
+        title = d.windowTitle();
+        table = d.grab().toImage();
+        // A press on the margin right of the picture draws the green cross lines.
+        auto& dialog = static_cast<qt::FormDialog&>(d);
+        QTest::mouseClick(dialog.client(), Qt::LeftButton, {}, QPoint(685, 100));
+        inside = dialog.client()->grab().toImage();
+        QTest::qWait(100);
+    }));
+    EXPECT_EQ(f().m.testTrialCount, trials);
+    f().Timer11.setEnabled(false);
+    EXPECT_EQ(title, "Correct- incorrect mask");
+    EXPECT_FALSE(app->form10->visible);
+    EXPECT_TRUE(table.save(shotPath("reference-table.png")));
+    EXPECT_GE(distinctColours(table), 6);
+    ASSERT_FALSE(inside.isNull());
+    EXPECT_EQ(qt::fromQColor(app->form10Picture->image().pixelColor(685, 300)), ui::rgb(0, 128, 0));
+    EXPECT_EQ(inside.pixelColor(685, 300), QColor(0, 128, 0));
+    EXPECT_NE(inside.pixelColor(690, 300), QColor(0, 128, 0));
+
+    // Its "OK" hides the About form, which closes the dialog.
+    bool closedByOk = false;
+    ASSERT_TRUE(withModal(app->mainWindow->binder().action(&f().F11), [&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "About");
+        EXPECT_TRUE(d.grab().toImage().save(shotPath("about.png")));
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->text() == "OK") QTest::mouseClick(b, Qt::LeftButton);
+        closedByOk = !d.isVisible();
+    }));
+    EXPECT_TRUE(closedByOk);
+    EXPECT_FALSE(app->form2->visible);
 }
 
 TEST_F(FrontTest, StartTestFillsTheCounts) {
