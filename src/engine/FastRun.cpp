@@ -224,7 +224,7 @@ FastResult runFast(Model& m, const Mask& mask, bool drRab37, const RecordOptions
     }
     m.primaryStateCount = {std::popcount(p.c), std::popcount(p.b), std::popcount(p.a)};
     m.dualStateCount = {std::popcount(d.c), std::popcount(d.b), std::popcount(d.a)};
-    if (rec.maxRow + 1 > m.historyRowsUsed) m.historyRowsUsed = rec.maxRow + 1;
+    if (rec.maxRow >= 0) m.noteHistory(rec.maxRow, len);
     return res;
 }
 

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/Ring.h"
 
@@ -201,13 +202,19 @@ RunSummary endOfRunSummary(Model& m) {
     int rows = m.predictionDepth;
     if (rows > model::kHistoryRows) rows = model::kHistoryRows;
     std::array<std::uint8_t, 4> f{1, 1, 1, 1};
-    for (int r = 0; r < rows; ++r)
-        for (int i = 0; i < len; ++i) {
-            if (m.dualHistoryA[r][i] != m.historyC[r][i]) f[0] = 0;
-            if (m.dualHistoryC[r][i] != m.historyA[r][i]) f[1] = 0;
-            if (m.historyC[r][i]) f[2] = 0;
-            if (m.dualHistoryC[r][i]) f[3] = 0;
-        }
+    const auto bytes = static_cast<std::size_t>(len);
+    const auto empty = [bytes](const std::uint8_t* row) {
+        for (std::size_t i = 0; i < bytes; ++i)
+            if (row[i]) return false;
+        return true;
+    };
+    // A flag never comes back once cleared: stop when all four are.
+    for (int r = 0; r < rows && (f[0] | f[1] | f[2] | f[3]); ++r) {
+        if (f[0] && std::memcmp(m.dualHistoryA[r].data(), m.historyC[r].data(), bytes) != 0) f[0] = 0;
+        if (f[1] && std::memcmp(m.dualHistoryC[r].data(), m.historyA[r].data(), bytes) != 0) f[1] = 0;
+        if (f[2] && !empty(m.historyC[r].data())) f[2] = 0;
+        if (f[3] && !empty(m.dualHistoryC[r].data())) f[3] = 0;
+    }
     m.matrixAgreement = f;
     s.agreement = f;
     return s;

@@ -48,7 +48,7 @@ inline void phasesOfRow(const std::int32_t* __restrict step, const std::int32_t*
 __attribute__((target_clones("avx2", "default"))) void buildPhaseMatrix(Model& m) {
     const int rows = theoryDepth(m) + 1;
     const int len = usedLength(m);
-    if (rows > m.historyRowsUsed) m.historyRowsUsed = rows;  // the step matrices change below
+    m.noteHistory(rows - 1, len);  // the step matrices change below
     for (int r = 0; r < rows; ++r) {
         shiftPhases(m.historyCStep[r].data(), len);
         shiftPhases(m.dualHistoryCStep[r].data(), len);

@@ -12,6 +12,7 @@ Model::Model() {
     for (auto& r : dualHistoryCStep) r.fill(-1);
     for (auto& r : phaseMatrix) r.fill(-99);
     historyRowsUsed = 0;
+    historyColsUsed = 0;
 }
 
 std::vector<std::uint8_t>& Model::table(int points) {

@@ -97,7 +97,14 @@ struct Model {
     ByteMatrix dualHistoryA{}, dualHistoryC{}, dualHistoryCSpare{};
     IntMatrix historyCStep{}, dualHistoryCStep{};
     std::int32_t historyLimit = 2000;
+    // The part of the history matrices written since the last reset (rows and
+    // cell columns), so that a reset costs what a run wrote.
     std::int32_t historyRowsUsed = kHistoryRows;
+    std::int32_t historyColsUsed = kCells;
+    void noteHistory(int row, int cols) {
+        if (row + 1 > historyRowsUsed) historyRowsUsed = row + 1;
+        if (cols > historyColsUsed) historyColsUsed = cols;
+    }
 
     // Drawing geometry.
     std::int32_t cellWidth = 30, cellHeight = 30, drawOffsetX = 300, drawOffsetY = 0;

@@ -1,5 +1,6 @@
 #include "setup/Setup.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace setup {
@@ -7,19 +8,24 @@ namespace setup {
 using model::Model;
 
 void resetRunState(Model& m) {
-    // Rows above historyRowsUsed were never written since the last reset.
+    // Outside the rows and columns written since the last reset the matrices
+    // are still clear.
     const int rows = m.historyRowsUsed < model::kHistoryRows ? m.historyRowsUsed : model::kHistoryRows;
+    int cols = m.historyColsUsed > m.ringLength ? m.historyColsUsed : m.ringLength;
+    if (cols > model::kCells) cols = model::kCells;
+    const auto bytes = static_cast<std::size_t>(cols);
     for (int r = 0; r < rows; ++r) {
-        m.historyA[r].fill(0);
-        m.historyCSpare[r].fill(0);
-        m.historyC[r].fill(0);
-        m.dualHistoryA[r].fill(0);
-        m.dualHistoryCSpare[r].fill(0);
-        m.dualHistoryC[r].fill(0);
-        m.historyCStep[r].fill(-1);
-        m.dualHistoryCStep[r].fill(-1);
+        std::memset(m.historyA[r].data(), 0, bytes);
+        std::memset(m.historyCSpare[r].data(), 0, bytes);
+        std::memset(m.historyC[r].data(), 0, bytes);
+        std::memset(m.dualHistoryA[r].data(), 0, bytes);
+        std::memset(m.dualHistoryCSpare[r].data(), 0, bytes);
+        std::memset(m.dualHistoryC[r].data(), 0, bytes);
+        std::fill_n(m.historyCStep[r].data(), cols, -1);
+        std::fill_n(m.dualHistoryCStep[r].data(), cols, -1);
     }
     m.historyRowsUsed = 0;
+    m.historyColsUsed = 0;
     for (int i = 0; i < m.ringLength; ++i) {
         m.cellBalance[i] = m.dualCellBalance[i] = 0;
         m.cellTime[i] = m.dualCellTime[i] = 0;

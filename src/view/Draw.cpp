@@ -41,9 +41,7 @@ struct Recorder {
             hitCounted = true;
         }
     }
-    void noteRow(int r) {
-        if (r + 1 > m.historyRowsUsed) m.historyRowsUsed = r + 1;
-    }
+    void noteRow(int r) { m.noteHistory(r, m.ringLength); }
 };
 
 void feedingLayer(Model& m, const ShowOptions& o, ui::Canvas& cv, Layer& L, Recorder& rec) {
