@@ -80,6 +80,14 @@ void store(const Bits& s, int len, model::Row& row) {
     }
 }
 
+// Bit k of a byte as the count 0 or 1 in lane k.
+constexpr auto kByteSpread = [] {
+    std::array<std::array<std::int32_t, 8>, 256> t{};
+    for (int v = 0; v < 256; ++v)
+        for (int k = 0; k < 8; ++k) t[v][k] = (v >> k) & 1;
+    return t;
+}();
+
 // A layer's clocks while stepping: time = base + counted + aSteps,
 // balance = base + 3 aSteps - counted; written back at the end.
 struct Clocks {
@@ -88,11 +96,13 @@ struct Clocks {
     std::int32_t time(const std::array<std::int32_t, model::kCells>& base, int i) const {
         return base[i] + counted + aSteps[i];
     }
-    void count(std::uint64_t a) {
+    void count(std::uint64_t a, int len) {
         ++counted;
-        while (a) {
-            ++aSteps[std::countr_zero(a)];
-            a &= a - 1;
+        // Eight cells at a time: one byte of the A row spread over eight counts.
+        for (int b = 0; b * 8 < len; ++b) {
+            const auto& add = kByteSpread[(a >> (8 * b)) & 0xFF];
+            std::int32_t* to = &aSteps[static_cast<std::size_t>(8 * b)];
+            for (int k = 0; k < 8; ++k) to[k] += add[k];
         }
     }
     void writeBack(std::array<std::int32_t, model::kCells>& time, std::array<std::int32_t, model::kCells>& balance,
@@ -170,7 +180,9 @@ void detectDone(Model& m, const Bits& s, int len, model::Row& row, model::Row& s
 
 }  // namespace
 
-FastResult runFast(Model& m, const Mask& mask, bool drRab37, const RecordOptions& ro, long long maxSteps) {
+// Vectorised where the processor allows (the variant is chosen when the program loads).
+__attribute__((target_clones("avx2", "default"))) FastResult runFast(Model& m, const Mask& mask, bool drRab37,
+                                                                    const RecordOptions& ro, long long maxSteps) {
     FastResult res;
     const int len = m.ringLength < 0 ? 0 : (m.ringLength > model::kCells ? model::kCells : m.ringLength);
     Bits p, d;
@@ -187,9 +199,9 @@ FastResult runFast(Model& m, const Mask& mask, bool drRab37, const RecordOptions
         ++res.steps;
         ++m.passCounter;
         advance(p, trig);
-        if (m.primaryDone == 0) pc.count(p.a);
+        if (m.primaryDone == 0) pc.count(p.a, len);
         advance(d, trig);
-        if (m.dualDone == 0) dc.count(d.a);
+        if (m.dualDone == 0) dc.count(d.a, len);
         m.stepCount += dir;
         if (drRab37 && m.stepCount > 100) m.primaryDone = m.dualDone = 1;
         detectDone(m, p, len, m.primaryRow, m.primarySnapshot, m.primarySnapshotTaken, m.primaryDone,
