@@ -69,6 +69,7 @@ void TForm1::buildLayout() {
     place(UpDown2, &GroupBoxLength, 58, 18, 17, 21);
     UpDown2.min = 0;
     UpDown2.max = 131;
+    Edit1.setText("11");  // the field's text as laid out (no handler is bound yet)
     place(GroupBoxInitial, nullptr, 704, 150, 217, 50);
     place(Button58, &GroupBoxInitial, 8, 18, 75, 25);
     place(LabelNB, &GroupBoxInitial, 96, 22, 28, 16);
@@ -84,6 +85,7 @@ void TForm1::buildLayout() {
     place(UpDown1, &GroupBoxStep, 48, 18, 17, 21);
     UpDown1.min = 1;
     UpDown1.max = 100;
+    Edit2.setText("6");
     place(LabelSteps, &GroupBoxStep, 70, 22, 40, 16);
     place(Button1, &GroupBoxStep, 8, 44, 60, 25);
     place(Button2, &GroupBoxStep, 72, 44, 60, 25);

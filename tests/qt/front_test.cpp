@@ -74,8 +74,9 @@ TEST_F(FrontTest, MainWindowComesUpIdleWithTheStartUpValues) {
     EXPECT_EQ(app->mainWindow->windowTitle(), QStringLiteral("Zidured oz Oduvevorevovo 2d3 (Ilustration Program)"));
     EXPECT_EQ(text(f().Label107), "3");
     EXPECT_EQ(text(f().Label108), "1");
-    const std::pair<const ui::Edit*, const char*> fields[] = {
-        {&f().Edit45, "20"}, {&f().Edit46, "5"}, {&f().Edit47, "7"}, {&f().Edit48, "2000"}};
+    const std::pair<const ui::Edit*, const char*> fields[] = {{&f().Edit45, "20"}, {&f().Edit46, "5"},
+                                                              {&f().Edit47, "7"},  {&f().Edit48, "2000"},
+                                                              {&f().Edit1, "11"},  {&f().Edit7, "1"}};
     for (const auto& [edit, value] : fields) {
         auto* line = w<QLineEdit>(*edit);
         ASSERT_NE(line, nullptr);
