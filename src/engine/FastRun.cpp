@@ -88,71 +88,77 @@ constexpr auto kByteSpread = [] {
     return t;
 }();
 
-// A layer's clocks while stepping: time = base + counted + aSteps,
-// balance = base + 3 aSteps - counted; written back at the end.
+// A layer's clocks while stepping: `now` holds cellTime plus the steps the
+// cell spent in A; the steps counted are added when read. Balance follows
+// from the same two counts (+2 per A step, -1 otherwise).
 struct Clocks {
     std::int32_t counted = 0;
-    std::array<std::int32_t, model::kCells> aSteps{};
-    std::int32_t time(const std::array<std::int32_t, model::kCells>& base, int i) const {
-        return base[i] + counted + aSteps[i];
-    }
+    std::array<std::int32_t, model::kCells> now{};
+    explicit Clocks(const std::array<std::int32_t, model::kCells>& time) : now(time) {}
+    std::int32_t time(int i) const { return now[i] + counted; }
     void count(std::uint64_t a, int len) {
         ++counted;
         // Eight cells at a time: one byte of the A row spread over eight counts.
         for (int b = 0; b * 8 < len; ++b) {
             const auto& add = kByteSpread[(a >> (8 * b)) & 0xFF];
-            std::int32_t* to = &aSteps[static_cast<std::size_t>(8 * b)];
+            std::int32_t* to = &now[static_cast<std::size_t>(8 * b)];
             for (int k = 0; k < 8; ++k) to[k] += add[k];
         }
     }
     void writeBack(std::array<std::int32_t, model::kCells>& time, std::array<std::int32_t, model::kCells>& balance,
                    int len) const {
         for (int i = 0; i < len; ++i) {
-            time[i] += counted + aSteps[i];
-            balance[i] += 3 * aSteps[i] - counted;
+            const std::int32_t aSteps = now[i] - time[i];
+            balance[i] += 3 * aSteps - counted;
+            time[i] = now[i] + counted;
         }
     }
 };
 
-struct Recorder {
-    Model& m;
+// The scalars a step touches, kept out of the model while stepping so that
+// the history writes cannot force them back to memory.
+struct Hot {
+    std::int32_t stepCount, passCounter, predictionDepth, testHitCount;
+    std::uint8_t primaryDone, dualDone;
+    bool testRunning;
     int limit;
     bool hitCounted = false;
     int maxRow = -1;
 
     void beyondLimit() {
-        if (m.testRunning != 1) return;
-        m.primaryDone = 1;
-        m.dualDone = 1;
+        if (!testRunning) return;
+        primaryDone = 1;
+        dualDone = 1;
         if (!hitCounted) {
-            ++m.testHitCount;
+            ++testHitCount;
             hitCounted = true;
         }
     }
 
-    void layer(const Bits& s, const Clocks& clocks, const std::array<std::int32_t, model::kCells>& base, bool recA,
-               bool recC, model::ByteMatrix& histA, model::ByteMatrix& histC, model::IntMatrix& histCStep,
-               bool primary) {
-        // A and C marks write different matrices, so taking all C cells before
-        // the A cells changes nothing; the depth follows the last C cell.
+    // The picture's recording of one layer after a step. A and C marks write
+    // different matrices, so taking all C cells before the A cells changes
+    // nothing; the depth follows the last C cell of the primary layer.
+    void record(const Bits& s, const Clocks& clocks, bool recA, bool recC, model::ByteMatrix& histA,
+                model::ByteMatrix& histC, model::IntMatrix& histCStep, bool primary) {
         if (recC) {
+            int r = 0;
             for (std::uint64_t c = s.c; c; c &= c - 1) {
                 const int i = std::countr_zero(c);
-                const int r = clocks.time(base, i) / 2;
+                r = clocks.time(i) / 2;
                 if (r >= 0 && r < limit) {
                     histC[r][i] = 1;
-                    histCStep[r][i] = m.stepCount;
+                    histCStep[r][i] = stepCount;
                     if (r > maxRow) maxRow = r;
                 } else if (r >= limit) {
                     beyondLimit();
                 }
-                if (primary) m.predictionDepth = r;
             }
+            if (primary && s.c) predictionDepth = r;
         }
         if (recA) {
             for (std::uint64_t a = s.a; a; a &= a - 1) {
                 const int i = std::countr_zero(a);
-                const int ra = clocks.time(base, i) / 2 - 1;
+                const int ra = clocks.time(i) / 2 - 1;
                 if (ra < limit) {
                     if (ra >= 0) {
                         histA[ra][i] = 1;
@@ -166,16 +172,16 @@ struct Recorder {
     }
 };
 
-void detectDone(Model& m, const Bits& s, int len, model::Row& row, model::Row& snapshot, std::uint8_t& taken,
-                std::uint8_t& done, std::int32_t& doneStep) {
-    if (s.c != 0 || m.stepCount <= 1 || done != 0) return;
+void detectDone(const Bits& s, int len, std::int32_t stepCount, const model::Row& row, model::Row& snapshot,
+                std::uint8_t& taken, std::uint8_t& done, std::int32_t& doneStep) {
+    if (s.c != 0 || stepCount <= 1 || done != 0) return;
     if (taken == 0) {
         snapshot = row;  // cells beyond the ring as they stand
         store(s, len, snapshot);
         taken = 1;
     }
     done = 1;
-    doneStep = m.stepCount;
+    doneStep = stepCount;
 }
 
 }  // namespace
@@ -191,41 +197,46 @@ __attribute__((target_clones("avx2", "default"))) FastResult runFast(Model& m, c
         return res;
     }
     const Trigger trig(mask, len);
-    Clocks pc, dc;
-    Recorder rec{m, m.historyLimit < model::kHistoryRows ? m.historyLimit : model::kHistoryRows};
+    Clocks pc(m.cellTime), dc(m.dualCellTime);
+    Hot h{m.stepCount, m.passCounter, m.predictionDepth, m.testHitCount, m.primaryDone, m.dualDone,
+          m.testRunning == 1, m.historyLimit < model::kHistoryRows ? m.historyLimit : model::kHistoryRows};
     const int dir = m.reverseCounting == 1 ? -1 : 1;
+    const bool feeding = ro.paint && ro.feeding;
 
     while (res.steps < maxSteps) {
         ++res.steps;
-        ++m.passCounter;
+        ++h.passCounter;
         advance(p, trig);
-        if (m.primaryDone == 0) pc.count(p.a, len);
+        if (h.primaryDone == 0) pc.count(p.a, len);
         advance(d, trig);
-        if (m.dualDone == 0) dc.count(d.a, len);
-        m.stepCount += dir;
-        if (drRab37 && m.stepCount > 100) m.primaryDone = m.dualDone = 1;
-        detectDone(m, p, len, m.primaryRow, m.primarySnapshot, m.primarySnapshotTaken, m.primaryDone,
+        if (h.dualDone == 0) dc.count(d.a, len);
+        h.stepCount += dir;
+        if (drRab37 && h.stepCount > 100) h.primaryDone = h.dualDone = 1;
+        detectDone(p, len, h.stepCount, m.primaryRow, m.primarySnapshot, m.primarySnapshotTaken, h.primaryDone,
                    m.primaryDoneStep);
-        detectDone(m, d, len, m.dualRow, m.dualSnapshot, m.dualSnapshotTaken, m.dualDone, m.dualDoneStep);
-        if (m.primaryDone != 0 && m.dualDone != 0 && m.stepCount > 2) {
+        detectDone(d, len, h.stepCount, m.dualRow, m.dualSnapshot, m.dualSnapshotTaken, h.dualDone, m.dualDoneStep);
+        if (h.primaryDone != 0 && h.dualDone != 0 && h.stepCount > 2) {
             res.ended = true;
             break;
         }
         if (!ro.paint) continue;
-        rec.hitCounted = false;
-        if (m.primaryDone < 2) {
-            if (ro.feeding)
-                rec.layer(p, pc, m.cellTime, ro.a, ro.c, m.historyA, m.historyC, m.historyCStep, true);
-            if (m.primaryDone != 0) ++m.primaryDone;
+        h.hitCounted = false;
+        if (h.primaryDone < 2) {
+            if (feeding) h.record(p, pc, ro.a, ro.c, m.historyA, m.historyC, m.historyCStep, true);
+            if (h.primaryDone != 0) ++h.primaryDone;
         }
-        if (m.dualDone < 2) {
-            if (ro.feeding)
-                rec.layer(d, dc, m.dualCellTime, ro.da, ro.dc, m.dualHistoryA, m.dualHistoryC, m.dualHistoryCStep,
-                          false);
-            if (m.dualDone != 0) ++m.dualDone;
+        if (h.dualDone < 2) {
+            if (feeding) h.record(d, dc, ro.da, ro.dc, m.dualHistoryA, m.dualHistoryC, m.dualHistoryCStep, false);
+            if (h.dualDone != 0) ++h.dualDone;
         }
     }
 
+    m.stepCount = h.stepCount;
+    m.passCounter = h.passCounter;
+    m.predictionDepth = h.predictionDepth;
+    m.testHitCount = h.testHitCount;
+    m.primaryDone = h.primaryDone;
+    m.dualDone = h.dualDone;
     pc.writeBack(m.cellTime, m.cellBalance, len);
     dc.writeBack(m.dualCellTime, m.dualCellBalance, len);
     store(p, len, m.primaryRow);
@@ -236,7 +247,7 @@ __attribute__((target_clones("avx2", "default"))) FastResult runFast(Model& m, c
     }
     m.primaryStateCount = {std::popcount(p.c), std::popcount(p.b), std::popcount(p.a)};
     m.dualStateCount = {std::popcount(d.c), std::popcount(d.b), std::popcount(d.a)};
-    if (rec.maxRow >= 0) m.noteHistory(rec.maxRow, len);
+    if (h.maxRow >= 0) m.noteHistory(h.maxRow, len);
     return res;
 }
 
