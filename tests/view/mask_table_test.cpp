@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../support/RecordingCanvas.h"
+#include "view/MaskTable.h"
+
+namespace {
+
+using view::MaskCell;
+using Kind = view::MaskCell::Kind;
+
+// ---- the data -------------------------------------------------------------------
+
+TEST(MaskTable, ReferenceCells) {
+    struct Case {
+        int left, right;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, 1, "3/9"},    {3, 1, "4/27"},   {5, 1, "#"},      {7, 1, "5/81"},   {31, 1, "7/?"},
+        {39, 1, "#"},     {9, 7, "6/355"},  {19, 13, "7/891"}, {37, 5, "6/243"}, {39, 5, "7/405"},
+        {33, 33, "5/324"}, {37, 37, "7/729"}, {39, 39, "9/?"},
+        // Below the diagonal, and codes that are not in the table.
+        {1, 3, ""},       {37, 39, ""},     {2, 1, ""},       {41, 1, ""},      {1, 41, ""},
+        {0, 0, ""},       {-1, -1, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(view::cellText(view::referenceCell(c.left, c.right)), c.text)
+            << "left " << c.left << " right " << c.right;
+
+    EXPECT_EQ(view::referenceCell(3, 1), MaskCell::acts(4, 27));
+    EXPECT_EQ(view::referenceCell(39, 39), MaskCell::acts(9));
+    EXPECT_EQ(view::referenceCell(5, 1).kind, Kind::Broken);
+    EXPECT_EQ(view::referenceCell(1, 3).kind, Kind::None);
+}
+
+TEST(MaskTable, EveryCellOnOrAboveTheDiagonalIsFilledAndTheCountsAddUp) {
+    int broken = 0, acts = 0, unknown = 0;
+    for (int r = 0; r < view::kMaskCodeCount; ++r)
+        for (int l = 0; l < view::kMaskCodeCount; ++l) {
+            const int left = view::maskCodeAt(l), right = view::maskCodeAt(r);
+            const MaskCell c = view::referenceCell(left, right);
+            if (l < r) {
+                EXPECT_EQ(c.kind, Kind::None) << left << "/" << right;
+                continue;
+            }
+            ASSERT_NE(c.kind, Kind::None) << left << "/" << right;
+            broken += c.kind == Kind::Broken;
+            acts += c.kind == Kind::Acts;
+            unknown += c.kind == Kind::Acts && !c.known();
+        }
+    EXPECT_EQ(broken, 74);
+    EXPECT_EQ(acts, 136);
+    EXPECT_EQ(unknown, 77);
+}
+
+TEST(MaskTable, NIsThePositionsOfBothSidesPlusOne) {
+    EXPECT_EQ(view::positionsPlusOne(1, 1), 3);
+    EXPECT_EQ(view::positionsPlusOne(39, 1), 6);
+    EXPECT_EQ(view::positionsPlusOne(31, 31), 11);
+    for (int r = 0; r < view::kMaskCodeCount; ++r)
+        for (int l = r; l < view::kMaskCodeCount; ++l) {
+            const int left = view::maskCodeAt(l), right = view::maskCodeAt(r);
+            const MaskCell c = view::referenceCell(left, right);
+            if (c.kind == Kind::Acts) {
+                EXPECT_EQ(c.n, view::positionsPlusOne(left, right)) << "left " << left << " right " << right;
+            }
+        }
+}
+
+TEST(MaskTable, CellTextAndGridAddressing) {
+    EXPECT_EQ(view::cellText(MaskCell::acts(4, 27)), "4/27");
+    EXPECT_EQ(view::cellText(MaskCell::acts(10)), "10/?");
+    EXPECT_EQ(view::cellText(MaskCell::acts(5, 0)), "5/0");  // a count of 0 is a count
+    EXPECT_EQ(view::cellText(MaskCell::broken()), "#");
+    EXPECT_EQ(view::cellText(MaskCell{}), "");
+
+    view::MaskTable t;
+    EXPECT_TRUE(t.set(39, 1, MaskCell::acts(6, 1)));
+    EXPECT_TRUE(t.set(1, 1, MaskCell::broken()));
+    EXPECT_FALSE(t.set(1, 39, MaskCell::broken()));  // below the diagonal
+    EXPECT_FALSE(t.set(4, 1, MaskCell::broken()));   // even code
+    EXPECT_FALSE(t.set(41, 1, MaskCell::broken()));
+    EXPECT_EQ(t.get(39, 1), MaskCell::acts(6, 1));
+    EXPECT_EQ(t.get(1, 1), MaskCell::broken());
+    EXPECT_EQ(t.get(1, 39), MaskCell{});
+    EXPECT_EQ(t.get(3, 1), MaskCell{});  // rows and columns are not mixed up
+}
+
+TEST(MaskTable, NewValuesAreCountsWhereTheReferenceHasAQuestionMark) {
+    view::MaskTable computed = view::referenceTable();
+    computed.set(39, 39, MaskCell::acts(9, 500));  // reference "9/?": new
+    computed.set(31, 1, MaskCell::acts(7, 12));    // reference "7/?": new
+    computed.set(3, 1, MaskCell::acts(4, 28));     // reference "4/27": a difference, not a new value
+    computed.set(5, 1, MaskCell::acts(5, 81));     // reference "#"
+    computed.set(37, 37, MaskCell::acts(8));       // still unknown
+    const view::MaskMarks marks = view::newValues(computed);
+    for (int r = 0; r < view::kMaskCodeCount; ++r)
+        for (int l = r; l < view::kMaskCodeCount; ++l) {
+            const int left = view::maskCodeAt(l), right = view::maskCodeAt(r);
+            const bool expected = (left == 39 && right == 39) || (left == 31 && right == 1);
+            EXPECT_EQ(marks.get(left, right), expected) << left << "/" << right;
+        }
+    EXPECT_EQ(view::newValues(view::referenceTable()), view::MaskMarks{});
+}
+
+// ---- the picture ------------------------------------------------------------------
+
+// Also keeps what the shared recording canvas leaves out of text.
+class TextCanvas : public testing_support::RecordingCanvas {
+public:
+    struct Text {
+        int x, y;
+        std::string text;
+        ui::Color color;
+        int pixels, angle;
+        bool bold;
+    };
+    std::vector<Text> texts;
+    void textOut(int x, int y, const std::string& t, int pixels, bool bold, int angle) override {
+        RecordingCanvas::textOut(x, y, t, pixels, bold, angle);
+        texts.push_back({x, y, t, penColor, pixels, angle, bold});
+    }
+    std::vector<Text> textsIn(const view::PixelRect& r) const {
+        std::vector<Text> out;
+        for (const auto& t : texts)
+            if (t.x >= r.x1 && t.x < r.x2 && t.y >= r.y1 && t.y < r.y2) out.push_back(t);
+        return out;
+    }
+};
+
+class TablePicture : public ::testing::Test {
+protected:
+    void SetUp() override { view::drawReferenceTable(cv); }
+    std::vector<testing_support::Primitive> fillsIn(const view::PixelRect& r, ui::Color color) const {
+        std::vector<testing_support::Primitive> out;
+        for (const auto& p : cv.of("fillRect"))
+            if (p.brushColor == color && r.contains({p.x1, p.y1, p.x2, p.y2})) out.push_back(p);
+        return out;
+    }
+    TextCanvas cv;
+};
+
+TEST_F(TablePicture, EachCellIsShadedAsItsKind) {
+    for (int r = 0; r < view::kMaskCodeCount; ++r)
+        for (int l = 0; l < view::kMaskCodeCount; ++l) {
+            const int left = view::maskCodeAt(l), right = view::maskCodeAt(r);
+            const Kind kind = view::referenceCell(left, right).kind;
+            const auto cell = view::tableCellRect(left, right);
+            EXPECT_EQ(fillsIn(cell, view::kTableBrokenColor).size(), kind == Kind::Broken ? 1u : 0u)
+                << left << "/" << right;
+            EXPECT_EQ(fillsIn(cell, view::kTableActsColor).size(), kind == Kind::Acts ? 1u : 0u)
+                << left << "/" << right;
+        }
+    // The fill stays inside the grid lines.
+    const auto broken = fillsIn(view::tableCellRect(5, 1), view::kTableBrokenColor);
+    ASSERT_EQ(broken.size(), 1u);
+    const auto cell = view::tableCellRect(5, 1);
+    EXPECT_GT(broken[0].x1, cell.x1);
+    EXPECT_GT(broken[0].y1, cell.y1);
+}
+
+TEST_F(TablePicture, ActingCellsShowAWhiteNAndABlackCount) {
+    struct Case {
+        int left, right;
+        const char *n, *c;
+    };
+    for (const Case& k : {Case{3, 1, "4", "27"}, Case{39, 39, "9", "?"}, Case{31, 31, "11", "?"}}) {
+        const auto cell = view::tableCellRect(k.left, k.right);
+        const auto texts = cv.textsIn(cell);
+        ASSERT_EQ(texts.size(), 2u) << k.left << "/" << k.right;
+        const auto& n = texts[0].text == k.n ? texts[0] : texts[1];
+        const auto& c = texts[0].text == k.n ? texts[1] : texts[0];
+        EXPECT_EQ(n.text, k.n);
+        EXPECT_EQ(n.color, ui::kWhite);
+        EXPECT_EQ(c.text, k.c);
+        EXPECT_EQ(c.color, ui::kBlack);
+        EXPECT_TRUE(c.bold);
+        // N is a superscript: smaller, higher and further right than the count.
+        EXPECT_LT(n.pixels, c.pixels);
+        EXPECT_LT(n.y, c.y);
+        EXPECT_GT(n.x, c.x);
+    }
+    EXPECT_TRUE(cv.textsIn(view::tableCellRect(5, 1)).empty());
+    EXPECT_TRUE(cv.textsIn(view::tableCellRect(1, 3)).empty());
+}
+
+TEST_F(TablePicture, HeaderStripsShowTheCodesPositions) {
+    using view::kTableCell;
+    using view::kTableGridLeft;
+    using view::kTableGridTop;
+    for (int code : {1, 5, 39}) {
+        const auto cell = view::tableCellRect(code, code);
+        std::vector<testing_support::Primitive> column, row;
+        for (const auto& p : cv.of("rectangle")) {
+            if (p.x1 >= cell.x1 && p.x2 <= cell.x2 && p.y2 <= kTableGridTop) column.push_back(p);
+            if (p.y1 >= cell.y1 && p.y2 <= cell.y2 && p.x2 <= kTableGridLeft) row.push_back(p);
+        }
+        for (auto* strip : {&column, &row}) {
+            ASSERT_EQ(strip->size(), 6u) << code;
+            std::sort(strip->begin(), strip->end(), [](const auto& a, const auto& b) { return a.x1 < b.x1; });
+            for (int i = 0; i < 6; ++i)
+                EXPECT_EQ((*strip)[i].brushColor, (code >> i) & 1 ? ui::kBlack : ui::kWhite)
+                    << "code " << code << " box " << i + 1;
+        }
+        // And the code itself, above its column and left of its row.
+        const auto labelled = [&](int x1, int y1, int x2, int y2) {
+            for (const auto& t : cv.textsIn({x1, y1, x2, y2}))
+                if (t.text == std::to_string(code)) return true;
+            return false;
+        };
+        EXPECT_TRUE(labelled(cell.x1, 0, cell.x2, kTableGridTop)) << code;
+        EXPECT_TRUE(labelled(30, cell.y1, kTableGridLeft, cell.y2)) << code;
+    }
+    EXPECT_EQ(kTableCell, 42);
+}
+
+TEST_F(TablePicture, TitlesLegendAndBounds) {
+    const auto find = [&](const std::string& part) -> const TextCanvas::Text* {
+        for (const auto& t : cv.texts)
+            if (t.text.find(part) != std::string::npos) return &t;
+        return nullptr;
+    };
+    const auto* left = find("left\u201D side of mask");
+    const auto* right = find("right\u201D side of mask");
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(left->angle, 0);
+    EXPECT_LT(left->y, view::kTableGridTop);
+    EXPECT_EQ(right->angle, 90);
+    EXPECT_LT(right->x, view::kTableGridLeft);
+
+    // The legend's box stays on the blank side of the diagonal.
+    const auto* broken = find("IPF broken");
+    const auto* acts = find("IPF acts(?)");
+    ASSERT_TRUE(broken && acts);
+    const auto rects = cv.of("rectangle");
+    const auto box = std::find_if(rects.begin(), rects.end(), [&](const auto& p) {
+        return p.x1 < broken->x && broken->x < p.x2 && p.y1 < broken->y && broken->y < p.y2;
+    });
+    ASSERT_NE(box, rects.end());
+    for (int r = 0; r < view::kMaskCodeCount; ++r)
+        for (int l = r; l < view::kMaskCodeCount; ++l) {
+            const auto c = view::tableCellRect(view::maskCodeAt(l), view::maskCodeAt(r));
+            const bool overlaps = c.x1 < box->x2 && box->x1 < c.x2 && c.y1 < box->y2 && box->y1 < c.y2;
+            EXPECT_FALSE(overlaps) << "legend covers " << view::maskCodeAt(l) << "/" << view::maskCodeAt(r);
+        }
+    std::vector<std::string> inLegend;
+    for (const auto& t : cv.texts)
+        if (box->x1 < t.x && t.x < box->x2 && box->y1 < t.y && t.y < box->y2) inLegend.push_back(t.text);
+    std::sort(inLegend.begin(), inLegend.end());
+    EXPECT_EQ(inLegend, (std::vector<std::string>{"C", "IPF acts(?)", "IPF broken", "N", "R"}));
+
+    for (const auto& p : cv.log) {
+        EXPECT_GE(std::min(p.x1, p.x2), 0) << p.kind;
+        EXPECT_GE(std::min(p.y1, p.y2), 0) << p.kind;
+        EXPECT_LE(std::max(p.x1, p.x2), view::kTablePictureWidth) << p.kind;
+        EXPECT_LE(std::max(p.y1, p.y2), view::kTablePictureHeight) << p.kind;
+    }
+}
+
+TEST(MaskTablePicture, MarkedCellsStandOut) {
+    view::MaskTable computed = view::referenceTable();
+    computed.set(39, 39, MaskCell::acts(9, 512));
+    const auto marks = view::newValues(computed);
+    TextCanvas cv;
+    view::drawMaskTable(cv, computed, &marks);
+
+    const auto marked = view::tableCellRect(39, 39);
+    const auto texts = cv.textsIn(marked);
+    const auto count = std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.text == "512"; });
+    ASSERT_NE(count, texts.end());
+    EXPECT_EQ(count->color, view::kTableNewColor);
+    const auto frames = cv.of("rectangle");
+    EXPECT_EQ(std::count_if(frames.begin(), frames.end(),
+                            [&](const auto& p) {
+                                return p.penColor == view::kTableNewColor && p.brushStyle == ui::BrushStyle::Clear &&
+                                       marked.contains({p.x1, p.y1, p.x2, p.y2});
+                            }),
+              1);
+
+    // Unmarked counts stay black, and nothing else is framed.
+    for (const auto& t : cv.textsIn(view::tableCellRect(3, 1))) EXPECT_NE(t.color, view::kTableNewColor);
+    EXPECT_EQ(std::count_if(frames.begin(), frames.end(),
+                            [](const auto& p) { return p.penColor == view::kTableNewColor; }),
+              1);
+}
+
+TEST(MaskTablePicture, ComputedCellsAreDrawnInPlaceOfTheReference) {
+    view::MaskTable computed;  // a survey that has filled in two cells only
+    computed.set(5, 1, MaskCell::acts(5, 77));
+    computed.set(3, 1, MaskCell::broken());
+    TextCanvas cv;
+    view::drawMaskTable(cv, computed);
+    std::vector<std::string> counts;
+    for (const auto& t : cv.textsIn(view::tableCellRect(5, 1))) counts.push_back(t.text);
+    std::sort(counts.begin(), counts.end());
+    EXPECT_EQ(counts, (std::vector<std::string>{"5", "77"}));
+    EXPECT_TRUE(cv.textsIn(view::tableCellRect(3, 1)).empty());
+    EXPECT_TRUE(cv.textsIn(view::tableCellRect(1, 1)).empty());  // not filled in: left blank
+}
+
+}  // namespace
