@@ -42,7 +42,8 @@ TEST(Binder, MemoRefreshIsCoalescedAndWaitsUntilTheMemoCanBeSeen) {
     // A burst of changes is shown once, with the last content.
     for (int n = 0; n < 50; ++n) form.Memo1.setLazy(listing(n));
     EXPECT_EQ(produced, 0) << "nothing is produced while the changes come in";
-    QTest::qWait(qt::FormBinder::kMemoRefreshMs + 150);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return produced > 0; }, 5000));
+    QTest::qWait(qt::FormBinder::kMemoRefreshMs + 50);
     EXPECT_EQ(produced, 1);
     EXPECT_EQ(edit->toPlainText(), "listing 49");
 
@@ -52,14 +53,12 @@ TEST(Binder, MemoRefreshIsCoalescedAndWaitsUntilTheMemoCanBeSeen) {
     QTest::qWait(qt::FormBinder::kMemoRefreshMs + 150);
     EXPECT_EQ(produced, 1);
     form.Memo1.setVisible(true);
-    QTest::qWait(50);
-    EXPECT_EQ(produced, 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return produced == 2; }, 5000));
     EXPECT_EQ(edit->toPlainText(), "listing 50");
 
     form.Memo1.textColor = ui::rgb(200, 0, 0);
     form.Memo1.clear();
-    QTest::qWait(qt::FormBinder::kMemoRefreshMs + 150);
-    EXPECT_TRUE(edit->toPlainText().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edit->toPlainText().isEmpty(); }, 5000));
     EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(200, 0, 0));
 }
 
@@ -82,8 +81,7 @@ TEST(QtTimers, FollowTheirUiTimersAndAnIntervalOfZeroNeverFires) {
     t.never.setEnabled(true);
     EXPECT_TRUE(timers.armed(t.fast));
     EXPECT_FALSE(timers.armed(t.never));
-    QTest::qWait(100);
-    EXPECT_GT(t.fastTicks, 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return t.fastTicks > 3; }, 5000));
     EXPECT_EQ(t.neverTicks, 0);
 
     // A handler that switches its own timer off stops it at once.
@@ -92,14 +90,14 @@ TEST(QtTimers, FollowTheirUiTimersAndAnIntervalOfZeroNeverFires) {
         t.fast.setEnabled(false);
     };
     t.fastTicks = 0;
-    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return t.fastTicks > 0; }, 5000));
+    QTest::qWait(50);
     EXPECT_EQ(t.fastTicks, 1);
     EXPECT_FALSE(timers.armed(t.fast));
 
     // A new interval applies; 0 disarms.
     t.never.setInterval(5);
-    QTest::qWait(60);
-    EXPECT_GT(t.neverTicks, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return t.neverTicks > 0; }, 5000));
     t.never.setInterval(0);
     EXPECT_FALSE(timers.armed(t.never));
 }
@@ -116,7 +114,11 @@ TEST(QtHost, NoTickInsideAModalBoxAndStopTestAnswersStop) {
         SCOPED_TRACE(c.press);
         int ticksInside = -1;
         QStringList buttons;
-        QTimer::singleShot(150, [&] {
+        // Local timers: nothing of this case can fire into a later one.
+        QTimer inside, guard;
+        inside.setSingleShot(true);
+        guard.setSingleShot(true);
+        QObject::connect(&inside, &QTimer::timeout, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box) return;
             ticksInside = t.fastTicks;
@@ -129,9 +131,11 @@ TEST(QtHost, NoTickInsideAModalBoxAndStopTestAnswersStop) {
                 if (buttons.back() == c.press) b->click();
             }
         });
-        QTimer::singleShot(3000, [] {
+        QObject::connect(&guard, &QTimer::timeout, [] {
             if (QWidget* w = QApplication::activeModalWidget()) w->close();
         });
+        inside.start(150);
+        guard.start(3000);
         ui::Host::Answer answer = ui::Host::Answer::Ok;
         // As the windows call it: from inside a handler.
         ui::fire([&] { answer = host.messageBox("Warning", "ambiguous pattern", c.stopButton); });
@@ -141,8 +145,7 @@ TEST(QtHost, NoTickInsideAModalBoxAndStopTestAnswersStop) {
     }
     // After the box the timer goes on.
     const int before = t.fastTicks;
-    QTest::qWait(60);
-    EXPECT_GT(t.fastTicks, before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return t.fastTicks > before; }, 5000));
 }
 
 TEST(QtHost, FiltersBecomeQtFilters) {

@@ -201,18 +201,22 @@ TEST_F(FrontTest, SavePictureWritesThePictureAsPng) {
 // the dialog's own event loop; the dialog is rejected after that at the latest.
 bool withModal(QAction* item, const std::function<void(QDialog&)>& whileOpen) {
     bool opened = false;
-    QTimer::singleShot(300, [&] {
+    // Local timers: nothing of this call can fire into a later test.
+    QTimer inside, guard;
+    inside.setSingleShot(true);
+    guard.setSingleShot(true);
+    QObject::connect(&inside, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
         opened = true;
         whileOpen(*dialog);
-        QTimer::singleShot(500, dialog, [dialog] {
-            if (dialog->isVisible()) dialog->reject();
-        });
+        if (dialog->isVisible()) dialog->reject();
     });
-    QTimer::singleShot(5000, [] {  // never hang on a box that did not open as expected
+    QObject::connect(&guard, &QTimer::timeout, [] {  // never hang on a window that did not close
         if (QWidget* w = QApplication::activeModalWidget()) w->close();
     });
+    inside.start(300);
+    guard.start(5000);
     item->trigger();
     return opened;
 }
