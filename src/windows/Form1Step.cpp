@@ -1,4 +1,6 @@
 // The run: "n steps", "One st." and the evaluations that close a run.
+#include <chrono>
+
 #include "engine/FastRun.h"
 #include "windows/TForm1.h"
 
@@ -68,23 +70,33 @@ bool TForm1::fastRunAllowed() const {
 }
 
 void TForm1::fastTick() {
-    engine::RecordOptions ro;
-    ro.paint = !notpaint1.checked();
-    ro.feeding = !CheckBox33.checked();
-    ro.a = CheckBox1.checked();
-    ro.c = CheckBox29.checked();
-    ro.da = CheckBox30.checked();
-    ro.dc = CheckBox32.checked();
-    const engine::FastResult r = engine::runFast(m, readMask(), CheckBox37.checked(), ro, fastStepsPerTick);
-    if (!r.usable) {
-        Button2Click();
-        return;
-    }
-    if (r.ended) {
+    const auto started = std::chrono::steady_clock::now();
+    for (;;) {
+        engine::RecordOptions ro;
+        ro.paint = !notpaint1.checked();
+        ro.feeding = !CheckBox33.checked();
+        ro.a = CheckBox1.checked();
+        ro.c = CheckBox29.checked();
+        ro.da = CheckBox30.checked();
+        ro.dc = CheckBox32.checked();
+        const engine::FastResult r = engine::runFast(m, readMask(), CheckBox37.checked(), ro, fastStepsPerTick);
+        if (!r.usable) {
+            Button2Click();
+            return;
+        }
+        if (!r.ended) {
+            StatusBar1.setSimpleText(num(m.stepCount));
+            return;
+        }
         closeRun();
-        return;
+        // The test's next trial would come with the next tick of Timer11 and
+        // then of Timer1; within the time budget it starts here at once, which
+        // is the same sequence of events without the waits.
+        const auto spent = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
+        if (trialChainMs <= 0 || spent.count() >= trialChainMs || !Timer11.enabled() || Timer1.enabled()) return;
+        Timer11Timer();
+        if (!Timer1.enabled() || !fastRunAllowed()) return;
     }
-    StatusBar1.setSimpleText(num(m.stepCount));
 }
 
 void TForm1::showSummary(const engine::RunSummary& s) {

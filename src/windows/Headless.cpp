@@ -9,6 +9,7 @@ namespace windows {
 HeadlessApp::HeadlessApp(ui::Canvas* canvas) : model(std::make_unique<model::Model>()) {
     form = std::make_unique<TForm1>(*model, scheduler, host, canvas ? *canvas : nullCanvas);
     form->pictureShown = canvas != nullptr;
+    form->trialChainMs = 0;
 }
 
 bool HeadlessApp::runUntil(const std::function<bool()>& done, long long maxTicks) {

@@ -317,6 +317,10 @@ public:
     // command line's survey raises this for its larger, on-demand tables.
     int maxPointsFromMask = model::kMaxPoints;
     long long fastStepsPerTick = 200000;
+    // While a tick of many steps ends a test run, the next trials may follow
+    // within the same tick for up to this many milliseconds (0: never; the
+    // headless runner counts trials between ticks and sets it to 0).
+    double trialChainMs = 15;
     void refreshOffsetDisplay();
     bool theoryWarning(const engine::Ambiguity& a);
 

@@ -10,6 +10,7 @@
 #include "setup/Setup.h"
 #include "ui/Ui.h"
 #include "view/Draw.h"
+#include "../support/RecordingCanvas.h"
 #include "windows/Headless.h"
 
 namespace {
@@ -157,4 +158,22 @@ TEST(FastRun, DWorkGivesTheSamePanelAtOneStepPerTick) {
         const std::string plain = windows::toJson(windows::runDWork(o));
         EXPECT_EQ(fast, plain) << c.left << "/" << c.right << " points " << c.points;
     }
+}
+
+// The desktop with "Not Draw" checked: many steps per tick, and trials that
+// follow one another within a tick, reach the numbers of the command line.
+TEST(FastRun, NotDrawDesktopMatchesTheCommandLineTrialForTrial) {
+    testing_support::RecordingCanvas canvas;
+    windows::HeadlessApp app(&canvas);  // a picture is shown
+    windows::TForm1& f = *app.form;
+    f.trialChainMs = 5;
+    f.show();
+    f.CheckBox43.setChecked(true);
+    f.Button129.click();
+    f.Button125.click();
+    ASSERT_TRUE(app.runUntil([&] { return f.finishedTrials >= 150; }));
+    windows::DWorkOptions o;
+    o.trials = f.finishedTrials;
+    EXPECT_EQ(windows::toJson(windows::readPanel(f)), windows::toJson(windows::runDWork(o)));
+    EXPECT_EQ(f.m.testTrialCount, f.finishedTrials);
 }
