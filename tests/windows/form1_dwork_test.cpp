@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "../support/Form1Fixture.h"
+
+namespace {
+
+using testing_support::Form1Test;
+
+TEST_F(Form1Test, DoFromMaskWithTheStartUpMaskKeepsTheTable) {
+    m.testTables[4][123] = 2;
+    f.Button129.click();
+    EXPECT_EQ(m.testPointCount, 4);
+    EXPECT_EQ(f.RadioGroup15.itemIndex(), 1);
+    EXPECT_EQ((std::vector<int>{m.testOffsets[0], m.testOffsets[1], m.testOffsets[2], m.testOffsets[3]}),
+              (std::vector<int>{0, 1, -1, -2}));
+    EXPECT_EQ(f.Edit34.text(), "0");
+    EXPECT_EQ(f.Edit35.text(), "1");
+    EXPECT_EQ(f.Edit37.text(), "-1");
+    EXPECT_EQ(f.Edit38.text(), "-2");
+    EXPECT_TRUE(f.Edit38.visible());
+    EXPECT_FALSE(f.Edit39.visible());
+    EXPECT_EQ(m.testTables[4][123], 2) << "item 1 was already selected: no reset";
+}
+
+TEST_F(Form1Test, DoFromMaskWithANewPointCountResetsThatTable) {
+    m.testTables[5][7] = 1;
+    f.CheckBox5.setChecked(true);  // left 1, 2, 3 and right 1: five points
+    f.Button129.click();
+    EXPECT_EQ(f.RadioGroup15.itemIndex(), 2);
+    EXPECT_EQ(f.Label143.caption(), "5");
+    EXPECT_EQ((std::vector<int>(m.testOffsets.begin(), m.testOffsets.begin() + 5)),
+              (std::vector<int>{0, 1, -1, -2, -3})) << "the mask's offsets, not the item's defaults";
+    EXPECT_EQ(m.testTables[5][7], 255);
+}
+
+TEST_F(Form1Test, DoFromMaskWithOneBoxGivesTwoPointsAndNoReset) {
+    clearMask();
+    f.CheckBox14.setChecked(true);
+    m.testTables[4][9] = 3;
+    f.Button129.click();
+    EXPECT_EQ(m.testPointCount, 2);
+    EXPECT_EQ(f.Label143.caption(), "2");
+    EXPECT_EQ(f.RadioGroup15.itemIndex(), -1);
+    EXPECT_EQ(m.testTables[4][9], 3);
+    // A run with two points stores nothing and stops nothing.
+    f.Button6.click();
+    app.runUntil([&] { return !f.Timer1.enabled(); }, 2000);
+    EXPECT_EQ(f.Label156.caption(), "0");
+}
+
+TEST_F(Form1Test, DoFromMaskRefusesMoreThanNinePoints) {
+    for (auto* b : f.leftPanel) b->setChecked(true);
+    for (int d = 0; d < 3; ++d) f.rightPanel[d]->setChecked(true);  // 6 + 3 + 1 = 10 points
+    const auto offsets = m.testOffsets;
+    f.Button129.click();
+    EXPECT_EQ(m.testPointCount, 4);
+    EXPECT_EQ(m.testOffsets, offsets);
+    EXPECT_EQ(f.RadioGroup15.itemIndex(), 1);
+    EXPECT_NE(f.StatusBar1.simpleText().find("10 points"), std::string::npos);
+    f.rightPanel[2]->setChecked(false);  // nine points fit
+    f.Button129.click();
+    EXPECT_EQ(m.testPointCount, 9);
+    EXPECT_EQ(f.RadioGroup15.itemIndex(), 6);
+    EXPECT_EQ((std::vector<int>(m.testOffsets.begin(), m.testOffsets.begin() + 9)),
+              (std::vector<int>{0, 2, 1, -1, -2, -3, -4, -5, -6}));
+}
+
+TEST_F(Form1Test, NpointSelectsTheDefaultOffsets) {
+    f.RadioGroup15.setItemIndex(4);
+    EXPECT_EQ(m.testPointCount, 7);
+    EXPECT_EQ((std::vector<int>(m.testOffsets.begin(), m.testOffsets.begin() + 7)),
+              (std::vector<int>{-3, -2, -1, 0, 1, 2, 3}));
+    EXPECT_TRUE(f.Edit41.visible());
+    EXPECT_FALSE(f.Edit42.visible());
+    f.Edit35.setText("5");
+    EXPECT_EQ(m.testOffsets[1], 5);
+}
+
+TEST_F(Form1Test, TrialsOfTheTestAndClear) {
+    f.Button125.click();
+    EXPECT_EQ(m.testRunning, 1);
+    ASSERT_TRUE(app.runUntil([&] { return f.finishedTrials >= 5; }, 100000));
+    EXPECT_GE(m.testTrialCount, 5);
+    EXPECT_GE(m.ringLength, 20);
+    EXPECT_LE(m.ringLength, 25);
+    EXPECT_GE(m.bCellsWanted, 1);
+    EXPECT_LE(m.bCellsWanted, 8);
+    EXPECT_NE(f.Label156.caption(), "X");
+    EXPECT_FALSE(f.RichEdit4.lines().empty());
+    EXPECT_FALSE(f.RichEdit3.lines().empty());
+    EXPECT_EQ(f.RichEdit3.lines()[0].substr(0, 4), "  0|") << "the phase listing replaced the instructions";
+
+    f.Button124.click();  // Clear
+    for (auto* l : {&f.Label156, &f.Label169, &f.Label170, &f.Label171, &f.Label173, &f.Label174, &f.Label175,
+                    &f.Label140, &f.Label157, &f.Label158, &f.Label58, &f.Label165, &f.Label166, &f.Label167})
+        EXPECT_EQ(l->caption(), "X") << l->name;
+    EXPECT_TRUE(f.RichEdit4.lines().empty());
+    EXPECT_TRUE(f.RichEdit6.lines().empty());
+    EXPECT_EQ(m.testTrialCount, 0);
+    EXPECT_EQ(m.testHitCount, 0);
+    EXPECT_EQ(m.tableStats[4].total, 0);
+    EXPECT_EQ(m.testValueCounts, (std::array<int, 6>{}));
+    // The test goes on with the next trial.
+    const auto before = f.finishedTrials;
+    ASSERT_TRUE(app.runUntil([&] { return f.finishedTrials > before; }, 100000));
+    EXPECT_EQ(m.testTrialCount, 1);
+}
+
+TEST_F(Form1Test, StopThenRandomRestartsTheTestByItself) {
+    f.Button125.click();
+    ASSERT_TRUE(app.runUntil([&] { return f.finishedTrials >= 1 && f.Timer1.enabled(); }, 100000));
+    f.Button126.click();
+    EXPECT_FALSE(f.Timer1.enabled());
+    EXPECT_FALSE(f.Timer11.enabled());
+    EXPECT_FALSE(app.runUntil([] { return false; }, 10)) << "nothing left to fire";
+    const auto trials = m.testTrialCount;
+    f.Button58.click();
+    ASSERT_TRUE(app.runUntil([&] { return m.testTrialCount > trials; }, 100000));
+}
+
+TEST_F(Form1Test, RunWithoutCEventsLeavesTotalAndDeltaZero) {
+    f.CheckBox29.setChecked(false);
+    f.CheckBox32.setChecked(false);
+    f.Button6.click();
+    ASSERT_TRUE(app.runUntil([&] { return !f.Timer1.enabled(); }, 100000));
+    EXPECT_EQ(f.Label156.caption(), "0");
+    EXPECT_EQ(f.Label58.caption(), "0");
+    EXPECT_EQ(f.RichEdit3.lines()[0], "  0|-99 -99 -99 -99 -99 -99 -99 -99 -99 -99 -99 ");
+}
+
+TEST_F(Form1Test, WarningsOfOtherPointCountsOfferAWayOut) {
+    engine::Ambiguity a;
+    a.points = 5;
+    a.text = "five";
+    f.Timer1.setEnabled(true);
+    f.Timer11.setEnabled(true);
+    EXPECT_TRUE(f.theoryWarning(a));
+    EXPECT_TRUE(f.Timer1.enabled());
+    EXPECT_TRUE(f.Timer11.enabled());
+    app.host.answer = ui::Host::Answer::Stop;
+    EXPECT_FALSE(f.theoryWarning(a));
+    EXPECT_FALSE(f.Timer1.enabled());
+    EXPECT_FALSE(f.Timer11.enabled());
+    EXPECT_TRUE(f.ambiguityStopped);
+    ASSERT_EQ(app.host.boxes.size(), 2u);
+    EXPECT_EQ(app.host.boxes[0].caption, "Warning");
+    EXPECT_EQ(f.firstWarning, "five");
+
+    a.points = 4;
+    f.Timer11.setEnabled(true);
+    app.host.answer = ui::Host::Answer::Ok;
+    EXPECT_FALSE(f.theoryWarning(a)) << "4 points always stop";
+    EXPECT_FALSE(f.Timer11.enabled());
+}
+
+// ---- the headless runner ---------------------------------------------------------
+
+windows::DWorkResult dwork(int left, int right, long long trials, bool oneStep = false) {
+    testing_support::WorkDir dir;
+    windows::DWorkOptions o;
+    o.left = left;
+    o.right = right;
+    o.trials = trials;
+    o.oneStepPerTick = oneStep;
+    return windows::runDWork(o);
+}
+
+TEST(HeadlessDWork, SmallestAndFivePointMasksSettle) {
+    const auto nine = dwork(1, 1, 1000);
+    EXPECT_EQ(nine.points, 3);
+    EXPECT_EQ(nine.valueCounts, (std::array<long long, 6>{9, 9, 9, 9, 9, 9}));
+    EXPECT_EQ(nine.u, (std::array<long long, 3>{9, 9, 9}));
+    const auto e81 = dwork(7, 1, 1000);
+    EXPECT_EQ(e81.points, 5);
+    EXPECT_EQ(e81.offsets, (std::vector<int>{0, 1, -1, -2, -3}));
+    EXPECT_EQ(e81.valueCounts, (std::array<long long, 6>{81, 81, 81, 81, 81, 81}));
+    EXPECT_EQ(e81.u, (std::array<long long, 3>{81, 81, 81}));
+    EXPECT_FALSE(e81.stopped);
+}
+
+TEST(HeadlessDWork, AmbiguousMaskStopsInTheFirstTrial) {
+    const auto r = dwork(5, 1, 1000);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.trials, 1);
+    EXPECT_EQ(r.ambiguities, 1);
+    const std::string tail = "    AMBIGUITY!!!  ";
+    ASSERT_GE(r.firstWarning.size(), tail.size());
+    EXPECT_EQ(r.firstWarning.substr(r.firstWarning.size() - tail.size()), tail);
+    EXPECT_EQ(r.firstWarning[0], 'Y');
+}
+
+TEST(HeadlessDWork, SameOptionsSameResultAndFastRunsMatchSteppedOnes) {
+    const auto a = windows::toJson(dwork(3, 1, 300));
+    EXPECT_EQ(a, windows::toJson(dwork(3, 1, 300)));
+    EXPECT_EQ(a, windows::toJson(dwork(3, 1, 300, true))) << "many steps per tick end as one step per tick";
+    EXPECT_EQ(windows::toJson(dwork(5, 1, 10)), windows::toJson(dwork(5, 1, 10, true)));
+    EXPECT_EQ(windows::toJson(dwork(9, 3, 100)), windows::toJson(dwork(9, 3, 100, true)));
+}
+
+// ---- the command line --------------------------------------------------------------
+
+struct Outcome {
+    int status;
+    std::string output;
+};
+
+Outcome runCli(const std::string& args) {
+    const std::string command = std::string(ZOO_CLI_PATH) + " " + args + " 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    std::string out;
+    char buf[256];
+    while (p && fgets(buf, sizeof buf, p)) out += buf;
+    const int status = p ? pclose(p) : -1;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST(Cli, BadArgumentsExitTwoWithOneLine) {
+    for (const char* args : {"dwork --colour 3", "dwork --left x", "dwork --trials 12abc", "dwork --left 64",
+                             "dwork --left 1 --right 0", "dwork --left 63 --right 7", "dwork --left 63 --right 63",
+                             "dwork --points 10", "dwork --trials 0", "dwork stray"}) {
+        const auto r = runCli(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << args << ": " << r.output;
+        EXPECT_EQ(r.output.rfind("zoo2d3-cli dwork: ", 0), 0u) << args << ": " << r.output;
+    }
+}
+
+TEST(Cli, JsonOfAShortRun) {
+    testing_support::WorkDir dir;
+    const auto r = runCli("dwork --left 1 --right 1 --trials 50 --json");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output.rfind("{\"trials\": 50,", 0), 0u) << r.output;
+    EXPECT_NE(r.output.find("\"points\": 3"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "../support/Form1Fixture.h"
+
+namespace {
+
+using testing_support::Form1Test;
+using testing_support::WorkDir;
+
+TEST_F(Form1Test, WriteSquareThenReadSquareRestoresTheConfiguration) {
+    f.Edit1.setText("9");
+    f.Edit7.setText("3");
+    f.Button58.click();
+    m.primaryRow[40] = 1;  // beyond the ring: stored and loaded back as well
+    const auto saved = m.primaryRow;
+    f.WriteCA1.click();
+    EXPECT_EQ(WorkDir::read("CA/ca.dat").size(), 68u);
+
+    f.Edit1.setText("20");
+    f.Button58.click();
+    f.Button6.click();
+    app.runUntil([&] { return m.stepCount >= 3; });
+    m.primaryDone = 1;
+    m.dualRow[2] = 0;
+    const auto timeBefore = m.cellTime;
+    f.ReadCA1.click();
+    EXPECT_EQ(m.ringLength, 9);
+    EXPECT_EQ(m.primaryRow, saved);
+    EXPECT_EQ(f.Edit5.text(), "9");
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(m.dualRow[i], saved[i] == model::A ? model::B : model::A) << i;
+    EXPECT_EQ(m.stepCount, 0);
+    EXPECT_EQ(m.passCounter, -17);
+    EXPECT_EQ(m.primaryDone, 0);
+    EXPECT_EQ(m.cellBalance[0], 0);
+    EXPECT_EQ(m.cellTime, timeBefore) << "variant S keeps the clocks";
+}
+
+TEST_F(Form1Test, ReadSquareKeepsTheDualValueOfACCell) {
+    std::vector<unsigned char> bytes(68, 2);
+    bytes[0] = 3;
+    bytes[1] = bytes[2] = bytes[3] = 0;
+    bytes[4 + 1] = 0;  // C
+    bytes[4 + 2] = 1;  // B
+    WorkDir::write("CA/ca.dat", bytes);
+    m.dualRow[1] = 1;
+    f.ReadCA1.click();
+    EXPECT_EQ(m.dualRow[0], model::B);
+    EXPECT_EQ(m.dualRow[1], 1) << "unchanged";
+    EXPECT_EQ(m.dualRow[2], model::A);
+}
+
+TEST_F(Form1Test, MissingOrRefusedFileLeavesTheConfigurationButResets) {
+    std::filesystem::remove("CA/ca.dat");
+    f.Button6.click();
+    app.runUntil([&] { return m.stepCount >= 2; });
+    const auto row = m.primaryRow;
+    const int len = m.ringLength;
+    f.ReadCA1.click();
+    EXPECT_EQ(m.primaryRow, row);
+    EXPECT_EQ(m.ringLength, len);
+    EXPECT_EQ(m.stepCount, 0) << "the resets still run";
+
+    std::vector<unsigned char> bytes(68, 1);
+    bytes[0] = 65;
+    bytes[1] = bytes[2] = bytes[3] = 0;
+    WorkDir::write("CA/ca3.dat", bytes);
+    f.Timer1.setEnabled(true);
+    f.Rsq31.click();
+    EXPECT_EQ(m.ringLength, len) << "a length beyond the rows is refused";
+    EXPECT_EQ(m.primaryRow, row);
+    EXPECT_FALSE(f.Timer1.enabled()) << "R sq(3) clears";
+}
+
+TEST_F(Form1Test, ReplayOfTheLastRandomConfiguration) {
+    f.Edit7.setText("4");
+    f.Edit1.setText("17");
+    f.Button58.click();
+    const auto row = m.primaryRow, dual = m.dualRow;
+    f.Button6.click();
+    app.runUntil([&] { return m.stepCount >= 5; });
+    f.Edit1.setText("30");
+    f.Rsq51.click();
+    EXPECT_EQ(m.ringLength, 17);
+    for (int i = 0; i < 17; ++i) {
+        EXPECT_EQ(m.primaryRow[i], row[i]) << i;
+        EXPECT_EQ(m.dualRow[i], dual[i]) << i;
+    }
+    EXPECT_EQ(m.stepCount, 0);
+    EXPECT_EQ(m.cellTime[3], 0);
+    EXPECT_FALSE(f.Timer1.enabled());
+}
+
+TEST_F(Form1Test, ReadSquareTwoChangesOnlyTheSizes) {
+    std::vector<unsigned char> bytes(68, 2);
+    bytes[0] = 14;
+    bytes[1] = bytes[2] = bytes[3] = 0;
+    WorkDir::write("CA/ca2.dat", bytes);
+    f.Button6.click();
+    app.runUntil([&] { return m.stepCount >= 2; });
+    const int steps = m.stepCount;
+    canvas.clear();
+    f.sq21.click();
+    EXPECT_EQ(m.ringLength, 14);
+    EXPECT_EQ(m.squareRows, 14);
+    EXPECT_EQ(m.squareCols, 14);
+    EXPECT_EQ(f.Edit1.text(), "14");
+    EXPECT_EQ(f.UpDown2.position(), 14);
+    EXPECT_EQ(m.stepCount, steps);
+    EXPECT_TRUE(canvas.log.empty());
+}
+
+TEST_F(Form1Test, SquareWritersNeverCreateFiles) {
+    std::filesystem::remove("CA/ca4.dat");
+    f.Wsq41.click();
+    EXPECT_FALSE(std::filesystem::exists("CA/ca4.dat"));
+    f.Wsq21.click();
+    EXPECT_EQ(WorkDir::read("CA/ca2.dat").size(), 68u);
+}
+
+}  // namespace
