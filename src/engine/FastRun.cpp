@@ -190,7 +190,7 @@ void detectDone(const Bits& s, int len, std::int32_t stepCount, const model::Row
 __attribute__((target_clones("avx2", "default"))) FastResult runFast(Model& m, const Mask& mask, bool drRab37,
                                                                     const RecordOptions& ro, long long maxSteps) {
     FastResult res;
-    const int len = m.ringLength < 0 ? 0 : (m.ringLength > model::kCells ? model::kCells : m.ringLength);
+    const int len = model::usedLength(m);
     Bits p, d;
     if (len == 0 || !load(m.primaryRow, len, p) || !load(m.dualRow, len, d)) {
         res.usable = false;

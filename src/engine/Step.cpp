@@ -27,9 +27,7 @@ inline std::uint64_t fromRight(std::uint64_t x, int k, int len, std::uint64_t fu
     return ((x >> k) | (x << (len - k))) & full;
 }
 
-inline int usedLength(const Model& m) {
-    return m.ringLength < 0 ? 0 : (m.ringLength > model::kCells ? model::kCells : m.ringLength);
-}
+using model::usedLength;
 
 }  // namespace
 

@@ -19,9 +19,7 @@ int theoryDepth(const Model& m) {
 }
 
 namespace {
-inline int usedLength(const Model& m) {
-    return m.ringLength < 0 ? 0 : (m.ringLength > model::kCells ? model::kCells : m.ringLength);
-}
+using model::usedLength;
 }  // namespace
 
 namespace {

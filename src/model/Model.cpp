@@ -26,13 +26,17 @@ std::vector<std::uint8_t>& Model::table(int points) {
     return t;
 }
 
+int usedLength(const Model& m) {
+    return m.ringLength < 0 ? 0 : (m.ringLength > kCells ? kCells : m.ringLength);
+}
+
 void seedRowWithC(Model& m) {
-    for (int i = 0; i < m.ringLength; ++i) m.primaryRow[i] = m.primaryNext[i] = A;
+    for (int i = 0; i < usedLength(m); ++i) m.primaryRow[i] = m.primaryNext[i] = A;
     for (int k = 0; k < m.cCellCount; ++k) m.primaryRow[m.cCellPositions[k]] = C;
 }
 
 void seedRowWithB(Model& m) {
-    for (int i = 0; i < m.ringLength; ++i) m.primaryRow[i] = m.primaryNext[i] = A;
+    for (int i = 0; i < usedLength(m); ++i) m.primaryRow[i] = m.primaryNext[i] = A;
     for (int k = 0; k < m.bCellCount; ++k) m.primaryRow[m.bCellPositions[k]] = B;
 }
 

@@ -43,6 +43,10 @@ inline std::int32_t clampLength(long long n) {
     return n < 1 ? 1 : (n > kCells ? kCells : static_cast<std::int32_t>(n));
 }
 
+struct Model;
+// The cells of the ring a loop may visit: the length kept inside the rows.
+int usedLength(const Model& m);
+
 struct Model {
     Model();
 

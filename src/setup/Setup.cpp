@@ -26,7 +26,7 @@ void resetRunState(Model& m) {
     }
     m.historyRowsUsed = 0;
     m.historyColsUsed = 0;
-    for (int i = 0; i < m.ringLength; ++i) {
+    for (int i = 0; i < model::usedLength(m); ++i) {
         m.cellBalance[i] = m.dualCellBalance[i] = 0;
         m.cellTime[i] = m.dualCellTime[i] = 0;
     }
@@ -40,6 +40,7 @@ void resetRunState(Model& m) {
 }
 
 void generateConfiguration(Model& m) {
+    m.ringLength = model::clampLength(m.ringLength);  // positions are taken modulo the length
     const int len = m.ringLength;
     for (int i = 0; i < len; ++i) m.primaryRow[i] = model::A;
     const auto wanted = [](std::int32_t n) {

@@ -45,7 +45,7 @@ struct Recorder {
 };
 
 void feedingLayer(Model& m, const ShowOptions& o, ui::Canvas& cv, Layer& L, Recorder& rec) {
-    const int len = m.ringLength;
+    const int len = model::usedLength(m);
     const int g = o.panel;
     const int v = o.shiftDown ? m.cellHeight * m.shiftRows : 0;
     const int qx = m.cellWidth / 4, qy = m.cellHeight / 4;
@@ -106,7 +106,7 @@ void feedingLayer(Model& m, const ShowOptions& o, ui::Canvas& cv, Layer& L, Reco
 void ordinaryLayer(Model& m, const ShowOptions& o, ui::Canvas& cv, bool primary) {
     const int t = m.stepCount;
     const model::Row& row = primary ? m.primaryRow : m.dualRow;
-    for (int i = 0; i < m.ringLength; ++i) {
+    for (int i = 0; i < model::usedLength(m); ++i) {
         const std::uint8_t s = row[i];
         if (primary) {
             if (s > model::A) continue;

@@ -8,7 +8,7 @@ namespace {
 
 // The reset that precedes a square-file load (a subset of Random's).
 void resetForLoad(model::Model& m, bool clocks) {
-    for (int i = 0; i < m.ringLength; ++i) {
+    for (int i = 0; i < model::usedLength(m); ++i) {
         m.cellBalance[i] = m.dualCellBalance[i] = 0;
         if (clocks) m.cellTime[i] = m.dualCellTime[i] = 0;
     }
@@ -26,7 +26,7 @@ void resetCounters(model::Model& m) {
 
 // A C cell keeps the dual layer's previous value; A and B are exchanged.
 void rebuildDual(model::Model& m) {
-    for (int i = 0; i < m.ringLength; ++i) {
+    for (int i = 0; i < model::usedLength(m); ++i) {
         if (m.primaryRow[i] == model::A) m.dualRow[i] = model::B;
         else if (m.primaryRow[i] == model::B) m.dualRow[i] = model::A;
     }
