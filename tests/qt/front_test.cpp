@@ -232,7 +232,9 @@ TEST_F(FrontTest, MenuOpensTheReferenceTableAndTheAboutWindowModally) {
         table = d.grab().toImage();
         // A press on the margin right of the picture draws the green cross lines.
         auto& dialog = static_cast<qt::FormDialog&>(d);
-        QTest::mouseClick(dialog.client(), Qt::LeftButton, {}, QPoint(685, 100));
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(685, 100), dialog.client()->mapToGlobal(QPointF(685, 100)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(dialog.client(), &press);
         inside = dialog.client()->grab().toImage();
         QTest::qWait(100);
     }));
