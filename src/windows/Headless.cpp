@@ -8,6 +8,11 @@ namespace windows {
 
 HeadlessApp::HeadlessApp(ui::Canvas* canvas) : model(std::make_unique<model::Model>()) {
     form = std::make_unique<TForm1>(*model, scheduler, host, canvas ? *canvas : nullCanvas);
+    about = std::make_unique<TForm2>();
+    maskTable = std::make_unique<TForm10>();
+    about->host = maskTable->host = &host;
+    form->form2 = about.get();
+    form->form10 = maskTable.get();
     form->pictureShown = canvas != nullptr;
     form->trialChainMs = 0;
 }

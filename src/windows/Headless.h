@@ -10,6 +10,8 @@
 #include "model/Model.h"
 #include "ui/Ui.h"
 #include "windows/TForm1.h"
+#include "windows/TForm10.h"
+#include "windows/TForm2.h"
 
 namespace windows {
 
@@ -20,6 +22,8 @@ struct HeadlessApp {
     ui::HeadlessHost host;
     ui::NullCanvas nullCanvas;
     std::unique_ptr<TForm1> form;
+    std::unique_ptr<TForm2> about;        // "Help" > "F1"
+    std::unique_ptr<TForm10> maskTable;   // "View" > "Table"
     // Fire due timers until `done` says so or nothing can fire; false when the
     // timers ran dry first.
     bool runUntil(const std::function<bool()>& done, long long maxTicks = -1);
