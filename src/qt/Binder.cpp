@@ -315,13 +315,18 @@ QAction* FormBinder::action(const ui::MenuItem* item) const {
     return it == byControl_.end() ? nullptr : it->second->action.data();
 }
 
-FormBinder::Binding& FormBinder::bind(ui::Control* c) {
-    if (auto it = byControl_.find(c); it != byControl_.end()) return *it->second;
+FormBinder::Binding& FormBinder::newBinding(ui::Control* c) {
     auto owned = std::make_unique<Binding>();
     Binding& b = *owned;
     b.control = c;
     bindings_.push_back(std::move(owned));
     byControl_[c] = &b;
+    return b;
+}
+
+FormBinder::Binding& FormBinder::bind(ui::Control* c) {
+    if (auto it = byControl_.find(c); it != byControl_.end()) return *it->second;
+    Binding& b = newBinding(c);
 
     QWidget* parent = client_;
     if (c->parent && c->parent != c) {
@@ -452,11 +457,7 @@ void FormBinder::buildMenus(QMenuBar* bar) {
 }
 
 void FormBinder::buildMenuItem(ui::MenuItem* item, QMenuBar* bar, QMenu* menu) {
-    auto owned = std::make_unique<Binding>();
-    Binding& b = *owned;
-    b.control = item;
-    bindings_.push_back(std::move(owned));
-    byControl_[item] = &b;
+    Binding& b = newBinding(item);
 
     QAction* a = nullptr;
     if (item->children.empty() && item->caption() == "-") {

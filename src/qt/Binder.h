@@ -64,6 +64,7 @@ public:
 private:
     struct Binding;
     Binding& bind(ui::Control* c);
+    Binding& newBinding(ui::Control* c);  // a fresh binding, registered
     void buildMenus(QMenuBar* bar);
     void buildMenuItem(ui::MenuItem* item, QMenuBar* bar, QMenu* menu);
     void refresh(Binding& b);
