@@ -141,18 +141,28 @@ struct Hot {
     void record(const Bits& s, const Clocks& clocks, bool recA, bool recC, model::ByteMatrix& histA,
                 model::ByteMatrix& histC, model::IntMatrix& histCStep, bool primary) {
         if (recC) {
+            // Locals: the byte stores below may alias anything, so members
+            // would be reloaded after each of them.
+            const int lim = limit;
+            const std::int32_t step = stepCount;
+            const std::int32_t counted = clocks.counted;
+            const std::int32_t* now = clocks.now.data();
+            int top = maxRow;
             int r = 0;
+            bool beyond = false;
             for (std::uint64_t c = s.c; c; c &= c - 1) {
                 const int i = std::countr_zero(c);
-                r = clocks.time(i) / 2;
-                if (r >= 0 && r < limit) {
+                r = (now[i] + counted) / 2;
+                if (r >= 0 && r < lim) {
                     histC[r][i] = 1;
-                    histCStep[r][i] = stepCount;
-                    if (r > maxRow) maxRow = r;
-                } else if (r >= limit) {
-                    beyondLimit();
+                    histCStep[r][i] = step;
+                    top = r > top ? r : top;
+                } else if (r >= lim) {
+                    beyond = true;
                 }
             }
+            maxRow = top;
+            if (beyond) beyondLimit();
             if (primary && s.c) predictionDepth = r;
         }
         if (recA) {
