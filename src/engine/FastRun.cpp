@@ -1,5 +1,7 @@
 #include "engine/FastRun.h"
 
+#include "engine/BitRow.h"
+
 #include <bit>
 
 namespace engine {
@@ -8,77 +10,10 @@ using model::Model;
 
 namespace {
 
-struct Bits {
-    std::uint64_t c = 0, b = 0, a = 0;
-};
+using Bits = BitLayer;
 
-// The shifts a mask asks for, so a step is a handful of word operations.
-struct Trigger {
-    int len = 0;
-    std::uint64_t full = 0;
-    bool circle = true;
-    int nLeft = 0, nRight = 0;
-    int left[kMaxDistance]{}, right[kMaxDistance]{};
-
-    Trigger(const Mask& mask, int length) : len(length), circle(mask.circle) {
-        full = len >= 64 ? ~0ull : ((1ull << len) - 1);
-        const int maxD = circle ? kMaxDistance : 6;
-        for (int d = 1; d <= maxD; ++d) {
-            const unsigned bit = 1u << (d - 1);
-            const int k = circle ? d % len : d;
-            if (mask.left & bit) left[nLeft++] = k;
-            if (mask.right & bit) right[nRight++] = k;
-        }
-    }
-
-    std::uint64_t of(std::uint64_t c) const {
-        if (c == 0) return 0;
-        std::uint64_t f = 0;
-        if (circle) {
-            for (int j = 0; j < nLeft; ++j) {
-                const int k = left[j];
-                f |= k == 0 ? c : ((c << k) | (c >> (len - k)));
-            }
-            for (int j = 0; j < nRight; ++j) {
-                const int k = right[j];
-                f |= k == 0 ? c : ((c >> k) | (c << (len - k)));
-            }
-        } else {
-            for (int j = 0; j < nLeft; ++j) f |= c << left[j];
-            for (int j = 0; j < nRight; ++j) f |= c >> right[j];
-        }
-        return f & full;
-    }
-};
-
-inline void advance(Bits& s, const Trigger& t) {
-    const std::uint64_t f = t.of(s.c);
-    const std::uint64_t nextA = (s.b & f) | (s.a & ~f);
-    const std::uint64_t nextC = (s.b & ~f) | (s.a & f);
-    s.b = s.c;
-    s.a = nextA;
-    s.c = nextC;
-}
-
-bool load(const model::Row& row, int len, Bits& s) {
-    for (int i = 0; i < len; ++i) {
-        const std::uint64_t bit = 1ull << i;
-        switch (row[i]) {
-            case model::C: s.c |= bit; break;
-            case model::B: s.b |= bit; break;
-            case model::A: s.a |= bit; break;
-            default: return false;
-        }
-    }
-    return true;
-}
-
-void store(const Bits& s, int len, model::Row& row) {
-    for (int i = 0; i < len; ++i) {
-        const std::uint64_t bit = 1ull << i;
-        row[i] = (s.a & bit) ? model::A : ((s.b & bit) ? model::B : model::C);
-    }
-}
+bool load(const model::Row& row, int len, Bits& s) { return loadBits(row, len, s); }
+void store(const Bits& s, int len, model::Row& row) { storeBits(s, len, row); }
 
 // Bit k of a byte as the count 0 or 1 in lane k.
 constexpr auto kByteSpread = [] {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/BitRow.h"
 #include "engine/Ring.h"
 
 namespace engine {
@@ -11,62 +12,19 @@ namespace engine {
 using model::Model;
 using model::Row;
 
-namespace {
-
-inline std::uint64_t fullMask(int len) { return len >= 64 ? ~0ull : ((1ull << len) - 1); }
-
-// Bit i of the result is bit (i - k) mod len of x (the neighbour k to the left).
-inline std::uint64_t fromLeft(std::uint64_t x, int k, int len, std::uint64_t full) {
-    if (k == 0) return x;
-    return ((x << k) | (x >> (len - k))) & full;
-}
-
-// Bit i of the result is bit (i + k) mod len of x (the neighbour k to the right).
-inline std::uint64_t fromRight(std::uint64_t x, int k, int len, std::uint64_t full) {
-    if (k == 0) return x;
-    return ((x >> k) | (x << (len - k))) & full;
-}
-
 using model::usedLength;
-
-}  // namespace
 
 void stepLayer(const Model& m, const Mask& mask, Row& row, Row& next) {
     const int len = usedLength(m);
     if (len == 0) return;
-    const std::uint64_t full = fullMask(len);
-    std::uint64_t c = 0, b = 0, a = 0;
+    BitLayer s;
+    loadBits(row, len, s);
+    const std::uint64_t valid = s.c | s.b | s.a;
+    advance(s, Trigger(mask, len));
     for (int i = 0; i < len; ++i) {
         const std::uint64_t bit = 1ull << i;
-        switch (row[i]) {
-            case model::C: c |= bit; break;
-            case model::B: b |= bit; break;
-            case model::A: a |= bit; break;
-            default: break;  // not a state: left as it stands in next
-        }
-    }
-    std::uint64_t f = 0;
-    if (c != 0) {
-        if (mask.circle) {
-            for (int d = 1; d <= kMaxDistance; ++d) {
-                const std::uint16_t bit = static_cast<std::uint16_t>(1u << (d - 1));
-                if (mask.left & bit) f |= fromLeft(c, d % len, len, full);
-                if (mask.right & bit) f |= fromRight(c, d % len, len, full);
-            }
-        } else {
-            for (int d = 1; d <= 6; ++d) {
-                const std::uint16_t bit = static_cast<std::uint16_t>(1u << (d - 1));
-                if (mask.left & bit) f |= (c << d) & full;
-                if (mask.right & bit) f |= c >> d;
-            }
-        }
-    }
-    const std::uint64_t nextA = (b & f) | (a & ~f);
-    const std::uint64_t nextB = c;
-    const std::uint64_t valid = c | b | a;
-    for (int i = 0; i < len; ++i) {
-        const std::uint64_t bit = 1ull << i;
-        if (valid & bit) next[i] = (nextA & bit) ? model::A : ((nextB & bit) ? model::B : model::C);
+        // A cell holding no state is left as it stands in next.
+        if (valid & bit) next[i] = (s.a & bit) ? model::A : ((s.b & bit) ? model::B : model::C);
         row[i] = next[i];
     }
 }

@@ -5,6 +5,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/BitRow.h"
 #include "engine/Ring.h"
 
 namespace engine {
@@ -151,11 +152,6 @@ inline std::uint64_t eventBits(const std::array<std::int16_t, model::kCells>& ro
     return bits;
 }
 
-// Bit i of the result is bit (i + k) mod len of x.
-inline std::uint64_t fromRight(std::uint64_t x, int k, int len, std::uint64_t full) {
-    if (k == 0) return x;
-    return ((x >> k) | (x << (len - k))) & full;
-}
 
 }  // namespace
 
@@ -167,7 +163,7 @@ template <int N>
 bool scanRows(Model& m, int k, int len, const std::array<int, model::kMaxTablePoints>& shift,
               const AmbiguitySink& sink, FillResult& res) {
     auto& table = m.testTables[N];
-    const std::uint64_t full = len >= 64 ? ~0ull : ((1ull << len) - 1);
+    const std::uint64_t full = fullMask(len);
     std::uint64_t below = m.stepCount < k ? eventBits(m.phaseMatrix[m.stepCount], len) : 0;
     // The row twice over, so that every point of every cell is a plain read.
     std::array<std::int16_t, 2 * model::kCells> ring{};
