@@ -134,6 +134,12 @@ std::string ambiguityText(const Ambiguity& a) {
 
 namespace {
 
+#if defined(__SSE2__)
+constexpr bool kSse2 = true;
+#else
+constexpr bool kSse2 = false;
+#endif
+
 // Bit i set when cell i of the row holds an event (a phase 0..5).
 inline std::uint64_t eventBits(const std::array<std::int16_t, model::kCells>& row, int len) {
     std::uint64_t bits = 0;
@@ -159,15 +165,18 @@ namespace {
 
 // The scan for a fixed number of points, so that the pattern index of a cell
 // is computed without loops.
+// Inlined into each compiled variant of fillResolutionTable.
 template <int N>
-bool scanRows(Model& m, int k, int len, const std::array<int, model::kMaxTablePoints>& shift,
+[[gnu::always_inline]] inline bool scanRows(Model& m, int k, int len, const std::array<int, model::kMaxTablePoints>& shift,
               const AmbiguitySink& sink, FillResult& res) {
     auto& table = m.testTables[N];
     const std::uint64_t full = fullMask(len);
     std::uint64_t below = m.stepCount < k ? eventBits(m.phaseMatrix[m.stepCount], len) : 0;
-    // The row twice over, so that every point of every cell is a plain read.
-    std::array<std::int16_t, 2 * model::kCells> ring{};
+    // The row twice over, so that every point of every cell is a plain read
+    // (with room for reads of whole groups of eight past the end).
+    std::array<std::int16_t, 2 * model::kCells + 16> ring{};
     std::array<std::uint32_t, model::kCells> index{};
+    std::array<std::uint16_t, model::kCells + 8> index16{};
     for (; m.stepCount < k; ++m.stepCount) {
         const int r = m.stepCount;
         const auto& row = m.phaseMatrix[r];
@@ -180,15 +189,30 @@ bool scanRows(Model& m, int k, int len, const std::array<int, model::kMaxTablePo
         if (!cells) continue;
         for (int i = 0; i < len; ++i) ring[i] = ring[len + i] = row[i];
         // Pattern index of every cell at once (cells without events give
-        // values that are never used).
-        for (int i = 0; i < len; ++i) {
-            std::uint32_t p = 0;
-            for (int c = 0; c < N; ++c) p = p * 6u + static_cast<std::uint32_t>(ring[i + shift[c]]);
-            index[i] = p;
+        // values that are never used). Up to five points an index fits 16
+        // bits: eight cells per instruction.
+        if constexpr (N <= 5 && kSse2) {
+#if defined(__SSE2__)
+            const __m128i six = _mm_set1_epi16(6);
+            for (int i = 0; i < len; i += 8) {
+                __m128i p = _mm_setzero_si128();
+                for (int c = 0; c < N; ++c) {
+                    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&ring[i + shift[c]]));
+                    p = _mm_add_epi16(_mm_mullo_epi16(p, six), d);
+                }
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(&index16[i]), p);
+            }
+#endif
+        } else {
+            for (int i = 0; i < len; ++i) {
+                std::uint32_t p = 0;
+                for (int c = 0; c < N; ++c) p = p * 6u + static_cast<std::uint32_t>(ring[i + shift[c]]);
+                index[i] = p;
+            }
         }
         for (; cells; cells &= cells - 1) {
             const int i = std::countr_zero(cells);
-            const std::size_t p = index[i];
+            const std::size_t p = (N <= 5 && kSse2) ? index16[i] : index[i];
             const int t = next[i];
             const std::uint8_t e = table[p];
             if (e == t) continue;
