@@ -361,7 +361,9 @@ TEST_F(BothTest, BatchClassification) {
         const auto r = engine::batchRunStatistics(*fresh);
         EXPECT_EQ(r.outcome, engine::BatchOutcome::Classified) << c.balance;
         EXPECT_EQ((*fresh).*c.count, 1) << c.balance << " " << c.snapshot;
-        if (c.sum) EXPECT_EQ((*fresh).*c.sum, c.t1) << c.balance;
+        if (c.sum) {
+            EXPECT_EQ((*fresh).*c.sum, c.t1) << c.balance;
+        }
         const bool balanced = c.balance / 2 == 0;  // v = |balance| / 2
         EXPECT_EQ(fresh->batchBalancedCount, balanced ? 1 : 0) << c.balance;
         EXPECT_EQ(fresh->batchUnbalancedCount, balanced ? 0 : 1) << c.balance;

@@ -75,7 +75,9 @@ TEST_F(DrawTest, CornerPointsAndPensOfTheSixFeedingMarks) {
             EXPECT_EQ(e[k].penColor, want[k].penColor);
             EXPECT_EQ(e[k].penWidth, want[k].penWidth);
         }
-        if (want[k].brush == ui::BrushStyle::Solid) EXPECT_EQ(e[k].brushColor, want[k].brushColor);
+        if (want[k].brush == ui::BrushStyle::Solid) {
+            EXPECT_EQ(e[k].brushColor, want[k].brushColor);
+        }
     }
     EXPECT_EQ(canvas.penStyle, ui::PenStyle::Solid) << "the pen is left solid";
 }

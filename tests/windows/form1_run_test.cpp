@@ -67,7 +67,9 @@ TEST_F(Form1Test, RunOnTheTimerDrawsEveryStepButTheLast) {
         canvas.clear();
         app.scheduler.advance();
         ++draws;
-        if (f.Timer1.enabled()) EXPECT_EQ(f.StatusBar1.simpleText(), num(m.stepCount));
+        if (f.Timer1.enabled()) {
+            EXPECT_EQ(f.StatusBar1.simpleText(), num(m.stepCount));
+        }
     }
     ASSERT_FALSE(f.Timer1.enabled());
     EXPECT_TRUE(canvas.of("ellipse").empty()) << "the closing step is not drawn";
