@@ -10,11 +10,6 @@ using model::Model;
 
 namespace {
 
-using Bits = BitLayer;
-
-bool load(const model::Row& row, int len, Bits& s) { return loadBits(row, len, s); }
-void store(const Bits& s, int len, model::Row& row) { storeBits(s, len, row); }
-
 // Bit k of a byte as the count 0 or 1 in lane k.
 constexpr auto kByteSpread = [] {
     std::array<std::array<std::int32_t, 8>, 256> t{};
@@ -73,7 +68,7 @@ struct Hot {
     // The picture's recording of one layer after a step. A and C marks write
     // different matrices, so taking all C cells before the A cells changes
     // nothing; the depth follows the last C cell of the primary layer.
-    void record(const Bits& s, const Clocks& clocks, bool recA, bool recC, model::ByteMatrix& histA,
+    void record(const BitLayer& s, const Clocks& clocks, bool recA, bool recC, model::ByteMatrix& histA,
                 model::ByteMatrix& histC, model::IntMatrix& histCStep, bool primary) {
         if (recC) {
             // Locals: the byte stores below may alias anything, so members
@@ -117,12 +112,12 @@ struct Hot {
     }
 };
 
-void detectDone(const Bits& s, int len, std::int32_t stepCount, const model::Row& row, model::Row& snapshot,
+void detectDone(const BitLayer& s, int len, std::int32_t stepCount, const model::Row& row, model::Row& snapshot,
                 std::uint8_t& taken, std::uint8_t& done, std::int32_t& doneStep) {
     if (s.c != 0 || stepCount <= 1 || done != 0) return;
     if (taken == 0) {
         snapshot = row;  // cells beyond the ring as they stand
-        store(s, len, snapshot);
+        storeBits(s, len, snapshot);
         taken = 1;
     }
     done = 1;
@@ -136,8 +131,8 @@ __attribute__((target_clones("avx2", "default"))) FastResult runFast(Model& m, c
                                                                     const RecordOptions& ro, long long maxSteps) {
     FastResult res;
     const int len = model::usedLength(m);
-    Bits p, d;
-    if (len == 0 || !load(m.primaryRow, len, p) || !load(m.dualRow, len, d)) {
+    BitLayer p, d;
+    if (len == 0 || !loadBits(m.primaryRow, len, p) || !loadBits(m.dualRow, len, d)) {
         res.usable = false;
         return res;
     }
@@ -184,8 +179,8 @@ __attribute__((target_clones("avx2", "default"))) FastResult runFast(Model& m, c
     m.dualDone = h.dualDone;
     pc.writeBack(m.cellTime, m.cellBalance, len);
     dc.writeBack(m.dualCellTime, m.dualCellBalance, len);
-    store(p, len, m.primaryRow);
-    store(d, len, m.dualRow);
+    storeBits(p, len, m.primaryRow);
+    storeBits(d, len, m.dualRow);
     for (int i = 0; i < len; ++i) {
         m.primaryNext[i] = m.primaryRow[i];
         m.dualNext[i] = m.dualRow[i];
