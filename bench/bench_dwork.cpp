@@ -4,6 +4,7 @@
 #include "engine/FastRun.h"
 #include "engine/Step.h"
 #include "setup/Setup.h"
+#include "cli/DWork.h"
 #include "windows/Headless.h"
 
 namespace {
@@ -11,13 +12,13 @@ namespace {
 void runTrials(benchmark::State& state, int left, int right, int points, bool oneStepPerTick) {
     const long long trials = state.range(0);
     for (auto _ : state) {
-        windows::DWorkOptions o;
+        cli::DWorkOptions o;
         o.left = left;
         o.right = right;
         o.points = points;
         o.trials = trials;
         o.oneStepPerTick = oneStepPerTick;
-        const auto r = windows::runDWork(o);
+        const auto r = cli::runDWork(o);
         benchmark::DoNotOptimize(r.total);
     }
     state.SetItemsProcessed(state.iterations() * trials);

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "cli/DWork.h"
 #include "windows/Headless.h"
 
 TEST(Smoke, StartUpMaskSettlesAtTwentySeven) {
-    windows::DWorkOptions o;
+    cli::DWorkOptions o;
     o.trials = 1000;
-    const auto r = windows::runDWork(o);
+    const auto r = cli::runDWork(o);
     EXPECT_EQ(r.valueCounts, (std::array<long long, 6>{27, 27, 27, 27, 27, 27}));
     EXPECT_EQ(r.u, (std::array<long long, 3>{27, 27, 27}));
 }

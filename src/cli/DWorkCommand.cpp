@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "cli/Commands.h"
+#include "cli/DWork.h"
 #include "windows/Headless.h"
 
 namespace cli {
@@ -29,7 +30,7 @@ int fail(const std::string& message) {
 }  // namespace
 
 int dworkCommand(const std::vector<std::string>& args) {
-    windows::DWorkOptions o;
+    cli::DWorkOptions o;
     bool json = false;
     for (std::size_t k = 0; k < args.size(); ++k) {
         const std::string& a = args[k];
@@ -73,7 +74,7 @@ int dworkCommand(const std::vector<std::string>& args) {
         }
     }
     if (o.points == 0) {
-        const int n = windows::pointsOfMask(o.left, o.right);
+        const int n = cli::pointsOfMask(o.left, o.right);
         if (n < 3 || n > 9)
             return fail("mask " + std::to_string(o.left) + "/" + std::to_string(o.right) + " gives " +
                         std::to_string(n) + " points; \"Do from mask\" needs 3..9");
@@ -84,10 +85,10 @@ int dworkCommand(const std::vector<std::string>& args) {
             std::fflush(stderr);
         };
     }
-    const windows::DWorkResult r = windows::runDWork(o);
+    const cli::DWorkResult r = cli::runDWork(o);
     if (isatty(2)) std::fprintf(stderr, "\r%*s\r", 40, "");
     if (json) {
-        std::printf("%s\n", windows::toJson(r).c_str());
+        std::printf("%s\n", cli::toJson(r).c_str());
         return 0;
     }
     std::printf("trials   %lld\nNX       %lld\nTotal    %lld\n", r.trials, r.hits, r.total);

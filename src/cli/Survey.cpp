@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "cli/DWork.h"
 #include "windows/Headless.h"
 
 namespace cli {
@@ -42,7 +43,7 @@ const char* compareName(Compare c) {
 }
 
 SurveyResult surveyCell(const SurveyCell& cell, long long trials) {
-    windows::DWorkOptions o;
+    cli::DWorkOptions o;
     o.left = cell.left;
     o.right = cell.right;
     o.trials = trials;
@@ -50,7 +51,7 @@ SurveyResult surveyCell(const SurveyCell& cell, long long trials) {
     o.stopAtAmbiguity = true;  // one ambiguity tells the mask is broken
     o.maxPoints = model::kMaxTablePoints;
     o.checkpoint = trials - trials / 10;
-    const windows::DWorkResult d = windows::runDWork(o);
+    const cli::DWorkResult d = cli::runDWork(o);
     SurveyResult r;
     r.cell = cell;
     r.points = d.points;
@@ -70,8 +71,8 @@ std::vector<SurveyResult> runSurvey(const std::vector<SurveyCell>& cells, long l
     std::vector<std::size_t> order(cells.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return windows::pointsOfMask(cells[a].left, cells[a].right) >
-               windows::pointsOfMask(cells[b].left, cells[b].right);
+        return cli::pointsOfMask(cells[a].left, cells[a].right) >
+               cli::pointsOfMask(cells[b].left, cells[b].right);
     });
     std::atomic<std::size_t> next{0};
     std::atomic<int> done{0};

@@ -45,73 +45,6 @@ struct Clocks {
     }
 };
 
-// The scalars a step touches, kept out of the model while stepping so that
-// the history writes cannot force them back to memory.
-struct Hot {
-    std::int32_t stepCount, passCounter, predictionDepth, testHitCount;
-    std::uint8_t primaryDone, dualDone;
-    bool testRunning;
-    int limit;
-    bool hitCounted = false;
-    int maxRow = -1;
-
-    void beyondLimit() {
-        if (!testRunning) return;
-        primaryDone = 1;
-        dualDone = 1;
-        if (!hitCounted) {
-            ++testHitCount;
-            hitCounted = true;
-        }
-    }
-
-    // The picture's recording of one layer after a step. A and C marks write
-    // different matrices, so taking all C cells before the A cells changes
-    // nothing; the depth follows the last C cell of the primary layer.
-    void record(const BitLayer& s, const Clocks& clocks, bool recA, bool recC, model::ByteMatrix& histA,
-                model::ByteMatrix& histC, model::IntMatrix& histCStep, bool primary) {
-        if (recC) {
-            // Locals: the byte stores below may alias anything, so members
-            // would be reloaded after each of them.
-            const int lim = limit;
-            const std::int32_t step = stepCount;
-            const std::int32_t counted = clocks.counted;
-            const std::int32_t* now = clocks.now.data();
-            int top = maxRow;
-            int r = 0;
-            bool beyond = false;
-            for (std::uint64_t c = s.c; c; c &= c - 1) {
-                const int i = std::countr_zero(c);
-                r = (now[i] + counted) / 2;
-                if (r >= 0 && r < lim) {
-                    histC[r][i] = 1;
-                    histCStep[r][i] = step;
-                    top = r > top ? r : top;
-                } else if (r >= lim) {
-                    beyond = true;
-                }
-            }
-            maxRow = top;
-            if (beyond) beyondLimit();
-            if (primary && s.c) predictionDepth = r;
-        }
-        if (recA) {
-            for (std::uint64_t a = s.a; a; a &= a - 1) {
-                const int i = std::countr_zero(a);
-                const int ra = clocks.time(i) / 2 - 1;
-                if (ra < limit) {
-                    if (ra >= 0) {
-                        histA[ra][i] = 1;
-                        if (ra > maxRow) maxRow = ra;
-                    }
-                } else {
-                    beyondLimit();
-                }
-            }
-        }
-    }
-};
-
 void detectDone(const BitLayer& s, int len, std::int32_t stepCount, const model::Row& row, model::Row& snapshot,
                 std::uint8_t& taken, std::uint8_t& done, std::int32_t& doneStep) {
     if (s.c != 0 || stepCount <= 1 || done != 0) return;
@@ -127,7 +60,7 @@ void detectDone(const BitLayer& s, int len, std::int32_t stepCount, const model:
 }  // namespace
 
 // Vectorised where the processor allows (the variant is chosen when the program loads).
-__attribute__((target_clones("avx2", "default"))) FastResult runFast(Model& m, const Mask& mask, bool drRab37,
+__attribute__((target_clones("avx2", "default"))) FastResult runFast(Model& m, const Mask& mask, bool doneAfter100,
                                                                     const RecordOptions& ro, long long maxSteps) {
     FastResult res;
     const int len = model::usedLength(m);
@@ -138,20 +71,19 @@ __attribute__((target_clones("avx2", "default"))) FastResult runFast(Model& m, c
     }
     const Trigger trig(mask, len);
     Clocks pc(m.cellTime), dc(m.dualCellTime);
-    Hot h{m.stepCount, m.passCounter, m.predictionDepth, m.testHitCount, m.primaryDone, m.dualDone,
-          m.testRunning == 1, m.historyLimit < model::kHistoryRows ? m.historyLimit : model::kHistoryRows};
+    Recorder h(m);
+    std::int32_t passCounter = m.passCounter;
     const int dir = m.reverseCounting == 1 ? -1 : 1;
-    const bool feeding = ro.paint && ro.feeding;
 
     while (res.steps < maxSteps) {
         ++res.steps;
-        ++h.passCounter;
+        ++passCounter;
         advance(p, trig);
         if (h.primaryDone == 0) pc.count(p.a, len);
         advance(d, trig);
         if (h.dualDone == 0) dc.count(d.a, len);
         h.stepCount += dir;
-        if (drRab37 && h.stepCount > 100) h.primaryDone = h.dualDone = 1;
+        if (doneAfter100 && h.stepCount > 100) h.primaryDone = h.dualDone = 1;
         detectDone(p, len, h.stepCount, m.primaryRow, m.primarySnapshot, m.primarySnapshotTaken, h.primaryDone,
                    m.primaryDoneStep);
         detectDone(d, len, h.stepCount, m.dualRow, m.dualSnapshot, m.dualSnapshotTaken, h.dualDone, m.dualDoneStep);
@@ -159,24 +91,11 @@ __attribute__((target_clones("avx2", "default"))) FastResult runFast(Model& m, c
             res.ended = true;
             break;
         }
-        if (!ro.paint) continue;
-        h.hitCounted = false;
-        if (h.primaryDone < 2) {
-            if (feeding) h.record(p, pc, ro.a, ro.c, m.historyA, m.historyC, m.historyCStep, true);
-            if (h.primaryDone != 0) ++h.primaryDone;
-        }
-        if (h.dualDone < 2) {
-            if (feeding) h.record(d, dc, ro.da, ro.dc, m.dualHistoryA, m.dualHistoryC, m.dualHistoryCStep, false);
-            if (h.dualDone != 0) ++h.dualDone;
-        }
+        h.step(m, ro, LayerMarks{p.a, p.c, pc.now.data(), pc.counted}, LayerMarks{d.a, d.c, dc.now.data(), dc.counted});
     }
 
-    m.stepCount = h.stepCount;
-    m.passCounter = h.passCounter;
-    m.predictionDepth = h.predictionDepth;
-    m.testHitCount = h.testHitCount;
-    m.primaryDone = h.primaryDone;
-    m.dualDone = h.dualDone;
+    h.writeBack(m);
+    m.passCounter = passCounter;
     pc.writeBack(m.cellTime, m.cellBalance, len);
     dc.writeBack(m.dualCellTime, m.dualCellBalance, len);
     storeBits(p, len, m.primaryRow);
@@ -187,7 +106,6 @@ __attribute__((target_clones("avx2", "default"))) FastResult runFast(Model& m, c
     }
     m.primaryStateCount = {std::popcount(p.c), std::popcount(p.b), std::popcount(p.a)};
     m.dualStateCount = {std::popcount(d.c), std::popcount(d.b), std::popcount(d.a)};
-    if (h.maxRow >= 0) m.noteHistory(h.maxRow, len);
     return res;
 }
 

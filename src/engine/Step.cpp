@@ -6,6 +6,7 @@
 
 #include "engine/BitRow.h"
 #include "engine/Ring.h"
+#include "engine/Theory.h"
 
 namespace engine {
 
@@ -89,14 +90,14 @@ void detectDone(Model& m, const Row& row, std::array<std::int32_t, 3>& count, Ro
 
 }  // namespace
 
-void stepBoth(Model& m, const Mask& mask, bool drRab37) {
+void stepBoth(Model& m, const Mask& mask, bool doneAfter100) {
     const int len = usedLength(m);
     stepLayer(m, mask, m.primaryRow, m.primaryNext);
     if (m.primaryDone == 0) accumulate(m.primaryRow, len, m.cellBalance, m.cellTime);
     stepLayer(m, mask, m.dualRow, m.dualNext);
     if (m.dualDone == 0) accumulate(m.dualRow, len, m.dualCellBalance, m.dualCellTime);
     m.stepCount += m.reverseCounting == 1 ? -1 : 1;
-    if (drRab37 && m.stepCount > 100) {
+    if (doneAfter100 && m.stepCount > 100) {
         m.primaryDone = 1;
         m.dualDone = 1;
     }
@@ -147,10 +148,11 @@ RunSummary endOfRunSummary(Model& m) {
     s.disjoint = m.snapshotsDisjoint != 0;
     s.invertsInitial = m.snapshotInvertsInitial != 0;
     s.timeMatches = std::abs(s.t1 - s.t2) == std::abs(m.cellBalance[0] / 2);
-    s.qH = m.cellBalance[0] != 0;
-    s.PnP = m.cellBalance[0] == 0 && m.snapshotsDisjoint == 1 && m.snapshotInvertsInitial == 0;
-    s.PP = !s.PnP && m.cellBalance[0] == 0 && m.snapshotInvertsInitial == 1;
-    s.depthPlusOne = m.predictionDepth + 1;
+    s.unbalanced = m.cellBalance[0] != 0;
+    s.balancedDisjoint = m.cellBalance[0] == 0 && m.snapshotsDisjoint == 1 && m.snapshotInvertsInitial == 0;
+    s.balancedInverting = !s.balancedDisjoint && m.cellBalance[0] == 0 && m.snapshotInvertsInitial == 1;
+    // The depth the theory pass used, kept inside the matrices as K1 shows it.
+    s.depthPlusOne = theoryDepth(m) + 1;
     s.thirdOfTimes = (s.t1 + s.t2) / 3;
 
     // Agreement of the history matrices over the rows in use.
@@ -171,7 +173,6 @@ RunSummary endOfRunSummary(Model& m) {
         if (f[2] && !empty(m.historyC[r].data())) f[2] = 0;
         if (f[3] && !empty(m.dualHistoryC[r].data())) f[3] = 0;
     }
-    m.matrixAgreement = f;
     s.agreement = f;
     return s;
 }

@@ -26,8 +26,8 @@ void stepLayer(const model::Model& m, const Mask& mask, model::Row& row, model::
 void stepLayerReference(const model::Model& m, const Mask& mask, model::Row& row, model::Row& next);
 
 // One step of both layers with accumulators, counter, done detection.
-// drRab37 is the "DrRab 37" box: past step 100 both layers count as done.
-void stepBoth(model::Model& m, const Mask& mask, bool drRab37);
+// doneAfter100 (the "DrRab 37" box): past step 100 both layers count as done.
+void stepBoth(model::Model& m, const Mask& mask, bool doneAfter100);
 
 // What the normal-mode end-of-run summary shows.
 struct RunSummary {
@@ -37,8 +37,10 @@ struct RunSummary {
     bool balanceMagnitudesEqual = false;  // |cellBalance[0]| == |dualCellBalance[0]|
     bool disjoint = false, invertsInitial = false;
     bool timeMatches = false;             // |T1 - T2| == |cellBalance[0] / 2|
-    bool qH = false, PnP = false, PP = false;
-    std::int32_t depthPlusOne = 0;
+    bool unbalanced = false;         // cellBalance[0] != 0
+    bool balancedDisjoint = false;   // balanced, snapshots disjoint, not inverting the start
+    bool balancedInverting = false;  // balanced and inverting the start (when not the above)
+    std::int32_t depthPlusOne = 0;   // K: the theory depth + 1
     std::int32_t thirdOfTimes = 0;        // (T1 + T2) / 3
     std::array<std::uint8_t, 4> agreement{};
 };

@@ -56,9 +56,14 @@ __attribute__((target_clones("avx2", "default"))) void buildPhaseMatrix(Model& m
     }
 }
 
-std::vector<std::string> phaseListing(const Model& m) {
-    const int rows = theoryDepth(m) + 1;
-    const int len = usedLength(m);
+std::vector<std::string> phaseListing(const Model& m) { return phaseListing(m, usedLength(m), theoryDepth(m)); }
+
+std::vector<std::string> phaseListing(const Model& m, int len, int depth) {
+    if (len < 0) len = 0;
+    if (len > model::kCells) len = model::kCells;
+    if (depth < 0) depth = 0;
+    if (depth > model::kHistoryRows - 1) depth = model::kHistoryRows - 1;
+    const int rows = depth + 1;
     std::vector<std::string> lines;
     lines.reserve(static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) {

@@ -21,6 +21,8 @@ void buildPhaseMatrix(model::Model& m);
 
 // The phase listing of rows 0..K, one line per row.
 std::vector<std::string> phaseListing(const model::Model& m);
+// The same for a run of `len` cells and depth `depth`, kept from its end.
+std::vector<std::string> phaseListing(const model::Model& m, int len, int depth);
 
 struct Ambiguity {
     int points = 0;

@@ -3,10 +3,10 @@
 namespace model {
 
 Model::Model() {
-    int size = 1;
+    std::size_t size = 1;
     for (int n = 1; n <= kMaxPoints; ++n) {
         size *= 6;
-        if (n >= kMinPoints) testTables[n].assign(static_cast<std::size_t>(size), 255);
+        if (n >= kMinPoints) testTables[n].assign(size, 255);
     }
     for (auto& r : historyCStep) r.fill(-1);
     for (auto& r : dualHistoryCStep) r.fill(-1);
@@ -15,7 +15,7 @@ Model::Model() {
     historyColsUsed = 0;
 }
 
-std::vector<std::uint8_t>& Model::table(int points) {
+std::vector<std::uint8_t>& TheoryTables::table(int points) {
     auto& t = testTables[points];
     if (t.empty()) {
         std::size_t size = 1;
@@ -49,31 +49,9 @@ void seedSquareWithB(Model& m) {
     for (int k = 0; k < m.bCellCount; ++k) {
         int p = m.bCellPositions[k] + m.bCellRows[k];
         if (!inPlane(p)) continue;
-        m.squareShadow[p] = 1;
         m.squareCells[p] = 1;
         m.squareCells[p + 1] = 1;
     }
-}
-
-void resetSquare(Model& m) {
-    for (int r = 0; r < m.squareRows; ++r)
-        for (int c = 0; c < m.squareCols; ++c) {
-            int p = r + c;
-            if (!inPlane(p) || m.freezeMask[p]) continue;
-            m.squareShadow[p] = 2;
-            m.squareCells[p] = 2;
-            m.squareCells[p + 1] = 2;
-        }
-    for (int k = 0; k < m.cCellCount; ++k) {
-        int p = m.cCellPositions[k] + m.cCellRows[k];
-        if (inPlane(p)) m.squareCells[p] = 0;
-    }
-    for (int r = 0; r < m.squareRows; ++r)
-        for (int c = 0; c < m.squareCols; ++c) {
-            int p = r + c;
-            if (!inPlane(p)) continue;
-            for (int q = 0; q < 4; ++q) m.squareCounts[p + q] = 0;
-        }
 }
 
 }  // namespace model

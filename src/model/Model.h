@@ -47,19 +47,22 @@ struct Model;
 // The cells of the ring a loop may visit: the length kept inside the rows.
 int usedLength(const Model& m);
 
-struct Model {
-    Model();
+// The model is made of parts named for what they hold; a routine that needs
+// one part takes that part. The field names are the program's own data names,
+// so `m.ringLength` reads the same whichever part holds it.
 
-    // Size parameters.
+// Sizes and the parameters of a new configuration.
+struct Sizes {
     std::int32_t ringLength = 10;
     std::int32_t squareRows = 10;
     std::int32_t squareCols = 10;
     std::int32_t stepsPerRun = 6;
-    std::uint8_t singleStepFlag = 0;
     std::int32_t cCellsWanted = 0;
     std::int32_t bCellsWanted = 1;
+};
 
-    // Rows of the two layers.
+// Both layers of the ring, their clocks and where they stand in a run.
+struct Ring {
     Row primaryRow{}, primaryNext{}, dualRow{}, dualNext{}, initialRow{};
     Row primarySnapshot{}, dualSnapshot{};
     std::uint8_t primarySnapshotTaken = 0, dualSnapshotTaken = 0;
@@ -71,20 +74,18 @@ struct Model {
     std::int32_t stepCount = 0;
     std::uint8_t reverseCounting = 0;
     std::int32_t passCounter = -25;
-    std::uint8_t primaryDone = 0, dualDone = 0, thirdDone = 0;
+    std::uint8_t primaryDone = 0, dualDone = 0;
     std::int32_t primaryDoneStep = 0, dualDoneStep = 0;
     std::uint8_t doneAtThree = 0;
     std::array<std::int32_t, 3> primaryStateCount{}, dualStateCount{};
     std::uint8_t snapshotsDisjoint = 0, snapshotInvertsInitial = 0;
     std::int32_t predictionDepth = 0;
-    std::array<std::uint8_t, 4> matrixAgreement{};
-    std::uint8_t fullRedraw = 0;
-    std::uint8_t testRunning = 0;
+};
+
+// The counts of the batch mode ("Timer10").
+struct BatchStats {
     std::int32_t batchRunLimit = 1000;
     std::int32_t batchStepLimit = 1000000;
-    std::int32_t cycleCount = 0, cycleMark = 0;
-
-    // Batch statistics.
     std::int32_t batchCount = 0, batchOverStepLimit = 0, batchBalancedCount = 0, batchUnbalancedCount = 0;
     std::int32_t batchBalance1Count = 0, batchBalance1StepSum = 0;
     std::int32_t batchBalance2to4Count = 0, batchBalance2to4StepSum = 0;
@@ -94,47 +95,62 @@ struct Model {
     std::int32_t batchInvertedEvenCount = 0, batchInvertedEvenStepSum = 0;
     std::int32_t batchInvertedOddCount = 0, batchInvertedOddStepSum = 0;
     std::int32_t snapshotOverlapCount = 0, balanceAsymmetryCount = 0, timeMismatchCount = 0;
+    // Zero every count (the limits stay).
+    void clearCounts() {
+        const auto runLimit = batchRunLimit, stepLimit = batchStepLimit;
+        *this = BatchStats{};
+        batchRunLimit = runLimit;
+        batchStepLimit = stepLimit;
+    }
+};
 
-    // History matrices, written by the feeding view. historyRowsUsed is one past
-    // the highest row written since the last reset, so resets touch only those.
-    ByteMatrix historyA{}, historyC{}, historyCSpare{};
-    ByteMatrix dualHistoryA{}, dualHistoryC{}, dualHistoryCSpare{};
+// The history matrices the run records, by clock row and cell.
+struct History {
+    ByteMatrix historyA{}, historyC{};
+    ByteMatrix dualHistoryA{}, dualHistoryC{};
     IntMatrix historyCStep{}, dualHistoryCStep{};
     std::int32_t historyLimit = 2000;
-    // The part of the history matrices written since the last reset (rows and
-    // cell columns), so that a reset costs what a run wrote.
+    // The part of the matrices written since the last reset (rows and cell
+    // columns), so that a reset costs what a run wrote.
     std::int32_t historyRowsUsed = kHistoryRows;
     std::int32_t historyColsUsed = kCells;
     void noteHistory(int row, int cols) {
         if (row + 1 > historyRowsUsed) historyRowsUsed = row + 1;
         if (cols > historyColsUsed) historyColsUsed = cols;
     }
+};
 
-    // Drawing geometry.
+// Where the picture puts the cells.
+struct DrawGeometry {
     std::int32_t cellWidth = 30, cellHeight = 30, drawOffsetX = 300, drawOffsetY = 0;
-    std::int32_t panelStride = 350, timeOrigin = 0, shiftRows = 0, markY = 0;
+    std::int32_t panelStride = 350, timeOrigin = 0, shiftRows = 0;
+};
 
-    // Plot scale of the stroke-font and chart drawings.
+// Plot scale of the stroke-font and chart drawings.
+struct PlotScale {
     double plotScaleX = 0.8, plotScaleY = 0.8, plotZoom = 1.0;
     double plotShiftX = 0, plotShiftY = 0, plotOriginX = 0, plotOriginY = 0;
     std::uint32_t plotPenColor = 0;
+};
 
-    // Random placement lists.
-    std::array<std::int16_t, kPlacements> cCellPositions{}, bCellPositions{}, cCellRows{}, bCellRows{};
+// Random placement lists of a new configuration.
+struct Placements {
+    std::array<std::int16_t, kPlacements> cCellPositions{}, bCellPositions{}, bCellRows{};
     std::int32_t cCellCount = 0, bCellCount = 0;
+};
 
-    // Square lattice planes (addressed row + col).
-    std::array<std::uint8_t, kSquarePlane> squareCells{}, squareShadow{}, freezeMask{};
-    std::array<std::int32_t, kSquarePlane> squareCounts{};
+// Square lattice plane (addressed row + col).
+struct SquareLattice {
+    std::array<std::uint8_t, kSquarePlane> squareCells{};
+};
 
-    // Period-6 trace A (entry 0 receives NB).
-    std::array<std::int32_t, 1> t6TraceA{};
-
-    // Rule table of the rule tools.
+// The rule table of the rule tools.
+struct RuleTables {
     std::array<std::uint8_t, 1125> rcaRule{};
-    std::array<std::uint8_t, 1125> rcaMask{};
+};
 
-    // Prediction theory.
+// The prediction theory: the phase matrix and the resolution tables.
+struct TheoryTables {
     std::array<std::array<std::int16_t, kCells>, kHistoryRows> phaseMatrix{};
     std::int32_t testPointCount = 4;
     std::array<std::int32_t, kOffsets> testOffsets{-2, -1, 0, 1};
@@ -153,20 +169,26 @@ struct Model {
     std::int32_t previousTotal = 0, previousDepth = 0;
     std::array<std::int32_t, 3> previousU{};
 
-    // D Work test.
-    std::int32_t testLengthBase = 20, testLengthSpan = 5, testBSpan = 7;
-    std::int32_t testTrialCount = 0, testHitCount = 0;
-
-    Random random;
-
     // The table of n points, made (all unseen) when it does not exist yet.
     std::vector<std::uint8_t>& table(int points);
+};
+
+// The D Work test's trial parameters and counters.
+struct DWorkTest {
+    std::uint8_t testRunning = 0;
+    std::int32_t testLengthBase = 20, testLengthSpan = 5, testBSpan = 7;
+    std::int32_t testTrialCount = 0, testHitCount = 0;
+};
+
+struct Model : Sizes, Ring, BatchStats, History, DrawGeometry, PlotScale, Placements, SquareLattice,
+               RuleTables, TheoryTables, DWorkTest {
+    Model();
+    Random random;
 };
 
 // Reset routines.
 void seedRowWithC(Model& m);
 void seedRowWithB(Model& m);
 void seedSquareWithB(Model& m);
-void resetSquare(Model& m);
 
 }  // namespace model

@@ -2,6 +2,33 @@
 
 namespace run {
 
+void startTest(model::Model& m) { m.testRunning = 1; }
+
+void nextTrial(model::Model& m) {
+    ++m.testTrialCount;
+    const int len = trialLength(m);
+    m.squareRows = m.squareCols = m.ringLength = len;
+    m.bCellsWanted = trialBCells(m);
+}
+
+Evaluation evaluate(model::Model& m) {
+    Evaluation e;
+    e.table = engine::evaluateResolutionTable(m);
+    e.trials = m.testTrialCount;
+    e.hits = m.testHitCount;
+    return e;
+}
+
+PassResult theoryPass(model::Model& m, const engine::AmbiguitySink& sink, const std::function<void()>& phasesBuilt) {
+    PassResult r;
+    ++m.passCounter;
+    engine::buildPhaseMatrix(m);
+    if (phasesBuilt) phasesBuilt();
+    r.fill = engine::fillResolutionTable(m, sink);
+    r.evaluation = evaluate(m);
+    return r;
+}
+
 int trialLength(model::Model& m) {
     const int draw = m.random.next();
     const double l = draw * static_cast<double>(m.testLengthSpan) / 32760.0 + m.testLengthBase;

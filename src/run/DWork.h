@@ -2,11 +2,42 @@
 // The D Work test: the random parameters of a trial and the neighbourhood of
 // the resolution tables.
 #include <array>
+#include <functional>
 #include <vector>
 
+#include "engine/Theory.h"
 #include "model/Model.h"
 
 namespace run {
+
+// What the D Work panel shows after an evaluation of the resolution table.
+struct Evaluation {
+    std::int32_t trials = 0;  // Ntot
+    std::int32_t hits = 0;    // NX: runs that reached the history limit
+    engine::Evaluation table; // Total, the six counts, U, Delta, d, K1, K2
+};
+
+// "Start test": from now on every finished run is a trial of the test.
+void startTest(model::Model& m);
+
+// The next trial: counts it, then draws its ring length and NB into the
+// model (the configuration itself is made by Random).
+void nextTrial(model::Model& m);
+
+// The evaluation of the table of the current point count (the growth since
+// the last evaluation included).
+Evaluation evaluate(model::Model& m);
+
+// The theory pass that closes a run of the test: the phase matrix of the run,
+// its patterns entered into the resolution table (ambiguities go to `sink`),
+// then the evaluation.
+struct PassResult {
+    engine::FillResult fill;
+    Evaluation evaluation;
+};
+// `phasesBuilt` runs once the phase matrix stands, before the table is filled.
+PassResult theoryPass(model::Model& m, const engine::AmbiguitySink& sink,
+                      const std::function<void()>& phasesBuilt = {});
 
 // Ring length of the next trial: base .. base + span (base + span only for
 // the eight largest draws), kept inside the rows.

@@ -16,10 +16,8 @@ void resetRunState(Model& m) {
     const auto bytes = static_cast<std::size_t>(cols);
     for (int r = 0; r < rows; ++r) {
         std::memset(m.historyA[r].data(), 0, bytes);
-        std::memset(m.historyCSpare[r].data(), 0, bytes);
         std::memset(m.historyC[r].data(), 0, bytes);
         std::memset(m.dualHistoryA[r].data(), 0, bytes);
-        std::memset(m.dualHistoryCSpare[r].data(), 0, bytes);
         std::memset(m.dualHistoryC[r].data(), 0, bytes);
         std::fill_n(m.historyCStep[r].data(), cols, -1);
         std::fill_n(m.dualHistoryCStep[r].data(), cols, -1);
@@ -35,7 +33,6 @@ void resetRunState(Model& m) {
     m.primaryDone = m.dualDone = 0;
     m.drawOffsetX = 0;
     m.stepCount = 0;
-    m.cycleCount = 0;
     m.passCounter = -17;
 }
 
@@ -67,7 +64,6 @@ void generateConfiguration(Model& m) {
         if (m.primaryRow[i] == model::A) m.dualRow[i] = model::B;
         else if (m.primaryRow[i] == model::B) m.dualRow[i] = model::A;
     }
-    m.t6TraceA[0] = m.bCellsWanted;
 }
 
 void randomConfiguration(Model& m) {
@@ -104,7 +100,6 @@ void placeCentre(Model& m) {
     m.bCellRows[0] = static_cast<std::int16_t>(m.squareRows / 2);
     m.bCellPositions[0] = static_cast<std::int16_t>(m.squareCols / 2);
     model::seedSquareWithB(m);
-    m.fullRedraw = 1;
 }
 
 void drawSquareFrame(const Model& m, ui::Canvas& cv) {

@@ -1,16 +1,17 @@
 #pragma once
 // The picture of the ring history: the Ordinary space-time view and the
-// feeding view, whose marks climb with each cell's own clock and which
-// records the history matrices as it draws.
+// feeding view, whose marks climb with each cell's own clock. Drawing reads
+// the model and writes only the canvas; the recording of a shown step is
+// engine::recordStep, which runs first and says which layers are shown.
 #include <cstdint>
 
+#include "engine/Record.h"
 #include "model/Model.h"
 #include "ui/Ui.h"
 
 namespace view {
 
 struct ShowOptions {
-    bool notPaint = false;   // "not paint": draw nothing at all
     bool ordinary = false;   // "Ordinary" view, else the feeding view
     bool ordinaryPrimary = true, ordinaryDual = true;  // CheckBox34, CheckBox35
     bool mA = false, mB = false, mC = true;            // feeding view, primary
@@ -21,8 +22,8 @@ struct ShowOptions {
     bool shiftDown = false;  // "vniz-vverh" index not 0
 };
 
-// Draw both layers for the current step (the "Show" command).
-void show(model::Model& m, const ShowOptions& o, ui::Canvas& canvas);
+// Draw the shown layers for the current step (the picture of "Show").
+void show(const model::Model& m, const ShowOptions& o, const engine::LayersShown& shown, ui::Canvas& canvas);
 
 // Erase the whole picture area in the window colour.
 void erasePicture(ui::Canvas& canvas);
@@ -32,10 +33,13 @@ ui::Color packRgb(int r, int g, int b);
 int lerpChannel(std::int16_t a, std::int16_t b, double x);
 ui::Color lerpRgb(int r1, int g1, int b1, int r2, int g2, int b2, double x);
 ui::Color greyLevel(double x);
-int scaleX(const model::Model& m, double x);
-int scaleY(const model::Model& m, double y);
+int scaleX(const model::PlotScale& p, double x);
+int scaleY(const model::PlotScale& p, double y);
 
-// Writes stepsPerRun (green) and stepCount (black) in the stroke font.
-void strokeNumbers(model::Model& m, ui::Canvas& canvas);
+// The plot scale of the stroke-font numbers (shift 0, 202, zoom 3, green pen).
+void setStrokeScale(model::PlotScale& p);
+// Writes stepsPerRun (in the plot pen colour) and stepCount (black, 170 units
+// to the right) in the stroke font.
+void strokeNumbers(const model::Model& m, ui::Canvas& canvas);
 
 }  // namespace view

@@ -14,12 +14,11 @@ void resetForLoad(model::Model& m, bool clocks) {
     }
     m.primaryDoneStep = m.dualDoneStep = 0;
     if (clocks) m.primarySnapshotTaken = m.dualSnapshotTaken = 0;
-    m.primaryDone = m.dualDone = m.thirdDone = 0;
+    m.primaryDone = m.dualDone = 0;
 }
 
 void resetCounters(model::Model& m) {
     m.drawOffsetX = 0;
-    m.cycleCount = 0;
     m.stepCount = 0;
     m.passCounter = -17;
 }
@@ -66,7 +65,6 @@ void TForm1::Rsq51Click() {
     resetCounters(m);
     if (RadioGroup7.itemIndex() == 0) {
         m.stepsPerRun = 1;
-        m.singleStepFlag = 1;
         Edit2.setText("1");
         UpDown1.setPosition(1);
     }

@@ -32,14 +32,7 @@ void TForm1::N210Click() { Timer1.setInterval(Timer1.interval() >> 1); }
 
 void TForm1::Timer101Click() {
     if (!Timer101.checked()) return;
-    for (std::int32_t* v : {&m.batchCount, &m.batchOverStepLimit, &m.batchBalancedCount, &m.batchUnbalancedCount,
-                            &m.batchBalance1Count, &m.batchBalance1StepSum, &m.batchBalance2to4Count,
-                            &m.batchBalance2to4StepSum, &m.batchBalance5upCount, &m.batchBalance5upStepSum,
-                            &m.batchNotInvertedCount, &m.batchNotInvertedStepSum, &m.batchInvertedAtThreeCount,
-                            &m.batchInvertedEvenCount, &m.batchInvertedEvenStepSum, &m.batchInvertedOddCount,
-                            &m.batchInvertedOddStepSum, &m.snapshotOverlapCount, &m.balanceAsymmetryCount,
-                            &m.timeMismatchCount})
-        *v = 0;
+    m.clearCounts();
 }
 
 bool TForm1::theoryWarning(const engine::Ambiguity& a) {
@@ -64,47 +57,53 @@ bool TForm1::theoryWarning(const engine::Ambiguity& a) {
 }
 
 void TForm1::Button119Click() {
-    ++m.passCounter;
-    engine::buildPhaseMatrix(m);
-    if (!CheckBox43.checked()) {
-        // The listing is made when the memo is read; the phase matrix stays
-        // as it is until the next finished run.
-        RichEdit3.textColor = ui::kBlack;
-        RichEdit3.setLazy([this] { return engine::phaseListing(m); });
-    }
-    engine::fillResolutionTable(m, [this](const engine::Ambiguity& a) { return theoryWarning(a); });
+    // A listing made later must show this run: it keeps the length and depth
+    // of now, and the phase matrix stays until the next pass rebuilds it. A
+    // listing that this pass will not replace is made before that.
+    const bool listPhases = !CheckBox43.checked();
+    if (!listPhases) RichEdit3.lines();
+    const run::PassResult r = run::theoryPass(
+        m, [this](const engine::Ambiguity& a) { return theoryWarning(a); },
+        [this, listPhases] {
+            if (!listPhases) return;
+            RichEdit3.textColor = ui::kBlack;
+            const int len = model::usedLength(m), depth = engine::theoryDepth(m);
+            RichEdit3.setLazy([this, len, depth] { return engine::phaseListing(m, len, depth); });
+        });
     ui::Label* debug[14] = {&Label30, &Label39, &Label41, &Label42, &Label43, &Label44, &Label45,
                             &Label46, &Label47, &Label48, &Label49, &Label50, &Label51, &Label52};
     const int rows[14] = {0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3};
     const int cells[14] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2};
     for (int k = 0; k < 14; ++k) debug[k]->setCaption(num(m.phaseMatrix[rows[k]][cells[k]]));
-    Button101Click();
+    showEvaluation(r.evaluation);
 }
 
-void TForm1::Button101Click() {
-    const engine::Evaluation e = engine::evaluateResolutionTable(m);
+void TForm1::Button101Click() { showEvaluation(run::evaluate(m)); }
+
+void TForm1::showEvaluation(const run::Evaluation& e) {
+    evaluation = e;
     const int n = m.testPointCount;
     ui::Memo* memos[3] = {&RichEdit4, &RichEdit5, &RichEdit6};
     // The listings walk the whole table: made only when someone reads them.
     for (int v = 0; v < 3; ++v) memos[v]->setLazy([this, n, v] { return engine::resolutionListing(m, n, v); });
-    Label138.setCaption(num(m.testTrialCount));
-    Label139.setCaption(num(m.testHitCount));
-    Label156.setCaption(num(e.total));
-    Label58.setCaption(num(e.delta));
+    Label138.setCaption(num(e.trials));
+    Label139.setCaption(num(e.hits));
+    Label156.setCaption(num(e.table.total));
+    Label58.setCaption(num(e.table.delta));
     ui::Label* counts[6] = {&Label169, &Label170, &Label171, &Label173, &Label174, &Label175};
-    for (int k = 0; k < 6; ++k) counts[k]->setCaption(num(e.counts[k]));
+    for (int k = 0; k < 6; ++k) counts[k]->setCaption(num(e.table.counts[k]));
     ui::Label* us[3] = {&Label140, &Label157, &Label158};
     ui::Label* ds[3] = {&Label165, &Label166, &Label167};
     for (int k = 0; k < 3; ++k) {
-        us[k]->setCaption(num(e.u[k]));
-        ds[k]->setCaption(num(e.d[k]));
+        us[k]->setCaption(num(e.table.u[k]));
+        ds[k]->setCaption(num(e.table.d[k]));
     }
-    Label159.setCaption(num(e.k1));
-    Label160.setCaption(num(e.k2));
+    Label159.setCaption(num(e.table.k1));
+    Label160.setCaption(num(e.table.k2));
 }
 
 void TForm1::Button125Click() {
-    m.testRunning = 1;
+    run::startTest(m);
     Timer11.setEnabled(true);
 }
 
@@ -120,6 +119,7 @@ void TForm1::Button124Click() {
     RichEdit4.clear();
     RichEdit5.clear();
     RichEdit6.clear();
+    evaluation = {};
     m.testTrialCount = 0;
     m.testHitCount = 0;
     Button93Click();
@@ -134,6 +134,8 @@ void TForm1::Button93Click() {
         m.testPointCount = item + 3;
         const std::vector<int> offsets = run::defaultOffsets(item);
         for (std::size_t k = 0; k < offsets.size(); ++k) m.testOffsets[k] = offsets[k];
+        // A listing still to be made of that table shows it as it was.
+        for (ui::Memo* memo : {&RichEdit4, &RichEdit5, &RichEdit6}) memo->lines();
         engine::resetTable(m, m.testPointCount);
     }
     refreshOffsetDisplay();
@@ -171,15 +173,13 @@ void TForm1::Button129Click() {
 void TForm1::RadioGroup15Click() { Button93Click(); }
 
 void TForm1::Timer11Timer() {
-    ++m.testTrialCount;
+    // The fields show the trial just finished; then the next one is drawn.
     Edit1.setText(num(m.ringLength));
     Edit7.setText(num(m.bCellsWanted));
+    Timer11.setEnabled(false);
+    run::nextTrial(m);
     Label138.setCaption(num(m.testTrialCount));
     Label139.setCaption(num(m.testHitCount));
-    Timer11.setEnabled(false);
-    const int len = run::trialLength(m);
-    m.squareRows = m.squareCols = m.ringLength = len;
-    m.bCellsWanted = run::trialBCells(m);
     Button58Click();
 }
 

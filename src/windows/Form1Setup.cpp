@@ -23,21 +23,21 @@ void TForm1::Center1Click() {
     setup::placeCentre(m);
     for (int k = 0; k < 7; ++k) Button50Click();
     for (int k = 0; k < 10; ++k) Button1Click();
-    m.cycleCount = m.stepCount = m.cycleMark = 0;
+    m.stepCount = 0;
 }
 
 void TForm1::LineCenter1Click() {
     setup::placeLine(m, false);
     Button3Click();
     Button33Click();
-    m.cycleCount = m.stepCount = m.cycleMark = 0;
+    m.stepCount = 0;
 }
 
 void TForm1::Line1Click() {
     setup::placeLine(m, true);
     Button3Click();
     Button33Click();
-    m.cycleCount = m.stepCount = m.cycleMark = 0;
+    m.stepCount = 0;
 }
 
 void TForm1::Button58Click() {
@@ -49,7 +49,6 @@ void TForm1::Button58Click() {
     Estobr1.setChecked(false);
     if (RadioGroup7.itemIndex() == 0) {
         m.stepsPerRun = 1;
-        m.singleStepFlag = 1;
         Edit2.setText("1");
         UpDown1.setPosition(1);
     }

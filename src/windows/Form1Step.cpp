@@ -12,9 +12,7 @@ const char* yesNo(bool b) { return b ? "Yes" : "No"; }
 }  // namespace
 
 void TForm1::Button1Click() {
-    m.singleStepFlag = 1;
     Button2Click();
-    m.singleStepFlag = 0;
 }
 
 void TForm1::Button2Click() {
@@ -72,14 +70,8 @@ bool TForm1::fastRunAllowed() const {
 void TForm1::fastTick() {
     const auto started = std::chrono::steady_clock::now();
     for (;;) {
-        engine::RecordOptions ro;
-        ro.paint = !notpaint1.checked();
-        ro.feeding = !CheckBox33.checked();
-        ro.a = CheckBox1.checked();
-        ro.c = CheckBox29.checked();
-        ro.da = CheckBox30.checked();
-        ro.dc = CheckBox32.checked();
-        const engine::FastResult r = engine::runFast(m, readMask(), CheckBox37.checked(), ro, fastStepsPerTick);
+        const engine::FastResult r =
+            engine::runFast(m, readMask(), CheckBox37.checked(), recordOptions(), fastStepsPerTick);
         if (!r.usable) {
             Button2Click();
             return;
@@ -114,9 +106,9 @@ void TForm1::showSummary(const engine::RunSummary& s) {
     Label112.setCaption(yesNo(s.invertsInitial));
     Label35.setCaption(yesNo(s.timeMatches));
     // These three are written, never cleared: a text stays once shown.
-    if (s.qH) Label131.setCaption("qH");
-    if (s.PnP) Label130.setCaption("PnP");
-    if (s.PP) Label128.setCaption("PP");
+    if (s.unbalanced) Label131.setCaption("qH");
+    if (s.balancedDisjoint) Label130.setCaption("PnP");
+    if (s.balancedInverting) Label128.setCaption("PP");
     Label132.setCaption("");
     Label37.setCaption(num(s.depthPlusOne));
     Label56.setCaption(num(s.thirdOfTimes));

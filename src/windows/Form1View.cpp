@@ -3,9 +3,18 @@
 
 namespace windows {
 
-void TForm1::Button3Click() { view::show(m, showOptions(), *picture); }
+void TForm1::Button3Click() {
+    if (notpaint1.checked()) return;
+    // The step is recorded first; the picture then draws the layers it shows.
+    const engine::LayersShown shown = engine::recordStep(m, recordOptions());
+    view::show(m, showOptions(), shown, *picture);
+}
 
-void TForm1::Button46Click() { view::strokeNumbers(m, *picture); }
+void TForm1::Button46Click() {
+    view::setStrokeScale(m);
+    view::strokeNumbers(m, *picture);
+    m.plotShiftX = 170;
+}
 
 void TForm1::ViewBoxClick() {
     Button8Click();

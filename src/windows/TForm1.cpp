@@ -321,7 +321,6 @@ std::array<bool, 6> TForm1::panelBits(bool left) const {
 
 view::ShowOptions TForm1::showOptions() const {
     view::ShowOptions o;
-    o.notPaint = notpaint1.checked();
     o.ordinary = CheckBox33.checked();
     o.ordinaryPrimary = CheckBox34.checked();
     o.ordinaryDual = CheckBox35.checked();
@@ -336,6 +335,17 @@ view::ShowOptions TForm1::showOptions() const {
     o.panel = RadioGroup9.itemIndex() < 0 ? 0 : RadioGroup9.itemIndex();
     o.shiftDown = RadioGroup11.itemIndex() != 0;
     return o;
+}
+
+engine::RecordOptions TForm1::recordOptions() const {
+    engine::RecordOptions ro;
+    ro.paint = !notpaint1.checked();
+    ro.feeding = !CheckBox33.checked();
+    ro.a = CheckBox1.checked();
+    ro.c = CheckBox29.checked();
+    ro.da = CheckBox30.checked();
+    ro.dc = CheckBox32.checked();
+    return ro;
 }
 
 const std::vector<std::string>& instructionLines() {

@@ -5,9 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/Record.h"
 #include "engine/Step.h"
 #include "engine/Theory.h"
 #include "model/Model.h"
+#include "run/DWork.h"
 #include "ui/Ui.h"
 #include "view/Draw.h"
 
@@ -303,8 +305,10 @@ public:
     // ---- helpers -------------------------------------------------------------
     engine::Mask readMask() const;
     view::ShowOptions showOptions() const;
+    engine::RecordOptions recordOptions() const;
     std::array<bool, 6> panelBits(bool left) const;
     void showStatistics();
+    void showEvaluation(const run::Evaluation& e);
     void showSummary(const engine::RunSummary& s);
     void closeRun();          // the end of a normal run: timers, theory pass, summary
     bool fastRunAllowed() const;
@@ -325,6 +329,7 @@ public:
     bool theoryWarning(const engine::Ambiguity& a);
 
     // What the headless runner and the tests watch.
+    run::Evaluation evaluation;  // as the panel shows it ("Clear" zeroes it)
     int ambiguityBoxes = 0;
     bool ambiguityStopped = false;
     std::string firstWarning;

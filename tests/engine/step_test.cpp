@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Step.h"
+#include "engine/Theory.h"
 
 using engine::Mask;
 using model::A;
@@ -275,9 +276,9 @@ TEST_F(BothTest, EndOfRunSummaryComparesSnapshotsAndCounts) {
     EXPECT_TRUE(s.disjoint);
     EXPECT_TRUE(s.invertsInitial);
     EXPECT_TRUE(s.timeMatches);  // |5 - 7| == |4 / 2|
-    EXPECT_TRUE(s.qH);
-    EXPECT_FALSE(s.PnP);
-    EXPECT_FALSE(s.PP);
+    EXPECT_TRUE(s.unbalanced);
+    EXPECT_FALSE(s.balancedDisjoint);
+    EXPECT_FALSE(s.balancedInverting);
     EXPECT_EQ(s.thirdOfTimes, 4);
     EXPECT_EQ(m->snapshotOverlapCount, 0);
     EXPECT_EQ(m->balanceAsymmetryCount, 0);
@@ -293,9 +294,9 @@ TEST_F(BothTest, EndOfRunSummaryComparesSnapshotsAndCounts) {
     const auto t = engine::endOfRunSummary(*m);
     EXPECT_FALSE(t.disjoint);
     EXPECT_FALSE(t.invertsInitial);
-    EXPECT_FALSE(t.qH);
-    EXPECT_FALSE(t.PnP);
-    EXPECT_FALSE(t.PP);
+    EXPECT_FALSE(t.unbalanced);
+    EXPECT_FALSE(t.balancedDisjoint);
+    EXPECT_FALSE(t.balancedInverting);
     EXPECT_TRUE(t.timeMatches);
     EXPECT_FALSE(t.balanceMagnitudesEqual);
     EXPECT_EQ(m->snapshotOverlapCount, 1);
@@ -306,12 +307,12 @@ TEST_F(BothTest, EndOfRunSummaryComparesSnapshotsAndCounts) {
     // PnP: balanced, disjoint, not inverted; PP: balanced and inverted.
     m->primarySnapshot = row("ABB");
     m->dualSnapshot = row("BAA");
-    EXPECT_TRUE(engine::endOfRunSummary(*m).PnP);
+    EXPECT_TRUE(engine::endOfRunSummary(*m).balancedDisjoint);
     m->primarySnapshot = row("BAB");
     m->dualSnapshot = row("ABA");
     const auto pp = engine::endOfRunSummary(*m);
-    EXPECT_TRUE(pp.PP);
-    EXPECT_FALSE(pp.PnP);
+    EXPECT_TRUE(pp.balancedInverting);
+    EXPECT_FALSE(pp.balancedDisjoint);
 }
 
 TEST_F(BothTest, MatrixAgreementOverTheRowsInUse) {
@@ -327,7 +328,6 @@ TEST_F(BothTest, MatrixAgreementOverTheRowsInUse) {
     m->historyA[0][5] = 1;      // cell 5 lies outside the ring
     s = engine::endOfRunSummary(*m);
     EXPECT_EQ(s.agreement, (std::array<std::uint8_t, 4>{1, 1, 0, 1}));
-    EXPECT_EQ(m->matrixAgreement, s.agreement);
     EXPECT_EQ(s.depthPlusOne, 3);
 }
 
@@ -397,3 +397,12 @@ TEST(AverageText, TruncatesAndIsEmptyWithoutCount) {
 }
 
 }  // namespace
+
+// K, K1 and the scan's row counter all show the depth kept inside the matrices.
+TEST(EndOfRunSummary, DepthBeyondTheHistoryRowsIsShownClamped) {
+    auto m = std::make_unique<model::Model>();
+    m->ringLength = 4;
+    m->predictionDepth = 5000;
+    EXPECT_EQ(engine::endOfRunSummary(*m).depthPlusOne, model::kHistoryRows);
+    EXPECT_EQ(engine::evaluateResolutionTable(*m).k1, model::kHistoryRows);
+}

@@ -93,13 +93,6 @@ TEST(SquareSeeds, WritesStayInsideThePlanes) {
     m->bCellRows[1] = 100;      // beyond the plane: skipped
     m->bCellPositions[1] = 100;
     model::seedSquareWithB(*m);
-    EXPECT_EQ(m->squareShadow[126], 1);
+    EXPECT_EQ(m->squareCells[126], 1);
     EXPECT_EQ(m->squareCells[127], 1);
-    m->cCellCount = 1;
-    m->cCellRows[0] = 2;
-    m->cCellPositions[0] = 3;
-    model::resetSquare(*m);
-    EXPECT_EQ(m->squareCells[5], 0);
-    EXPECT_EQ(m->squareCells[127], 2);
-    EXPECT_EQ(m->squareShadow[126], 2);
 }

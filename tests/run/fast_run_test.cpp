@@ -11,6 +11,7 @@
 #include "ui/Ui.h"
 #include "view/Draw.h"
 #include "../support/RecordingCanvas.h"
+#include "cli/DWork.h"
 #include "windows/Headless.h"
 
 namespace {
@@ -20,10 +21,10 @@ struct Plain {
     bool ended = false;
 };
 
-// One press of "n steps" at a time (one step per press), as the timer does.
-Plain pressOneByOne(model::Model& m, const engine::Mask& mask, bool drRab37, const view::ShowOptions& o,
+// One press of "n steps" at a time (one step per press), as the timer does:
+// the step, then the recording of "Show".
+Plain pressOneByOne(model::Model& m, const engine::Mask& mask, bool drRab37, const engine::RecordOptions& ro,
                     long long maxSteps) {
-    ui::NullCanvas canvas;
     Plain p;
     while (p.steps < maxSteps) {
         ++p.steps;
@@ -33,7 +34,7 @@ Plain pressOneByOne(model::Model& m, const engine::Mask& mask, bool drRab37, con
             p.ended = true;
             break;
         }
-        view::show(m, o, canvas);
+        engine::recordStep(m, ro);
     }
     return p;
 }
@@ -90,22 +91,16 @@ TEST(FastRun, LeavesTheModelAsOneStepPressesDo) {
         mask.right = static_cast<std::uint16_t>(dice.next() % 64);
         mask.circle = round % 5 != 0;
         const bool drRab37 = round % 7 == 0;
-        view::ShowOptions o;
-        o.notDraw = true;
-        o.mA = round % 2 == 0;
-        o.mdA = round % 3 == 0;
-        o.mC = round % 11 != 0;
-        o.notPaint = round % 13 == 0;
         engine::RecordOptions ro;
-        ro.paint = !o.notPaint;
-        ro.feeding = true;
-        ro.a = o.mA;
-        ro.c = o.mC;
-        ro.da = o.mdA;
-        ro.dc = o.mdC;
+        ro.paint = round % 13 != 0;
+        ro.feeding = round % 6 != 5;  // the Ordinary view records nothing but the done counters
+        ro.a = round % 2 == 0;
+        ro.c = round % 11 != 0;
+        ro.da = round % 3 == 0;
+        ro.dc = true;
 
         const long long maxSteps = 1 + dice.next() % 600;
-        const Plain plain = pressOneByOne(*a, mask, drRab37, o, maxSteps);
+        const Plain plain = pressOneByOne(*a, mask, drRab37, ro, maxSteps);
         const engine::FastResult fast = engine::runFast(*b, mask, drRab37, ro, maxSteps);
         ASSERT_TRUE(fast.usable);
         SCOPED_TRACE("round " + std::to_string(round));
@@ -144,7 +139,7 @@ TEST(FastRun, DWorkGivesTheSamePanelAtOneStepPerTick) {
         {3, 1, 0, 60, 20, 5, 7, 40},     {33, 1, 0, 60, 30, 10, 3, 3000},
     };
     for (const auto& c : cases) {
-        windows::DWorkOptions o;
+        cli::DWorkOptions o;
         o.left = c.left;
         o.right = c.right;
         o.points = c.points;
@@ -153,9 +148,9 @@ TEST(FastRun, DWorkGivesTheSamePanelAtOneStepPerTick) {
         o.lengthSpan = c.lengthSpan;
         o.bSpan = c.bSpan;
         o.historyLimit = c.historyLimit;
-        const std::string fast = windows::toJson(windows::runDWork(o));
+        const std::string fast = cli::toJson(cli::runDWork(o));
         o.oneStepPerTick = true;
-        const std::string plain = windows::toJson(windows::runDWork(o));
+        const std::string plain = cli::toJson(cli::runDWork(o));
         EXPECT_EQ(fast, plain) << c.left << "/" << c.right << " points " << c.points;
     }
 }
@@ -172,8 +167,38 @@ TEST(FastRun, NotDrawDesktopMatchesTheCommandLineTrialForTrial) {
     f.Button129.click();
     f.Button125.click();
     ASSERT_TRUE(app.runUntil([&] { return f.finishedTrials >= 150; }));
-    windows::DWorkOptions o;
+    cli::DWorkOptions o;
     o.trials = f.finishedTrials;
-    EXPECT_EQ(windows::toJson(windows::readPanel(f)), windows::toJson(windows::runDWork(o)));
+    EXPECT_EQ(cli::toJson(cli::readPanel(f)), cli::toJson(cli::runDWork(o)));
     EXPECT_EQ(f.m.testTrialCount, f.finishedTrials);
+}
+
+// The Ordinary view records nothing, but its runs take many steps per tick
+// as well when nothing is seen; the model must end as with a shown picture.
+TEST(FastRun, OrdinaryViewRunMatchesOneStepPerTick) {
+    struct Case {
+        int length, nb, left, right;
+    };
+    const Case cases[] = {{11, 1, 3, 1}, {22, 5, 7, 1}, {40, 9, 3, 3}, {64, 20, 15, 1}, {7, 3, 1, 0}};
+    for (const auto& c : cases) {
+        testing_support::RecordingCanvas canvas;
+        windows::HeadlessApp shown(&canvas), unseen;
+        for (windows::HeadlessApp* app : {&shown, &unseen}) {
+            windows::TForm1& f = *app->form;
+            f.show();
+            f.CheckBox33.setChecked(true);  // Ordinary
+            cli::setMaskCodes(f, c.left, c.right);
+            f.Edit1.setText(std::to_string(c.length));
+            f.Edit7.setText(std::to_string(c.nb));
+            f.Button58.click();  // Random starts the run
+            ASSERT_TRUE(f.Timer1.enabled());
+            ASSERT_TRUE(app->runUntil([&] { return !f.Timer1.enabled(); }, 100000));
+        }
+        SCOPED_TRACE("length " + std::to_string(c.length) + " NB " + std::to_string(c.nb));
+        expectSameModel(*shown.model, *unseen.model);
+        // The theory pass that closed the run left its row counter in stepCount;
+        // the presses counted show that the run went on past its third step.
+        EXPECT_GT(shown.model->passCounter, -17 + 3);
+        EXPECT_NE(shown.model->primaryDone, 0);
+    }
 }

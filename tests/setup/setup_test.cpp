@@ -120,7 +120,6 @@ TEST_F(RandomTest, DualIsTheExactExchangeAndTheTraceHoldsNB) {
             EXPECT_EQ(m->initialRow[i], m->primaryRow[i]);
             EXPECT_EQ(m->primaryNext[i], A);
         }
-        EXPECT_EQ(m->t6TraceA[0], 5);
     }
 }
 
@@ -145,8 +144,8 @@ TEST_F(RandomTest, ResetLeavesAFreshRunState) {
     // Leave traces of a run everywhere the reset is responsible for.
     for (int r : {0, 17, 1500, 2002})
         for (int i : {0, 29, 45, 63}) {
-            m->historyA[r][i] = m->historyC[r][i] = m->historyCSpare[r][i] = 1;
-            m->dualHistoryA[r][i] = m->dualHistoryC[r][i] = m->dualHistoryCSpare[r][i] = 1;
+            m->historyA[r][i] = m->historyC[r][i] = 1;
+            m->dualHistoryA[r][i] = m->dualHistoryC[r][i] = 1;
             m->historyCStep[r][i] = m->dualHistoryCStep[r][i] = 9;
             m->noteHistory(r, i + 1);
         }
@@ -156,7 +155,6 @@ TEST_F(RandomTest, ResetLeavesAFreshRunState) {
     m->primaryDoneStep = m->dualDoneStep = 9;
     m->primarySnapshotTaken = m->dualSnapshotTaken = 1;
     m->stepCount = 44;
-    m->cycleCount = 3;
     m->passCounter = 12;
     m->drawOffsetX = 300;
     m->ringLength = 20;  // the next ring is shorter than the one that wrote
@@ -164,17 +162,15 @@ TEST_F(RandomTest, ResetLeavesAFreshRunState) {
     auto fresh = std::make_unique<model::Model>();
     EXPECT_EQ(std::memcmp(&m->historyA, &fresh->historyA, sizeof m->historyA), 0);
     EXPECT_EQ(std::memcmp(&m->historyC, &fresh->historyC, sizeof m->historyC), 0);
-    EXPECT_EQ(std::memcmp(&m->historyCSpare, &fresh->historyCSpare, sizeof m->historyCSpare), 0);
     EXPECT_EQ(std::memcmp(&m->dualHistoryA, &fresh->dualHistoryA, sizeof m->dualHistoryA), 0);
     EXPECT_EQ(std::memcmp(&m->dualHistoryC, &fresh->dualHistoryC, sizeof m->dualHistoryC), 0);
-    EXPECT_EQ(std::memcmp(&m->dualHistoryCSpare, &fresh->dualHistoryCSpare, sizeof m->dualHistoryCSpare), 0);
     EXPECT_EQ(std::memcmp(&m->historyCStep, &fresh->historyCStep, sizeof m->historyCStep), 0);
     EXPECT_EQ(std::memcmp(&m->dualHistoryCStep, &fresh->dualHistoryCStep, sizeof m->dualHistoryCStep), 0);
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(m->cellBalance[i] + m->cellTime[i] + m->dualCellBalance[i] + m->dualCellTime[i], 0);
     }
     EXPECT_EQ(m->primaryDone + m->dualDone + m->primarySnapshotTaken + m->dualSnapshotTaken, 0);
-    EXPECT_EQ(m->primaryDoneStep + m->dualDoneStep + m->stepCount + m->cycleCount + m->drawOffsetX, 0);
+    EXPECT_EQ(m->primaryDoneStep + m->dualDoneStep + m->stepCount + m->drawOffsetX, 0);
     EXPECT_EQ(m->passCounter, -17);
 }
 
@@ -203,7 +199,6 @@ TEST(SquarePatterns, LineCentreLineAndCentre) {
     setup::placeCentre(*m);
     EXPECT_EQ(m->squareCells[0], 1);
     EXPECT_EQ(m->squareCells[1], 1);
-    EXPECT_EQ(m->fullRedraw, 1);
 
     // The largest lattice stays inside the plane.
     m->squareRows = m->squareCols = 64;

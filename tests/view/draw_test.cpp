@@ -17,6 +17,20 @@ using testing_support::RecordingCanvas;
 
 constexpr ui::Color kRed = ui::rgb(255, 0, 0), kBlue = ui::rgb(0, 0, 255), kGrey = ui::rgb(128, 128, 128);
 
+// "Show" as the main window runs it: the recording of the step, then the
+// picture of the layers it shows.
+void show(model::Model& m, const view::ShowOptions& o, ui::Canvas& canvas, bool notPaint = false) {
+    engine::RecordOptions ro;
+    ro.paint = !notPaint;
+    ro.feeding = !o.ordinary;
+    ro.a = o.mA;
+    ro.c = o.mC;
+    ro.da = o.mdA;
+    ro.dc = o.mdC;
+    if (notPaint) return;
+    view::show(m, o, engine::recordStep(m, ro), canvas);
+}
+
 struct DrawTest : ::testing::Test {
     std::unique_ptr<model::Model> m = std::make_unique<model::Model>();
     RecordingCanvas canvas;
@@ -44,7 +58,7 @@ struct DrawTest : ::testing::Test {
 TEST_F(DrawTest, CornerPointsAndPensOfTheSixFeedingMarks) {
     setRows("ABC", "ABC");
     for (int i = 0; i < 3; ++i) m->cellTime[i] = m->dualCellTime[i] = 4;  // markY = 90 * 0.25 * 4 = 90
-    view::show(*m, o, canvas);
+    show(*m, o, canvas);
     const auto e = canvas.of("ellipse");
     ASSERT_EQ(e.size(), 6u);
     struct Want {
@@ -89,7 +103,7 @@ TEST_F(DrawTest, GreyPrimaryCPanelAndShiftMoveTheMarks) {
     o.shiftDown = true;
     m->shiftRows = 2;
     m->cellTime[0] = m->dualCellTime[0] = 0;
-    view::show(*m, o, canvas);
+    show(*m, o, canvas);
     const auto e = canvas.of("ellipse");
     ASSERT_EQ(e.size(), 2u);
     EXPECT_EQ(e[0].brushColor, kGrey);
@@ -107,7 +121,7 @@ TEST_F(DrawTest, FeedingMarksClimbWithEachCellsClock) {
     for (int t = 1; t <= 12; ++t) {
         engine::stepBoth(*m, empty, false);
         canvas.clear();
-        view::show(*m, o, canvas);
+        show(*m, o, canvas);
         const auto a = primaryMarks(0), other = primaryMarks(1);
         ASSERT_EQ(a.size(), 1u);
         ASSERT_EQ(other.size(), 1u);
@@ -119,12 +133,12 @@ TEST_F(DrawTest, FeedingMarksClimbWithEachCellsClock) {
 TEST_F(DrawTest, ADoneLayerIsDrawnExactlyOnceMore) {
     setRows("AB", "AB");
     m->primaryDone = 1;
-    view::show(*m, o, canvas);
+    show(*m, o, canvas);
     EXPECT_EQ(canvas.of("ellipse").size(), 4u);
     EXPECT_EQ(m->primaryDone, 2);
     EXPECT_EQ(m->dualDone, 0);
     canvas.clear();
-    view::show(*m, o, canvas);
+    show(*m, o, canvas);
     const auto e = canvas.of("ellipse");
     ASSERT_EQ(e.size(), 2u) << "only the dual layer";
     EXPECT_EQ(e[0].x1, 2);
@@ -134,15 +148,13 @@ TEST_F(DrawTest, ADoneLayerIsDrawnExactlyOnceMore) {
 TEST_F(DrawTest, NotPaintDrawsNothingAndLeavesTheDoneCountersAtOne) {
     setRows("AB", "AB");
     m->primaryDone = m->dualDone = 1;
-    o.notPaint = true;
     m->cellTime[0] = 6;
-    view::show(*m, o, canvas);
+    show(*m, o, canvas, true);
     EXPECT_TRUE(canvas.log.empty());
     EXPECT_EQ(m->primaryDone, 1);
     EXPECT_EQ(m->dualDone, 1);
     EXPECT_EQ(m->historyA[2][0], 0) << "nothing recorded either";
-    o.notPaint = false;
-    view::show(*m, o, canvas);
+    show(*m, o, canvas);
     EXPECT_EQ(canvas.of("ellipse").size(), 4u);
     EXPECT_EQ(m->primaryDone, 2);
     EXPECT_EQ(m->dualDone, 2);
@@ -158,7 +170,7 @@ TEST_F(DrawTest, RecordsCAndAEventsAtTheirClockRow) {
     m->dualCellTime[1] = 5;  // dual C at row 2
     m->dualCellTime[0] = 1;  // dual A before any time: row -1, nothing
     o.notDraw = true;        // recording goes on without marks
-    view::show(*m, o, canvas);
+    show(*m, o, canvas);
     EXPECT_TRUE(canvas.of("ellipse").empty());
     EXPECT_EQ(m->historyC[4][0], 1);
     EXPECT_EQ(m->historyCStep[4][0], 17);
@@ -177,7 +189,7 @@ TEST_F(DrawTest, UncheckedBoxesNeitherDrawNorRecord) {
     m->dualCellTime[0] = m->dualCellTime[1] = 4;
     o.mA = o.mB = o.mC = o.mdA = o.mdB = o.mdC = false;
     m->predictionDepth = 77;
-    view::show(*m, o, canvas);
+    show(*m, o, canvas);
     EXPECT_TRUE(canvas.of("ellipse").empty());
     EXPECT_EQ(m->historyC[2][0] + m->historyA[1][1] + m->dualHistoryC[2][0] + m->dualHistoryA[1][1], 0);
     EXPECT_EQ(m->predictionDepth, 77);
@@ -188,23 +200,23 @@ TEST_F(DrawTest, HistoryLimitEndsATestRunOnceAndRecordsNothingBeyond) {
     m->historyLimit = 5;
     m->cellTime = {10, 11, 12};      // C rows 5, 5 and A row 5: all at the limit
     m->dualCellTime = {9, 10, 0};   // dual C rows 4 (recorded) and 5
-    view::show(*m, o, canvas);
+    show(*m, o, canvas);
     EXPECT_EQ(m->primaryDone, 0) << "outside a test the limit only stops recording";
     EXPECT_EQ(m->testHitCount, 0);
     EXPECT_EQ(m->historyC[5][0], 0);
     EXPECT_EQ(m->dualHistoryC[4][0], 1);
 
     m->testRunning = 1;
-    view::show(*m, o, canvas);
+    show(*m, o, canvas);
     EXPECT_EQ(m->testHitCount, 1) << "once per call, however many marks lie beyond";
     // The primary counter went 1 -> 2, then the dual mark beyond the limit set
     // both flags to 1 again; the dual counter went on to 2.
     EXPECT_EQ(m->primaryDone, 1);
     EXPECT_EQ(m->dualDone, 2);
-    view::show(*m, o, canvas);
+    show(*m, o, canvas);
     EXPECT_EQ(m->testHitCount, 2) << "a later call counts again, once";
     m->primaryDone = m->dualDone = 2;
-    view::show(*m, o, canvas);
+    show(*m, o, canvas);
     EXPECT_EQ(m->testHitCount, 2) << "layers no longer drawn record nothing";
 
     // Just below the limit nothing happens.
@@ -216,7 +228,7 @@ TEST_F(DrawTest, HistoryLimitEndsATestRunOnceAndRecordsNothingBeyond) {
     fresh->historyLimit = 5;
     fresh->cellTime[0] = 9;
     fresh->dualCellTime[0] = 11;  // A row 4
-    view::show(*fresh, o, canvas);
+    show(*fresh, o, canvas);
     EXPECT_EQ(fresh->testHitCount, 0);
     EXPECT_EQ(fresh->primaryDone, 0);
     EXPECT_EQ(fresh->dualHistoryA[4][0], 1);
@@ -228,14 +240,14 @@ TEST_F(DrawTest, HistoryLimitAboveTheMatricesStopsAtTheLastRow) {
     m->cellTime = {2 * 2002, 2 * 2003};           // C row 2002 (the last), A row 2002
     m->dualCellTime = {2 * 2004 + 1, 2 * 2003};   // A row 2003, C row 2003: beyond
     m->testRunning = 1;
-    view::show(*m, o, canvas);
+    show(*m, o, canvas);
     EXPECT_EQ(m->historyC[2002][0], 1);
     EXPECT_EQ(m->historyA[2002][1], 1);
     EXPECT_EQ(m->testHitCount, 1) << "the rows beyond the matrices count as the limit";
     EXPECT_EQ(m->dualDone, 2);
     EXPECT_LE(m->historyRowsUsed, model::kHistoryRows);
     // The matrices that follow in memory are untouched.
-    EXPECT_EQ(m->historyCSpare[0][0] + m->historyCSpare[0][1] + m->dualHistoryCSpare[0][0], 0);
+    EXPECT_EQ(m->dualHistoryA[0][0] + m->dualHistoryA[0][1] + m->dualHistoryC[0][0], 0);
     EXPECT_EQ(m->historyCStep[0][0], -1);
 }
 
@@ -250,7 +262,7 @@ TEST_F(DrawTest, OrdinaryViewBandsAfterRandom) {
     for (int t = 0; t < 6; ++t) {
         if (t > 0) engine::stepBoth(*m, mask, false);
         canvas.clear();
-        view::show(*m, o, canvas);
+        show(*m, o, canvas);
         const auto rects = canvas.of("rectangle");
         ASSERT_EQ(rects.size(), 11u) << t;
         std::size_t lastRect = 0, firstEllipse = canvas.log.size();
@@ -300,7 +312,7 @@ TEST_F(DrawTest, OrdinaryViewLayerBoxesAndPanelShift) {
     o.ordinary = true;
     o.ordinaryDual = false;
     o.panel = 1;
-    view::show(*m, o, canvas);
+    show(*m, o, canvas);
     EXPECT_TRUE(canvas.of("ellipse").empty());
     const auto r = canvas.of("rectangle");
     ASSERT_EQ(r.size(), 2u);
@@ -308,7 +320,7 @@ TEST_F(DrawTest, OrdinaryViewLayerBoxesAndPanelShift) {
     canvas.clear();
     o.ordinaryPrimary = false;
     o.ordinaryDual = true;
-    view::show(*m, o, canvas);
+    show(*m, o, canvas);
     EXPECT_TRUE(canvas.of("rectangle").empty());
     ASSERT_EQ(canvas.of("ellipse").size(), 2u);
     EXPECT_EQ(canvas.of("ellipse")[0].x1, 1) << "no panel shift for the dual layer";
@@ -317,6 +329,7 @@ TEST_F(DrawTest, OrdinaryViewLayerBoxesAndPanelShift) {
 TEST_F(DrawTest, StrokeNumbersOfStepsPerRunAndStepCount) {
     m->stepsPerRun = 1;
     m->stepCount = 12;
+    view::setStrokeScale(*m);
     view::strokeNumbers(*m, canvas);
     // scaleX(x) = (0.8 x + shiftX) * 3, scaleY(y) = (0.8 y + 202) * 3.
     const auto sx = [](double x, double shift) { return static_cast<int>((0.8 * x + shift) * 3.0); };
@@ -352,6 +365,7 @@ TEST_F(DrawTest, StrokeNumbersOfStepsPerRunAndStepCount) {
 TEST_F(DrawTest, StrokeNumbersDrawAMinusWithTheZeroGlyph) {
     m->stepsPerRun = 0;
     m->stepCount = -3;
+    view::setStrokeScale(*m);
     view::strokeNumbers(*m, canvas);
     // "0" (4 segments), "-" as 0 (4), "3" (4).
     EXPECT_EQ(canvas.of("lineTo").size(), 12u);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../support/Form1Fixture.h"
+#include "cli/DWork.h"
 
 namespace {
 
@@ -111,6 +112,34 @@ TEST_F(Form1Test, TrialsOfTheTestAndClear) {
     EXPECT_EQ(m.testTrialCount, 1);
 }
 
+// The listings are made when the memos are read, which on the desktop is
+// after the next trial has started; they must still show the finished run.
+TEST_F(Form1Test, ListingsReadLateShowTheRunThatEnded) {
+    std::vector<std::string> phases, resolved;
+    f.onTrialFinished = [&] {
+        if (f.finishedTrials != 3) return;
+        phases = engine::phaseListing(m);
+        resolved = engine::resolutionListing(m, m.testPointCount, 0);
+    };
+    f.Button125.click();
+    ASSERT_TRUE(app.runUntil([&] { return m.testTrialCount == 4 && m.stepCount > 5; }, 100000));
+    ASSERT_FALSE(phases.empty());
+    EXPECT_EQ(f.RichEdit3.lines(), phases);
+    EXPECT_EQ(f.RichEdit4.lines(), resolved);
+}
+
+// "Not Draw" keeps the last listing: it stays the run it was made for.
+TEST_F(Form1Test, AKeptPhaseListingIsNotOverwrittenByLaterRuns) {
+    std::vector<std::string> phases;
+    f.onTrialFinished = [&] {
+        if (f.finishedTrials == 1) phases = engine::phaseListing(m);
+        if (f.finishedTrials == 1) f.CheckBox43.setChecked(true);
+    };
+    f.Button125.click();
+    ASSERT_TRUE(app.runUntil([&] { return f.finishedTrials >= 4; }, 1000000));
+    EXPECT_EQ(f.RichEdit3.lines(), phases);
+}
+
 TEST_F(Form1Test, StopThenRandomRestartsTheTestByItself) {
     f.Button125.click();
     ASSERT_TRUE(app.runUntil([&] { return f.finishedTrials >= 1 && f.Timer1.enabled(); }, 100000));
@@ -160,14 +189,14 @@ TEST_F(Form1Test, WarningsOfOtherPointCountsOfferAWayOut) {
 
 // ---- the headless runner ---------------------------------------------------------
 
-windows::DWorkResult dwork(int left, int right, long long trials, bool oneStep = false) {
+cli::DWorkResult dwork(int left, int right, long long trials, bool oneStep = false) {
     testing_support::WorkDir dir;
-    windows::DWorkOptions o;
+    cli::DWorkOptions o;
     o.left = left;
     o.right = right;
     o.trials = trials;
     o.oneStepPerTick = oneStep;
-    return windows::runDWork(o);
+    return cli::runDWork(o);
 }
 
 TEST(HeadlessDWork, SmallestAndFivePointMasksSettle) {
@@ -195,10 +224,10 @@ TEST(HeadlessDWork, AmbiguousMaskStopsInTheFirstTrial) {
 }
 
 TEST(HeadlessDWork, SameOptionsGiveTheSameJson) {
-    const auto a = windows::toJson(dwork(3, 1, 200));
-    EXPECT_EQ(a, windows::toJson(dwork(3, 1, 200)));
+    const auto a = cli::toJson(dwork(3, 1, 200));
+    EXPECT_EQ(a, cli::toJson(dwork(3, 1, 200)));
     // The stop at an ambiguity is the same whether a tick makes one step or many.
-    EXPECT_EQ(windows::toJson(dwork(5, 1, 10)), windows::toJson(dwork(5, 1, 10, true)));
+    EXPECT_EQ(cli::toJson(dwork(5, 1, 10)), cli::toJson(dwork(5, 1, 10, true)));
 }
 
 // ---- the command line --------------------------------------------------------------

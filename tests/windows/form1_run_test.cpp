@@ -79,17 +79,17 @@ TEST_F(Form1Test, RunOnTheTimerDrawsEveryStepButTheLast) {
 
 TEST_F(Form1Test, SummaryLabelsOfTheThreeKindsAreNeverCleared) {
     engine::RunSummary s;
-    s.qH = true;
+    s.unbalanced = true;
     f.showSummary(s);
     EXPECT_EQ(f.Label131.caption(), "qH");
     EXPECT_EQ(f.Label130.caption(), "");
-    s.qH = false;
-    s.PnP = true;
+    s.unbalanced = false;
+    s.balancedDisjoint = true;
     f.showSummary(s);
     EXPECT_EQ(f.Label130.caption(), "PnP");
     EXPECT_EQ(f.Label131.caption(), "qH") << "stays from the earlier run";
-    s.PnP = false;
-    s.PP = true;
+    s.balancedDisjoint = false;
+    s.balancedInverting = true;
     s.timeMatches = true;
     s.depthPlusOne = 8;
     s.agreement = {0, 1, 0, 1};
@@ -164,8 +164,7 @@ TEST_F(Form1Test, StepFieldAndItsArrows) {
     EXPECT_EQ(f.Edit2.text(), "2");
     f.Edit2.setText("7");
     EXPECT_EQ(f.UpDown1.position(), 7);
-    f.Button1.click();  // "One st." runs stepsPerRun steps with the flag raised
-    EXPECT_EQ(m.singleStepFlag, 0);
+    f.Button1.click();  // "One st." runs stepsPerRun steps
     EXPECT_GT(m.stepCount, 0);
 }
 

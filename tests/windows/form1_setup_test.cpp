@@ -88,7 +88,6 @@ TEST_F(Form1Test, NonNumericNBGivesNoBCellsAndLargeNBIsClamped) {
     f.Edit7.setText("100000");
     f.Button58.click();
     EXPECT_LE(m.bCellCount, model::kPlacements);
-    EXPECT_EQ(m.t6TraceA[0], 100000);
 }
 
 TEST_F(Form1Test, HistoryIsCleanAfterEveryRandom) {

@@ -1,0 +1,61 @@
+#pragma once
+// The D Work test run headless: its options, its result as the panel shows
+// it, and the JSON the command line prints.
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/Model.h"
+#include "windows/TForm1.h"
+
+namespace cli {
+
+struct DWorkOptions {
+    int left = 3, right = 1;       // mask codes 0..63 (bit d-1 = distance d)
+    long long trials = 1000;
+    int points = 0;                // 0 = "Do from mask", else 3..9
+    std::optional<long> lengthBase, lengthSpan, bSpan, historyLimit;
+    bool oneStepPerTick = false;   // step as a shown picture does: one step per tick
+    // Survey use: stop at the first ambiguity (the Warning box's way out) and
+    // allow "Do from mask" up to this many points (tables made on demand).
+    bool stopAtAmbiguity = false;
+    int maxPoints = model::kMaxPoints;
+    long long checkpoint = 0;      // remember "=  0" after this many trials
+    std::function<void(long long done, long long total)> progress;
+};
+
+struct DWorkResult {
+    long long trials = 0;  // Ntot
+    long long hits = 0;    // NX
+    long long total = 0;
+    std::array<long long, 6> valueCounts{};
+    std::array<long long, 3> u{};
+    long long delta = 0;
+    std::array<long long, 3> d{};
+    long long k1 = 0, k2 = 0;
+    int ambiguities = 0;
+    bool stopped = false;
+    int points = 0;
+    std::vector<int> offsets;
+    std::string firstWarning;
+    long long checkpointCount = -1;  // "=  0" after `checkpoint` trials (-1: not reached)
+};
+
+// The points "Do from mask" derives for a mask (codes as the panel shows them).
+int pointsOfMask(int left, int right);
+
+// Set the panel's mask boxes from the two codes.
+void setMaskCodes(windows::TForm1& form, int left, int right);
+
+// Start-up, mask and fields, "Do from mask" or "Npoint", "Start test", then
+// run on the virtual clock until `trials` trials are evaluated or the test stops.
+DWorkResult runDWork(const DWorkOptions& options);
+
+// Read the panel as a user reads it.
+DWorkResult readPanel(windows::TForm1& form);
+
+std::string toJson(const DWorkResult& r);
+
+}  // namespace cli
