@@ -8,7 +8,4 @@ namespace cli {
 int dworkCommand(const std::vector<std::string>& args);
 int surveyCommand(const std::vector<std::string>& args);
 
-// Strict integer parsing of an argument value.
-bool parseInt(const std::string& text, long& value);
-
 }  // namespace cli

@@ -48,6 +48,7 @@ DWorkResult readPanel(windows::TForm1& f) {
 DWorkResult runDWork(const DWorkOptions& o) {
     windows::HeadlessApp app;
     windows::TForm1& f = *app.form;
+    f.keepsReplayFile = false;
     if (o.oneStepPerTick) f.pictureShown = true;
     if (o.stopAtAmbiguity) app.host.answer = ui::Host::Answer::Stop;
     f.maxPointsFromMask = o.maxPoints;

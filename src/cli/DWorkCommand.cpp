@@ -6,19 +6,10 @@
 
 #include "cli/Commands.h"
 #include "cli/DWork.h"
+#include "cli/Parse.h"
 #include "windows/Headless.h"
 
 namespace cli {
-
-bool parseInt(const std::string& text, long& value) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0') return false;
-    value = v;
-    return true;
-}
 
 namespace {
 

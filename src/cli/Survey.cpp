@@ -1,6 +1,7 @@
 #include "cli/Survey.h"
 
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <fstream>
 #include <mutex>
@@ -8,6 +9,7 @@
 #include <thread>
 
 #include "cli/DWork.h"
+#include "cli/Parse.h"
 #include "windows/Headless.h"
 
 namespace cli {
@@ -129,19 +131,14 @@ std::string field(const std::string& line, const std::string& key) {
     return v;
 }
 
-bool toInt(const std::string& text, long long& v) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    v = std::strtoll(text.c_str(), &end, 10);
-    return *end == '\0';
-}
 
 }  // namespace
 
 bool parseJsonLine(const std::string& line, SurveyResult& r) {
     long long left = 0, right = 0, points = 0, trials = 0;
-    if (!toInt(field(line, "left"), left) || !toInt(field(line, "right"), right) ||
-        !toInt(field(line, "points"), points) || !toInt(field(line, "trials"), trials))
+    if (!parseIntIn(field(line, "left"), 0, 63, left) || !parseIntIn(field(line, "right"), 0, 63, right) ||
+        !parseIntIn(field(line, "points"), 1, model::kMaxTablePoints, points) ||
+        !parseIntIn(field(line, "trials"), 0, LLONG_MAX, trials))
         return false;
     if (!view::MaskTable::valid(static_cast<int>(left), static_cast<int>(right))) return false;
     const std::string broken = field(line, "broken"), growing = field(line, "growing"), c = field(line, "C");
@@ -152,7 +149,7 @@ bool parseJsonLine(const std::string& line, SurveyResult& r) {
     r.broken = broken == "true";
     r.growing = growing == "true";
     if (r.broken) r.c = -1;
-    else if (!toInt(c, r.c)) return false;
+    else if (!parseIntIn(c, 0, INT_MAX, r.c)) return false;
     r.reference = view::cellText(view::referenceCell(r.cell.left, r.cell.right));
     r.compare = compareWithReference(r);
     return true;

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "cli/Commands.h"
+#include "cli/Parse.h"
 #include "cli/Survey.h"
 #include "view/MaskTable.h"
 #include "windows/Headless.h"
@@ -26,6 +28,8 @@ namespace cli {
 
 namespace {
 
+std::string v0(const std::string& path) { return "'" + path + "'"; }
+
 int fail(const std::string& message) {
     std::fprintf(stderr, "zoo2d3-cli survey: %s\n", message.c_str());
     return 2;
@@ -34,8 +38,8 @@ int fail(const std::string& message) {
 bool parseCell(const std::string& text, SurveyCell& cell) {
     const auto slash = text.find('/');
     if (slash == std::string::npos) return false;
-    long l = 0, r = 0;
-    if (!parseInt(text.substr(0, slash), l) || !parseInt(text.substr(slash + 1), r)) return false;
+    long long l = 0, r = 0;
+    if (!parseIntIn(text.substr(0, slash), 0, 63, l) || !parseIntIn(text.substr(slash + 1), 0, 63, r)) return false;
     if (!view::MaskTable::valid(static_cast<int>(l), static_cast<int>(r))) return false;
     cell.left = static_cast<int>(l);
     cell.right = static_cast<int>(r);
@@ -64,11 +68,11 @@ bool writePng(const std::string& path, const std::vector<SurveyResult>& results)
 }  // namespace
 
 int surveyCommand(const std::vector<std::string>& args) {
-    long trials = 20000;
-    long jobs = static_cast<long>(std::max(1u, std::thread::hardware_concurrency()));
+    long long trials = 20000;
+    long long jobs = static_cast<long long>(std::max(1u, std::thread::hardware_concurrency()));
     std::vector<SurveyCell> cells;
     bool cellsGiven = false;
-    long shardK = 1, shardN = 1;
+    long long shardK = 1, shardN = 1;
     std::string jsonlPath, pngPath;
     std::vector<std::string> fromFiles;
     for (std::size_t k = 0; k < args.size(); ++k) {
@@ -82,8 +86,10 @@ int surveyCommand(const std::vector<std::string>& args) {
         if (k + 1 >= args.size()) return fail("option " + a + " needs a value");
         const std::string& v = args[++k];
         if (a == "--trials" || a == "--jobs") {
-            long n = 0;
-            if (!parseInt(v, n) || n < 1) return fail(a + " needs a whole number of at least 1, not '" + v + "'");
+            long long n = 0;
+            const long long most = a == "--trials" ? LLONG_MAX : 4096;
+            if (!parseIntIn(v, 1, most, n))
+                return fail(a + " needs a whole number from 1 to " + std::to_string(most) + ", not '" + v + "'");
             (a == "--trials" ? trials : jobs) = n;
         } else if (a == "--cells") {
             cellsGiven = true;
@@ -97,17 +103,19 @@ int surveyCommand(const std::vector<std::string>& args) {
             }
         } else if (a == "--shard") {
             const auto slash = v.find('/');
-            if (slash == std::string::npos || !parseInt(v.substr(0, slash), shardK) ||
-                !parseInt(v.substr(slash + 1), shardN) || shardN < 1 || shardK < 1 || shardK > shardN)
+            if (slash == std::string::npos || !parseIntIn(v.substr(0, slash), 1, INT_MAX, shardK) ||
+                !parseIntIn(v.substr(slash + 1), 1, INT_MAX, shardN) || shardK > shardN)
                 return fail("--shard needs K/N with 1 <= K <= N, not '" + v + "'");
-        } else if (a == "--jsonl") {
-            jsonlPath = v;
-        } else if (a == "--png") {
-            pngPath = v;
+        } else if (a == "--jsonl" || a == "--png") {
+            if (v.empty()) return fail(a + " needs a file name");
+            if (a == "--png" && (v.size() < 4 || v.substr(v.size() - 4) != ".png"))
+                return fail("--png writes PNG pictures: give a file name ending in .png, not '" + v + "'");
+            (a == "--jsonl" ? jsonlPath : pngPath) = v;
         } else {
             return fail("unknown option " + a);
         }
     }
+    if (!jsonlPath.empty() && jsonlPath == pngPath) return fail("--jsonl and --png name the same file " + v0(jsonlPath));
 #ifndef ZOO_SURVEY_PNG
     if (!pngPath.empty()) return fail("--png is not available in this build (built without Qt)");
 #endif
@@ -144,6 +152,8 @@ int surveyCommand(const std::vector<std::string>& args) {
         std::ofstream out(jsonlPath);
         if (!out) return fail("cannot write " + jsonlPath);
         for (const auto& r : results) out << toJsonLine(r) << '\n';
+        out.close();  // a full disk shows here at the latest
+        if (!out) return fail("writing " + jsonlPath + " failed: the results are not saved there");
     }
     std::fputs(markdownTable(results).c_str(), stdout);
     std::printf("\n%s\n", summaryLine(results).c_str());

@@ -27,8 +27,17 @@ int main(int argc, char** argv) {
     }
     const std::string command = argv[1];
     std::vector<std::string> args(argv + 2, argv + argc);
-    if (command == "dwork") return cli::dworkCommand(args);
-    if (command == "survey") return cli::surveyCommand(args);
+    int status = -1;
+    if (command == "dwork") status = cli::dworkCommand(args);
+    else if (command == "survey") status = cli::surveyCommand(args);
+    if (status >= 0) {
+        // Results printed to a full disk or a closed pipe are lost: say so.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fprintf(stderr, "zoo2d3-cli %s: writing the standard output failed\n", command.c_str());
+            return status == 0 ? 1 : status;
+        }
+        return status;
+    }
     std::fprintf(stderr, "zoo2d3-cli: unknown command '%s'\n", command.c_str());
     usage(stderr);
     return 2;

@@ -37,7 +37,12 @@ int trialLength(model::Model& m) {
 
 int trialBCells(model::Model& m) {
     const int draw = m.random.next();
-    return static_cast<int>(draw * static_cast<double>(m.testBSpan) / 32760.0 + 1);
+    const double nb = draw * static_cast<double>(m.testBSpan) / 32760.0 + 1;
+    // A span near the ends of its range can reach past an int; Random keeps
+    // the count inside its placement lists anyway.
+    if (nb >= 2147483647.0) return 2147483647;
+    if (nb <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(nb);
 }
 
 std::vector<int> defaultOffsets(int item) {

@@ -13,7 +13,7 @@ namespace view {
 
 struct ShowOptions {
     bool ordinary = false;   // "Ordinary" view, else the feeding view
-    bool ordinaryPrimary = true, ordinaryDual = true;  // CheckBox34, CheckBox35
+    bool ordinaryPrimary = true, ordinaryDual = true;  // the Ordinary view's two layer boxes
     bool mA = false, mB = false, mC = true;            // feeding view, primary
     bool mdA = false, mdB = false, mdC = true;         // feeding view, dual
     bool notDraw = false;    // "Not Draw": record but draw no marks

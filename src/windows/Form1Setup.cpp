@@ -60,7 +60,7 @@ void TForm1::Button58Click() {
     setup::generateConfiguration(m);
     Button3Click();
     StatusBar1.setSimpleText(std::to_string(m.stepCount));
-    WriteSquare(5);
+    if (keepsReplayFile) WriteSquare(5);
     Label57.setCaption("X");
     Button5Click();
     if (RadioGroup12.itemIndex() != 0) Button6Click();

@@ -317,6 +317,9 @@ public:
     // False when nothing shows the picture (the headless runner): the run loop
     // may then take many steps per tick, as it does while "Not Draw" is on.
     bool pictureShown = true;
+    // Random stores every configuration in "CA/ca5.dat" (the file of "R sq(5)")
+    // when that file exists; a headless test run leaves the user's file alone.
+    bool keepsReplayFile = true;
     // "Do from mask" refuses masks with more points than the tables hold; the
     // command line's survey raises this for its larger, on-demand tables.
     int maxPointsFromMask = model::kMaxPoints;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../support/Form1Fixture.h"
+#include "../support/RunCli.h"
 #include "cli/DWork.h"
 
 namespace {
@@ -232,20 +233,7 @@ TEST(HeadlessDWork, SameOptionsGiveTheSameJson) {
 
 // ---- the command line --------------------------------------------------------------
 
-struct Outcome {
-    int status;
-    std::string output;
-};
-
-Outcome runCli(const std::string& args) {
-    const std::string command = std::string(ZOO_CLI_PATH) + " " + args + " 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    std::string out;
-    char buf[256];
-    while (p && fgets(buf, sizeof buf, p)) out += buf;
-    const int status = p ? pclose(p) : -1;
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+using testing_support::runCli;
 
 TEST(Cli, BadArgumentsExitTwoWithOneLine) {
     for (const char* args : {"dwork --colour 3", "dwork --left x", "dwork --trials 12abc", "dwork --left 64",
