@@ -26,10 +26,6 @@ std::vector<std::uint8_t>& TheoryTables::table(int points) {
     return t;
 }
 
-int usedLength(const Model& m) {
-    return m.ringLength < 0 ? 0 : (m.ringLength > kCells ? kCells : m.ringLength);
-}
-
 void seedRowWithC(Model& m) {
     for (int i = 0; i < usedLength(m); ++i) m.primaryRow[i] = m.primaryNext[i] = A;
     for (int k = 0; k < m.cCellCount; ++k) m.primaryRow[m.cCellPositions[k]] = C;

@@ -45,7 +45,7 @@ inline std::int32_t clampLength(long long n) {
 
 struct Model;
 // The cells of the ring a loop may visit: the length kept inside the rows.
-int usedLength(const Model& m);
+inline int usedLength(const Model& m);
 
 // The model is made of parts named for what they hold; a routine that needs
 // one part takes that part. The field names are the program's own data names,
@@ -185,6 +185,10 @@ struct Model : Sizes, Ring, BatchStats, History, DrawGeometry, PlotScale, Placem
     Model();
     Random random;
 };
+
+inline int usedLength(const Model& m) {
+    return m.ringLength < 0 ? 0 : (m.ringLength > kCells ? kCells : m.ringLength);
+}
 
 // Reset routines.
 void seedRowWithC(Model& m);
