@@ -6,8 +6,9 @@ namespace windows {
 void TForm1::Button3Click() {
     if (notpaint1.checked()) return;
     // The step is recorded first; the picture then draws the layers it shows.
-    const engine::LayersShown shown = engine::recordStep(m, recordOptions());
-    view::show(m, showOptions(), shown, *picture);
+    const view::ShowOptions o = showOptions();
+    const engine::LayersShown shown = engine::recordStep(m, recordOptions(o));
+    view::show(m, o, shown, *picture);
 }
 
 void TForm1::Button46Click() {

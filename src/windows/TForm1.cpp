@@ -337,14 +337,14 @@ view::ShowOptions TForm1::showOptions() const {
     return o;
 }
 
-engine::RecordOptions TForm1::recordOptions() const {
+engine::RecordOptions TForm1::recordOptions(const view::ShowOptions& o) const {
     engine::RecordOptions ro;
     ro.paint = !notpaint1.checked();
-    ro.feeding = !CheckBox33.checked();
-    ro.a = CheckBox1.checked();
-    ro.c = CheckBox29.checked();
-    ro.da = CheckBox30.checked();
-    ro.dc = CheckBox32.checked();
+    ro.feeding = !o.ordinary;
+    ro.a = o.mA;
+    ro.c = o.mC;
+    ro.da = o.mdA;
+    ro.dc = o.mdC;
     return ro;
 }
 

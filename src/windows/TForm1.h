@@ -305,7 +305,9 @@ public:
     // ---- helpers -------------------------------------------------------------
     engine::Mask readMask() const;
     view::ShowOptions showOptions() const;
-    engine::RecordOptions recordOptions() const;
+    // What "Show" records, from the view boxes it draws with.
+    engine::RecordOptions recordOptions(const view::ShowOptions& o) const;
+    engine::RecordOptions recordOptions() const { return recordOptions(showOptions()); }
     std::array<bool, 6> panelBits(bool left) const;
     void showStatistics();
     void showEvaluation(const run::Evaluation& e);
