@@ -1,6 +1,7 @@
 #pragma once
 // Square configuration files: int32 ring length then the 64 cell bytes of the
 // primary row, little-endian, no header (68 bytes).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,9 @@ struct SquareLoad {
 // holds. A length outside 1..64 would not fit the rows: such a file is
 // refused and both stay as they were.
 SquareLoad readSquare(const std::string& path, std::int32_t& ringLength, model::Row& row);
+
+// The same for the bytes of such a file held in memory (any size).
+SquareLoad parseSquare(const unsigned char* data, std::size_t size, std::int32_t& ringLength, model::Row& row);
 
 // The file names of the five square files, 1 = "CA/ca.dat", 2..5 = "CA/caN.dat".
 std::string squareFileName(int number);
