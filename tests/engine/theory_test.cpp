@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/Oracles.h"
 #include "engine/Theory.h"
 
 namespace {
@@ -275,7 +276,7 @@ TEST(ResolutionTable, ScanMatchesThePlainDefinitionOnRandomMatrices) {
             ASSERT_EQ(res.ambiguities, static_cast<int>(expected.size()));
             reports += res.ambiguities;
             ASSERT_TRUE(m->testTables[points] == reference) << points << " points, pass " << pass;
-            const auto full = engine::scanResolutionTable(*m, points);
+            const auto full = testing_support::scanResolutionTable(*m, points);
             ASSERT_EQ(m->tableStats[points].total, full.total);
             ASSERT_EQ(m->tableStats[points].counts, full.counts);
             ASSERT_EQ(m->tableStats[points].u, full.u) << points << " points, pass " << pass;
@@ -300,7 +301,7 @@ TEST(ResolutionTable, RunningCountsEqualAFullScanAfterRandomInsertions) {
             if (m->testTables[points][p] != 255) continue;
             engine::storePattern(*m, points, p, mirrorIndex(digits), static_cast<std::uint8_t>(rng() % 6));
         }
-        const auto full = engine::scanResolutionTable(*m, points);
+        const auto full = testing_support::scanResolutionTable(*m, points);
         EXPECT_GT(full.total, 50) << points;
         EXPECT_EQ(m->tableStats[points].total, full.total) << points;
         EXPECT_EQ(m->tableStats[points].counts, full.counts) << points;
@@ -336,7 +337,7 @@ TEST(Evaluation, MirrorRuleAndTheGrowthSinceTheLastEvaluation) {
     EXPECT_EQ(e.d, (std::array<int, 3>{0, 1, 1}));
     EXPECT_EQ(e.k1, 3);
     EXPECT_EQ(e.k2, 7);
-    const auto full = engine::scanResolutionTable(*m, 3);
+    const auto full = testing_support::scanResolutionTable(*m, 3);
     EXPECT_EQ(full.u, e.u);
 
     e = engine::evaluateResolutionTable(*m);
