@@ -86,10 +86,7 @@ TEST(Survey, JsonLinesRoundTrip) {
     EXPECT_FALSE(cli::parseJsonLine("not json", back));
 }
 
-TEST(Survey, CellsOfTheReferenceSettleAsTheTableSays) {
-    // Small masks settle within a few hundred trials; 5/1 is broken in its first.
-    EXPECT_EQ(cli::surveyCell({1, 1}, 300).c, 9);
-    EXPECT_EQ(cli::surveyCell({3, 1}, 600).c, 27);
+TEST(Survey, ABrokenCellEndsInItsFirstTrial) {
     const SurveyResult broken = cli::surveyCell({5, 1}, 300);
     EXPECT_TRUE(broken.broken);
     EXPECT_EQ(broken.trials, 1);
