@@ -77,17 +77,15 @@ std::vector<SurveyResult> runSurvey(const std::vector<SurveyCell>& cells, long l
                cli::pointsOfMask(cells[b].left, cells[b].right);
     });
     std::atomic<std::size_t> next{0};
-    std::atomic<int> done{0};
+    int done = 0;  // counted under the lock, so that progress never goes back
     std::mutex progressLock;
     if (progress) progress(0, static_cast<int>(cells.size()));
     const auto worker = [&] {
         for (std::size_t k = next++; k < order.size(); k = next++) {
             results[order[k]] = surveyCell(cells[order[k]], trials);
-            const int d = ++done;
-            if (progress) {
-                std::lock_guard<std::mutex> hold(progressLock);
-                progress(d, static_cast<int>(cells.size()));
-            }
+            std::lock_guard<std::mutex> hold(progressLock);
+            ++done;
+            if (progress) progress(done, static_cast<int>(cells.size()));
         }
     };
     const int threads = std::max(1, std::min<int>(jobs, static_cast<int>(cells.size())));

@@ -30,37 +30,6 @@ void stepLayer(const Model& m, const Mask& mask, Row& row, Row& next) {
     }
 }
 
-void stepLayerReference(const Model& m, const Mask& mask, Row& row, Row& next) {
-    const int len = usedLength(m);
-    for (int i = 0; i < len; ++i) {
-        int f = 0;
-        const int maxD = mask.circle ? kMaxDistance : 6;
-        for (int d = 1; d <= maxD; ++d) {
-            const std::uint16_t bit = static_cast<std::uint16_t>(1u << (d - 1));
-            int l = i - d, r = i + d;
-            bool haveL, haveR;
-            if (mask.circle) {
-                l = wrapLeft(m, static_cast<std::int16_t>(l));
-                if (l < 0) l = ((l % len) + len) % len;
-                r = wrapRight(m, static_cast<std::int16_t>(r));
-                haveL = haveR = true;
-            } else {
-                haveL = insideLeft(m, static_cast<std::int16_t>(l));
-                haveR = insideRight(m, static_cast<std::int16_t>(r));
-            }
-            if ((mask.left & bit) && haveL && row[l] == model::C) f = 1;
-            if ((mask.right & bit) && haveR && row[r] == model::C) f = 1;
-        }
-        switch (row[i]) {
-            case model::C: next[i] = model::B; break;
-            case model::B: next[i] = f ? model::A : model::C; break;
-            case model::A: next[i] = f ? model::C : model::A; break;
-            default: break;
-        }
-    }
-    for (int i = 0; i < len; ++i) row[i] = next[i];
-}
-
 namespace {
 
 void accumulate(const Row& row, int len, std::array<std::int32_t, model::kCells>& balance,

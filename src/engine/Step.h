@@ -22,9 +22,6 @@ struct Mask {
 // One synchronous update of one layer; writes next and copies it back to row.
 void stepLayer(const model::Model& m, const Mask& mask, model::Row& row, model::Row& next);
 
-// The same rule cell by cell, the way it reads on paper; used to check stepLayer.
-void stepLayerReference(const model::Model& m, const Mask& mask, model::Row& row, model::Row& next);
-
 // One step of both layers with accumulators, counter, done detection.
 // doneAfter100 (the "DrRab 37" box): past step 100 both layers count as done.
 void stepBoth(model::Model& m, const Mask& mask, bool doneAfter100);

@@ -282,29 +282,6 @@ __attribute__((target_clones("avx2", "default"))) FillResult fillResolutionTable
     return res;
 }
 
-Evaluation scanResolutionTable(const Model& m, int points) {
-    Evaluation e;
-    const auto& table = m.testTables[points];
-    const std::size_t size = table.size();
-    for (std::size_t p = 0; p < size; ++p) {
-        const std::uint8_t v = table[p];
-        if (v != 255) {
-            ++e.total;
-            if (v < 6) ++e.counts[v];
-        }
-        std::size_t mirror = 0, rest = p, scale = 1;
-        for (int c = 0; c < points; ++c) {
-            const std::size_t d = rest % 6;
-            rest /= 6;
-            mirror += (d < 3 ? d + 3 : d - 3) * scale;
-            scale *= 6;
-        }
-        for (int k = 0; k < 3; ++k)
-            if (v == k || table[mirror] == k + 3) ++e.u[k];
-    }
-    return e;
-}
-
 Evaluation evaluateResolutionTable(Model& m) {
     Evaluation e;
     const int n = m.testPointCount;

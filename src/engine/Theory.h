@@ -71,9 +71,6 @@ struct Evaluation {
 // last evaluation (updates the previous-evaluation values).
 Evaluation evaluateResolutionTable(model::Model& m);
 
-// Total, counts and U by walking every entry (the plain definition).
-Evaluation scanResolutionTable(const model::Model& m, int points);
-
 // Patterns resolved to value v (0, 1, 2) in listing form.
 std::vector<std::string> resolutionListing(const model::Model& m, int points, int v);
 

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QRect>
 
-#include "ui/Ui.h"
+#include "ui/Canvas.h"
 
 class QPainter;
 

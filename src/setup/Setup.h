@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "model/Model.h"
-#include "ui/Ui.h"
+#include "ui/Canvas.h"
 
 namespace setup {
 

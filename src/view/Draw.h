@@ -7,7 +7,7 @@
 
 #include "engine/Record.h"
 #include "model/Model.h"
-#include "ui/Ui.h"
+#include "ui/Canvas.h"
 
 namespace view {
 

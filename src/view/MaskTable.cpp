@@ -1,6 +1,5 @@
 #include "view/MaskTable.h"
 
-#include <bit>
 #include <cstdlib>
 
 namespace view {
@@ -229,10 +228,6 @@ std::string cellText(const MaskCell& c) {
             break;
     }
     return {};
-}
-
-int positionsPlusOne(int left, int right) {
-    return std::popcount(static_cast<unsigned>(left)) + std::popcount(static_cast<unsigned>(right)) + 1;
 }
 
 MaskMarks newValues(const MaskTable& computed, const MaskTable& reference) {

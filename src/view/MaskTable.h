@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "ui/Ui.h"
+#include "ui/Canvas.h"
 
 namespace view {
 
@@ -69,9 +69,6 @@ MaskCell referenceCell(int left, int right);
 
 // What a cell of the table shows: "4/27", "7/?", "#", or "" for no cell.
 std::string cellText(const MaskCell& cell);
-
-// N of an acting cell: the set positions of both sides together, plus one.
-int positionsPlusOne(int left, int right);
 
 // Cells where `computed` knows a count the reference leaves open ("?").
 MaskMarks newValues(const MaskTable& computed, const MaskTable& reference = referenceTable());

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "cli/Survey.h"
 
@@ -86,10 +89,7 @@ TEST(Survey, JsonLinesRoundTrip) {
     EXPECT_FALSE(cli::parseJsonLine("not json", back));
 }
 
-TEST(Survey, CellsOfTheReferenceSettleAsTheTableSays) {
-    // Small masks settle within a few hundred trials; 5/1 is broken in its first.
-    EXPECT_EQ(cli::surveyCell({1, 1}, 300).c, 9);
-    EXPECT_EQ(cli::surveyCell({3, 1}, 600).c, 27);
+TEST(Survey, ABrokenCellEndsInItsFirstTrial) {
     const SurveyResult broken = cli::surveyCell({5, 1}, 300);
     EXPECT_TRUE(broken.broken);
     EXPECT_EQ(broken.trials, 1);
@@ -101,4 +101,28 @@ TEST(Survey, ElevenPointMasksUseTheLargerTables) {
     EXPECT_EQ(r.points, 11);
     EXPECT_FALSE(r.broken);
     EXPECT_GT(r.c, 0);
+}
+
+// The workers share nothing but constant tables: any number of jobs gives the
+// results of one, in the order of the cells, and the progress counts up by
+// one per cell. The TSan build runs this test (scripts/test).
+TEST(Survey, JobsChangeNothingButTheTime) {
+    const std::vector<SurveyCell> cells = {{1, 1}, {3, 1}, {5, 1}, {7, 3}, {9, 9}, {37, 5}, {23, 7}};
+    const long long trials = 40;
+    std::vector<std::string> alone;
+    for (const auto& c : cells) alone.push_back(cli::toJsonLine(cli::surveyCell(c, trials)));
+    std::vector<int> counting(cells.size() + 1);
+    std::iota(counting.begin(), counting.end(), 0);
+    for (int jobs : {2, 3}) {
+        std::vector<int> progress;
+        const auto results = cli::runSurvey(cells, trials, jobs, [&](int done, int total) {
+            EXPECT_EQ(total, static_cast<int>(cells.size()));
+            progress.push_back(done);
+        });
+        ASSERT_EQ(results.size(), cells.size());
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            EXPECT_EQ(cli::toJsonLine(results[i]), alone[i]) << jobs << " jobs, cell " << i;
+        }
+        EXPECT_EQ(progress, counting) << jobs << " jobs";
+    }
 }

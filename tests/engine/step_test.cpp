@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/Oracles.h"
 #include "engine/Step.h"
 #include "engine/Theory.h"
 
@@ -37,7 +38,7 @@ struct StepTest : ::testing::Test {
     std::string step(const std::string& cells, const Mask& mask) {
         model::Row r = row(cells), n{}, r2 = r, n2{};
         engine::stepLayer(*m, mask, r, n);
-        engine::stepLayerReference(*m, mask, r2, n2);
+        testing_support::stepLayerReference(*m, mask, r2, n2);
         EXPECT_EQ(text(r), text(r2)) << cells;
         EXPECT_EQ(text(n), text(r)) << "next holds the new row";
         return text(r);
@@ -118,7 +119,7 @@ TEST_F(StepTest, ValuesThatAreNoStateAreLeftAsNextHeldThem) {
         n[1] = A;
         n[4] = C;
         const Mask both{bit(1), bit(1), true};
-        if (reference) engine::stepLayerReference(*m, both, r, n);
+        if (reference) testing_support::stepLayerReference(*m, both, r, n);
         else engine::stepLayer(*m, both, r, n);
         EXPECT_EQ(r[1], A) << reference;
         EXPECT_EQ(n[1], A) << reference;
@@ -148,7 +149,7 @@ TEST_F(StepTest, BitParallelStepMatchesTheReferenceOnRandomRows) {
         // A few steps in a row, so the rows drift away from pure noise.
         for (int s = 0; s < 3; ++s) {
             engine::stepLayer(*m, mask, r, n);
-            engine::stepLayerReference(*m, mask, r2, n2);
+            testing_support::stepLayerReference(*m, mask, r2, n2);
             ASSERT_EQ(r, r2) << "trial " << trial << " step " << s << " len " << len << " left " << mask.left
                              << " right " << mask.right << " circle " << mask.circle;
             for (int i = 0; i < len; ++i) ASSERT_EQ(n[i], n2[i]) << trial;

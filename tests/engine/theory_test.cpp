@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/Oracles.h"
 #include "engine/Theory.h"
 
 namespace {
@@ -242,28 +243,51 @@ TEST(ResolutionTable, OffsetsBeyondTheRingAreFolded) {
     EXPECT_EQ(m->tableStats[3].total, 3);
 }
 
+// A random phase matrix of rows 0..depth. Each row leans to one phase in
+// `lean` cells of 20, so that patterns of many points repeat, successors
+// disagree and mirror images turn up; 2 in 20 are no event (-99, or a stray
+// -1) and are skipped.
+void randomPhases(std::mt19937& rng, Model& m, int depth, int lean) {
+    for (int r = 0; r <= depth; ++r) {
+        const int phaseOfRow = static_cast<int>(rng() % 6);
+        for (int i = 0; i < 64; ++i) {
+            const int v = static_cast<int>(rng() % 20);
+            const int phase = v < lean ? phaseOfRow : v < 18 ? static_cast<int>(rng() % 6) : v == 18 ? -1 : -99;
+            m.phaseMatrix[r][i] = static_cast<std::int16_t>(phase);
+        }
+    }
+}
+
 // The optimised scan against the plain one on random phase matrices, over
-// several passes into the same table, with ambiguities and both answers.
+// several passes into the same table, with ambiguities and both answers; the
+// running counts against a walk over the whole table after every pass. Each
+// point count has its own instantiation of the scan (and up to five points a
+// 16-bit one), so every count is a case of its own.
 TEST(ResolutionTable, ScanMatchesThePlainDefinitionOnRandomMatrices) {
-    std::mt19937 rng(777);
-    for (int points : {3, 4, 5, 7}) {
+    struct Case {
+        int points, passes, lean;
+        unsigned seed;
+    };
+    // Four points end the scan at the first ambiguity: their rows lean less.
+    // Fewer passes for the large tables, whose full walk is slow.
+    const Case cases[] = {
+        {3, 12, 14, 777}, {4, 12, 0, 778}, {5, 12, 14, 779}, {6, 12, 14, 780},
+        {7, 12, 14, 781}, {8, 8, 14, 782}, {9, 4, 14, 783},
+    };
+    for (const auto& [points, passes, lean, seed] : cases) {
+        std::mt19937 rng(seed);
         auto m = makeModel(1, 0);
         m->testPointCount = points;
         auto reference = m->testTables[points];
+        ASSERT_EQ(reference.size(), engine::tableSize(points));
         int reports = 0;
-        for (int pass = 0; pass < 12; ++pass) {
+        for (int pass = 0; pass < passes; ++pass) {
             const int len = 1 + static_cast<int>(rng() % 64);
             const int depth = static_cast<int>(rng() % 40);
             m->ringLength = m->squareRows = m->squareCols = len;
             m->predictionDepth = depth;
             for (int c = 0; c < points; ++c) m->testOffsets[c] = static_cast<int>(rng() % 15) - 7;
-            for (int r = 0; r <= depth; ++r)
-                for (int i = 0; i < 64; ++i) {
-                    const int v = static_cast<int>(rng() % 10);
-                    // Few values make patterns repeat; -99 and a stray -1 are skipped.
-                    const int phase = points <= 4 ? v : v % 2 + (v >= 3 ? 3 : 0);
-                    m->phaseMatrix[r][i] = static_cast<std::int16_t>(v < 6 ? phase : v == 9 ? -1 : -99);
-                }
+            randomPhases(rng, *m, depth, lean);
             const int stopAfter = pass % 3 == 0 ? 2 : 1000000;
             std::vector<Report> got;
             auto res = engine::fillResolutionTable(*m, [&](const engine::Ambiguity& a) {
@@ -275,13 +299,17 @@ TEST(ResolutionTable, ScanMatchesThePlainDefinitionOnRandomMatrices) {
             ASSERT_EQ(res.ambiguities, static_cast<int>(expected.size()));
             reports += res.ambiguities;
             ASSERT_TRUE(m->testTables[points] == reference) << points << " points, pass " << pass;
-            const auto full = engine::scanResolutionTable(*m, points);
+            const auto full = testing_support::scanResolutionTable(*m, points);
             ASSERT_EQ(m->tableStats[points].total, full.total);
             ASSERT_EQ(m->tableStats[points].counts, full.counts);
             ASSERT_EQ(m->tableStats[points].u, full.u) << points << " points, pass " << pass;
         }
+        // The matrices must have exercised what is compared.
         EXPECT_GT(reports, 3) << points << " points: the matrices should raise ambiguities";
-        EXPECT_GT(m->tableStats[points].total, 20) << points;
+        const auto& st = m->tableStats[points];
+        EXPECT_GT(st.total, 20) << points;
+        for (int v = 0; v < 6; ++v) EXPECT_GT(st.counts[v], 0) << points << " points, value " << v;
+        for (int k = 0; k < 3; ++k) EXPECT_GT(st.u[k], st.counts[k]) << points << " points: mirrors count for U" << k;
     }
 }
 
@@ -300,7 +328,7 @@ TEST(ResolutionTable, RunningCountsEqualAFullScanAfterRandomInsertions) {
             if (m->testTables[points][p] != 255) continue;
             engine::storePattern(*m, points, p, mirrorIndex(digits), static_cast<std::uint8_t>(rng() % 6));
         }
-        const auto full = engine::scanResolutionTable(*m, points);
+        const auto full = testing_support::scanResolutionTable(*m, points);
         EXPECT_GT(full.total, 50) << points;
         EXPECT_EQ(m->tableStats[points].total, full.total) << points;
         EXPECT_EQ(m->tableStats[points].counts, full.counts) << points;
@@ -336,7 +364,7 @@ TEST(Evaluation, MirrorRuleAndTheGrowthSinceTheLastEvaluation) {
     EXPECT_EQ(e.d, (std::array<int, 3>{0, 1, 1}));
     EXPECT_EQ(e.k1, 3);
     EXPECT_EQ(e.k2, 7);
-    const auto full = engine::scanResolutionTable(*m, 3);
+    const auto full = testing_support::scanResolutionTable(*m, 3);
     EXPECT_EQ(full.u, e.u);
 
     e = engine::evaluateResolutionTable(*m);

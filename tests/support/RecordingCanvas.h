@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/Ui.h"
+#include "ui/Canvas.h"
 
 namespace testing_support {
 

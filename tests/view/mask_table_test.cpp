@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,11 @@ namespace {
 
 using view::MaskCell;
 using Kind = view::MaskCell::Kind;
+
+// N of an acting cell: the set positions of both sides together, plus one.
+int positionsPlusOne(int left, int right) {
+    return std::popcount(static_cast<unsigned>(left)) + std::popcount(static_cast<unsigned>(right)) + 1;
+}
 
 // ---- the data -------------------------------------------------------------------
 
@@ -58,15 +64,15 @@ TEST(MaskTable, EveryCellOnOrAboveTheDiagonalIsFilledAndTheCountsAddUp) {
 }
 
 TEST(MaskTable, NIsThePositionsOfBothSidesPlusOne) {
-    EXPECT_EQ(view::positionsPlusOne(1, 1), 3);
-    EXPECT_EQ(view::positionsPlusOne(39, 1), 6);
-    EXPECT_EQ(view::positionsPlusOne(31, 31), 11);
+    EXPECT_EQ(positionsPlusOne(1, 1), 3);
+    EXPECT_EQ(positionsPlusOne(39, 1), 6);
+    EXPECT_EQ(positionsPlusOne(31, 31), 11);
     for (int r = 0; r < view::kMaskCodeCount; ++r)
         for (int l = r; l < view::kMaskCodeCount; ++l) {
             const int left = view::maskCodeAt(l), right = view::maskCodeAt(r);
             const MaskCell c = view::referenceCell(left, right);
             if (c.kind == Kind::Acts) {
-                EXPECT_EQ(c.n, view::positionsPlusOne(left, right)) << "left " << left << " right " << right;
+                EXPECT_EQ(c.n, positionsPlusOne(left, right)) << "left " << left << " right " << right;
             }
         }
 }

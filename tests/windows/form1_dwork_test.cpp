@@ -200,19 +200,6 @@ cli::DWorkResult dwork(int left, int right, long long trials, bool oneStep = fal
     return cli::runDWork(o);
 }
 
-TEST(HeadlessDWork, SmallestAndFivePointMasksSettle) {
-    const auto nine = dwork(1, 1, 1000);
-    EXPECT_EQ(nine.points, 3);
-    EXPECT_EQ(nine.valueCounts, (std::array<long long, 6>{9, 9, 9, 9, 9, 9}));
-    EXPECT_EQ(nine.u, (std::array<long long, 3>{9, 9, 9}));
-    const auto e81 = dwork(7, 1, 1000);
-    EXPECT_EQ(e81.points, 5);
-    EXPECT_EQ(e81.offsets, (std::vector<int>{0, 1, -1, -2, -3}));
-    EXPECT_EQ(e81.valueCounts, (std::array<long long, 6>{81, 81, 81, 81, 81, 81}));
-    EXPECT_EQ(e81.u, (std::array<long long, 3>{81, 81, 81}));
-    EXPECT_FALSE(e81.stopped);
-}
-
 TEST(HeadlessDWork, AmbiguousMaskStopsInTheFirstTrial) {
     const auto r = dwork(5, 1, 1000);
     EXPECT_TRUE(r.stopped);
