@@ -23,6 +23,7 @@ constexpr Color rgb(int r, int g, int b) {
 constexpr Color kBlack = rgb(0, 0, 0);
 constexpr Color kWhite = rgb(255, 255, 255);
 constexpr Color kButtonFace = rgb(240, 240, 240);
+constexpr Color kHighlight = rgb(0, 120, 215);  // the system highlight colour
 
 // Counts the handlers in progress. Timers fire only when it is zero, so a tick
 // never interrupts a handler or a modal box opened by one.
@@ -87,6 +88,12 @@ private:
 class GroupBox : public Control {
 public:
     using Control::Control;
+    // The group's background ("Manage" shows the run's direction in it).
+    Color color() const { return color_; }
+    void setColor(Color c) { if (c != color_) { color_ = c; notify(); } }
+
+private:
+    Color color_ = kButtonFace;
 };
 
 class CheckBox : public Control {
