@@ -35,11 +35,14 @@ void freezePass(Model& m) {
 }
 
 void resetSquare(Model& m) {
+    // The next-state slot of index p is index p + 1, which is also a cell of
+    // the square: a frozen cell there keeps its state.
+    const int last = m.squareRows + m.squareCols - 2;
     forSquare(m, [&](int p) {
         if (m.freezeMask[p] != 0) return;
         m.squareShadow[p] = model::A;
         m.squareCells[p] = model::A;
-        m.squareCells[p + 1] = model::A;
+        if (p + 1 > last || m.freezeMask[p + 1] == 0) m.squareCells[p + 1] = model::A;
     });
     const int count = m.cCellCount < 0 ? 0 : (m.cCellCount > model::kPlacements ? model::kPlacements : m.cCellCount);
     for (int k = 0; k < count; ++k) {

@@ -16,8 +16,9 @@ void armFreeze(model::Model& m);
 // copy taken from the mask. The caller starts the run.
 void freezePass(model::Model& m);
 // Rebuild the lattice around the frozen cells: the cells whose level is 0
-// become A (shadow, cell and the next index), the C cells of the placement
-// lists are put back, the square counters are cleared.
+// become A (shadow, cell and the next index, unless that is a frozen cell),
+// the C cells of the placement lists are put back, the square counters are
+// cleared.
 void resetSquare(model::Model& m);
 
 // The grey map of "Draw frozen": M is the largest level of the current square,
