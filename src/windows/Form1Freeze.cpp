@@ -5,6 +5,10 @@
 
 namespace windows {
 
+namespace {
+constexpr ui::Color kYellow = ui::rgb(255, 255, 0);
+}  // namespace
+
 void TForm1::Nofreeze1Click() {
     m.stepsPerRun = 4;
     engine::clearFreezeMask(m);
@@ -30,7 +34,7 @@ void TForm1::Drawfrozen1Click() { Button41Click(); }
 
 void TForm1::Button40Click() {
     engine::freezePass(m);
-    Manage.setColor(m.reverseCounting == 1 ? ui::kHighlight : ui::rgb(255, 255, 0));
+    Manage.setColor(m.reverseCounting == 1 ? ui::kHighlight : kYellow);
     Timer1.setEnabled(true);
 }
 
