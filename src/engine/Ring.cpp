@@ -15,7 +15,7 @@ int insideLeft(const model::Model&, std::int16_t i) { return i >= 0 ? 1 : 0; }
 
 int insideRight(const model::Model& m, std::int16_t i) { return i <= m.ringLength - 1 ? 1 : 0; }
 
-std::int16_t wrapSquareIndex(const model::Model& m, std::int16_t i) {
+std::int16_t wrapSquareIndex(const model::Sizes& m, std::int16_t i) {
     int v = i;
     const int n = m.squareCols;
     if (n <= 0) return i;

@@ -10,7 +10,7 @@ std::int16_t wrapLeft(const model::Model& m, std::int16_t i);
 std::int16_t wrapRight(const model::Model& m, std::int16_t i);
 int insideLeft(const model::Model& m, std::int16_t i);
 int insideRight(const model::Model& m, std::int16_t i);
-std::int16_t wrapSquareIndex(const model::Model& m, std::int16_t i);
+std::int16_t wrapSquareIndex(const model::Sizes& m, std::int16_t i);
 std::int32_t matrixMax(const std::int32_t* values, std::int16_t n);
 std::int32_t matrixMin(const std::int32_t* values, std::int16_t n);
 std::int32_t matrixSum(const std::int32_t* values, std::int16_t n);

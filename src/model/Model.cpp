@@ -45,6 +45,7 @@ void seedSquareWithB(Model& m) {
     for (int k = 0; k < m.bCellCount; ++k) {
         int p = m.bCellPositions[k] + m.bCellRows[k];
         if (!inPlane(p)) continue;
+        m.squareShadow[p] = 1;
         m.squareCells[p] = 1;
         m.squareCells[p + 1] = 1;
     }

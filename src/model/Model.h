@@ -135,13 +135,15 @@ struct PlotScale {
 
 // Random placement lists of a new configuration.
 struct Placements {
-    std::array<std::int16_t, kPlacements> cCellPositions{}, bCellPositions{}, bCellRows{};
+    std::array<std::int16_t, kPlacements> cCellPositions{}, bCellPositions{}, bCellRows{}, cCellRows{};
     std::int32_t cCellCount = 0, bCellCount = 0;
 };
 
 // Square lattice plane (addressed row + col).
 struct SquareLattice {
     std::array<std::uint8_t, kSquarePlane> squareCells{};
+    std::array<std::uint8_t, kSquarePlane> squareShadow{};
+    std::array<std::int32_t, kSquarePlane> squareCounts{};
 };
 
 // The rule table of the rule tools.
@@ -180,8 +182,38 @@ struct DWorkTest {
     std::int32_t testTrialCount = 0, testHitCount = 0;
 };
 
+// ---- ring experiments: marker theory, freeze mask, pens ----------------------
+constexpr int kMarkerRows = kHistoryRows + 1;  // row r + 1 answers history row r
+
+// The marker theory's tables: per time row and cell the marker code (0 none,
+// 1 left mover, 2 right mover, 3 both, 4 collision, 5 drawn as a red ring),
+// where a row has a marker, and the meeting marks of a row.
+struct MarkerTables {
+    std::array<std::array<std::int16_t, kCells>, kMarkerRows> theoryCode{};
+    std::array<std::array<std::uint8_t, kCells>, kMarkerRows> theoryMark{};
+    std::array<std::array<std::uint8_t, kCells>, kMarkerRows> edgeMarkLeft{}, edgeMarkRight{};
+    std::array<std::uint8_t, kCells> splitFlag{};
+    std::int32_t theoryRow = 0;  // the row n the single marker steps work on
+    // Rows 1 .. markerRowsUsed may hold a code or a mark; the rows above are
+    // clear, so the per-trial reset costs what a pass wrote.
+    std::int32_t markerRowsUsed = 0;
+};
+
+// The freeze mask over the square lattice (addressed row + col): per cell a
+// level, 0 = not frozen; its working copy; whether a timed pass is pending.
+struct FreezeMask {
+    std::array<std::uint8_t, kSquarePlane> freezeMask{}, freezeWork{};
+    std::uint8_t freezeArmed = 0;
+};
+
+// The pens of the feeding view ("pen C", "pen Afr").
+struct Pens {
+    std::int32_t penC = 1, penAfr = 5;
+};
+// ---- end of ring experiments -----------------------------------------------------
+
 struct Model : Sizes, Ring, BatchStats, History, DrawGeometry, PlotScale, Placements, SquareLattice,
-               RuleTables, TheoryTables, DWorkTest {
+               RuleTables, TheoryTables, DWorkTest, MarkerTables, FreezeMask, Pens {
     Model();
     Random random;
 };

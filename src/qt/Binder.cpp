@@ -343,7 +343,12 @@ FormBinder::Binding& FormBinder::bind(ui::Control* c) {
     if (auto* g = dynamic_cast<ui::GroupBox*>(c)) {
         auto* w = new GroupFrame(parent);
         b.widget = w;
-        b.sync = [w, g] { w->setTitle(q(g->caption())); };
+        b.sync = [w, g, base = w->palette()] {
+            w->setTitle(q(g->caption()));
+            QPalette pal = base;
+            if (g->color() != ui::kButtonFace) pal.setColor(QPalette::Window, toQColor(g->color()));
+            if (w->palette() != pal) w->setPalette(pal);
+        };
     } else if (auto* cb = dynamic_cast<ui::CheckBox*>(c)) {
         auto* w = new QCheckBox(parent);
         b.widget = w;

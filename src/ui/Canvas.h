@@ -13,6 +13,7 @@ constexpr Color rgb(int r, int g, int b) {
 constexpr Color kBlack = rgb(0, 0, 0);
 constexpr Color kWhite = rgb(255, 255, 255);
 constexpr Color kButtonFace = rgb(240, 240, 240);
+constexpr Color kHighlight = rgb(0, 120, 215);  // the system highlight colour
 
 // Drawing surface (the client area of a window).
 enum class PenStyle { Solid, Clear };

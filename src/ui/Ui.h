@@ -81,6 +81,12 @@ private:
 class GroupBox : public Control {
 public:
     using Control::Control;
+    // The group's background ("Manage" shows the run's direction in it).
+    Color color() const { return color_; }
+    void setColor(Color c) { if (c != color_) { color_ = c; notify(); } }
+
+private:
+    Color color_ = kButtonFace;
 };
 
 class CheckBox : public Control {

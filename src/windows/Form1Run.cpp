@@ -14,6 +14,7 @@ void TForm1::Button7Click() {
     zaplambdX1.setChecked(false);
     Timer10.setEnabled(false);
     Timer101.setChecked(false);
+    Manage.setColor(ui::kButtonFace);
     Dontshow1.setChecked(false);
     Timer1.setEnabled(false);
     Timer2.setEnabled(false);

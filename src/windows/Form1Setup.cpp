@@ -9,6 +9,7 @@ void TForm1::Button8Click() {
     view::erasePicture(*picture);
     Dontshow1.setChecked(false);
     Timer1.setEnabled(false);
+    Manage.setColor(ui::kButtonFace);
 }
 
 void TForm1::Button33Click() { setup::drawSquareFrame(m, *picture); }

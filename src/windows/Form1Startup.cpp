@@ -86,6 +86,7 @@ void TForm1::FormShow() {
     CheckBox39.setChecked(false);
     CheckBox40.setChecked(false);
 
+    RadioGroup8.setItemIndex(0);
     RadioGroup7.setItemIndex(1);
     notpaint1.setChecked(false);
     Edit6.setText("0");
@@ -96,6 +97,7 @@ void TForm1::FormShow() {
     IaStop1.setChecked(false);
     IsStopwheniCX1.setChecked(false);
     WriteLOGfile1.setChecked(false);
+    UpDown4.setPosition(5);
 
     picture->penWidth = 0;
     Button8Click();

@@ -215,6 +215,8 @@ void TForm1::buildLayout() {
     for (ui::MenuItem* mi : {&NOTSTOP1, &IsStopwheN1, &IsStop1, &IaStop1, &IsStopwheniCX1, &Dontshow1, &notpaint1,
                              &randomize2, &Timer101, &Vnacalo1, &Estobr1, &WriteLOGfile1, &zaplambdX1})
         mi->autoCheck = true;
+
+    buildRingLayout();
 }
 
 void TForm1::bindHandlers() {
@@ -300,6 +302,80 @@ void TForm1::bindHandlers() {
     Button16.onClick = [this] { Rsq51Click(); };
     showCHANGE21.onClick = [this] { showCHANGE21Click(); };
     F11.onClick = [this] { F11Click(); };
+
+    bindRingHandlers();
+}
+
+// ---- ring experiments: layout and binding ---------------------------------------
+// Everything here is hidden in the delivered layout.
+
+void TForm1::buildRingLayout() {
+    // "Manage" also holds "Reverse", the backward step and the direction sign.
+    Manage.at(944, 90, 185, 84);
+    place(Button10, &Manage, 8, 50, 60, 25);
+    place(Button50, &Manage, 72, 50, 40, 25);
+    place(Label21, &Manage, 120, 54, 20, 16);
+
+    // "Mar Work15": the marker theory, its six steps and its drawings.
+    place(GroupBoxMarWork, nullptr, 1136, 0, 217, 172);
+    ui::Button* marker[10] = {&Button5,  &Button98, &Button96, &Button97,  &Button99,
+                              &Button95, &Button94, &Button100, &Button92, &Button104};
+    for (int k = 0; k < 10; ++k) place(*marker[k], &GroupBoxMarWork, 8 + 104 * (k % 2), 18 + 30 * (k / 2), 100, 25);
+    place(GroupBoxDirWork, nullptr, 1136, 176, 217, 50);
+    place(Button110, &GroupBoxDirWork, 8, 18, 100, 25);
+
+    place(RadioGroup8, nullptr, 1136, 230, 217, 40);
+    RadioGroup8.items = {"1 dim.", "2 dim."};
+    RadioGroup8.columns = 2;
+
+    // The freeze pass and grey map buttons; the menu "FREEZE".
+    place(Button40, nullptr, 1136, 274, 100, 25);
+    place(Button41, nullptr, 1240, 274, 100, 25);
+
+    // The pens of the feeding view.
+    place(GroupBox3, nullptr, 1136, 304, 100, 48);
+    place(Edit3, &GroupBox3, 8, 18, 40, 21);
+    place(UpDown3, &GroupBox3, 48, 18, 17, 21);
+    UpDown3.min = 1;
+    Edit3.setText("1");
+    UpDown3.setPosition(1);
+    place(GroupBox7, nullptr, 1240, 304, 100, 48);
+    place(Edit4, &GroupBox7, 8, 18, 40, 21);
+    place(UpDown4, &GroupBox7, 48, 18, 17, 21);
+    UpDown4.min = 0;
+    Edit4.setText("5");
+    UpDown4.setPosition(5);
+
+    // The hidden groups hide their buttons, like "Manage" its "GO".
+    for (ui::Button* b : {&Button5, &Button98, &Button50}) b->setVisible(true);
+    hide({&GroupBoxMarWork, &GroupBoxDirWork, &RadioGroup8, &Button40, &Button41, &GroupBox3, &GroupBox7, &FREEZE1});
+}
+
+void TForm1::bindRingHandlers() {
+    Button96.onClick = [this] { Button96Click(); };
+    Button97.onClick = [this] { Button97Click(); };
+    Button99.onClick = [this] { Button99Click(); };
+    Button95.onClick = [this] { Button95Click(); };
+    Button94.onClick = [this] { Button94Click(); };
+    Button100.onClick = [this] { Button100Click(); };
+    Button92.onClick = [this] { Button92Click(); };
+    Button104.onClick = [this] { Button104Click(); };
+    Button110.onClick = [this] { Button110Click(); };
+    Button10.onClick = [this] { Button10Click(); };
+    RadioGroup8.onClick = [this] { RadioGroup8Click(); };
+    Edit3.onChange = [this] { Edit3Change(); };
+    UpDown3.onClick = [this] { UpDown3Click(); };
+    Edit4.onChange = [this] { Edit4Change(); };
+    UpDown4.onClick = [this] { UpDown4Click(); };
+    Nofreeze1.onClick = [this] { Nofreeze1Click(); };
+    BEGIN1.onClick = [this] { BEGIN1Click(); };
+    Go1.onClick = [this] { Go1Click(); };
+    do1syep1.onClick = [this] { do1syep1Click(); };
+    Finish1.onClick = [this] { Finish1Click(); };
+    Drawfrozen1.onClick = [this] { Drawfrozen1Click(); };
+    Button40.onClick = [this] { Button40Click(); };
+    Button41.onClick = [this] { Button41Click(); };
+    Timer4.onTimer = [this] { Timer4Timer(); };
 }
 
 engine::Mask TForm1::readMask() const {

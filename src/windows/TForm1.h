@@ -241,6 +241,65 @@ public:
     ui::Timer Timer10{scheduler, "Timer10", 10};
     ui::Timer Timer11{scheduler, "Timer11", 10};
 
+    // ---- ring experiments: marker theory, reverse, freeze, pens --------------
+    ui::GroupBox GroupBoxMarWork{this, "GroupBoxMarWork", "Mar Work15"};
+    ui::Button Button96{this, "Button96", "St marker 96"};
+    ui::Button Button97{this, "Button97", "Vikid 97"};
+    ui::Button Button99{this, "Button99", "Pust+Mar=4 99"};
+    ui::Button Button95{this, "Button95", "0 na +1 (Sli) 95"};
+    ui::Button Button94{this, "Button94", "+1 94"};
+    ui::Button Button100{this, "Button100", "Krug v 3  +1 100"};
+    ui::Button Button92{this, "Button92", "Ris Th 92"};
+    ui::Button Button104{this, "Button104", "Draw Lines 104"};
+    ui::GroupBox GroupBoxDirWork{this, "GroupBoxDirWork", "Dir work 5"};
+    ui::Button Button110{this, "Button110", "Theory 110"};
+    ui::Button Button10{this, "Button10", "Reverse"};
+    ui::RadioGroup RadioGroup8{this, "RadioGroup8", "1 DUM"};
+    ui::Button Button40{this, "Button40", "Go 40"};
+    ui::Button Button41{this, "Button41", "Button41"};
+    ui::GroupBox GroupBox3{this, "GroupBox3", "pen C"};
+    ui::Edit Edit3{this, "Edit3"};
+    ui::UpDown UpDown3{this, "UpDown3"};
+    ui::GroupBox GroupBox7{this, "GroupBox7", "pen Afr"};
+    ui::Edit Edit4{this, "Edit4"};
+    ui::UpDown UpDown4{this, "UpDown4"};
+    ui::MenuItem FREEZE1{this, "FREEZE1", "FREEZE"};
+    ui::MenuItem Nofreeze1{this, "Nofreeze1", "Mask = 0", &FREEZE1};
+    ui::MenuItem BEGIN1{this, "BEGIN1", "BEGIN", &FREEZE1};
+    ui::MenuItem Go1{this, "Go1", "GO", &FREEZE1};
+    ui::MenuItem do1syep1{this, "do1syep1", "do 1 step", &FREEZE1};
+    ui::MenuItem Finish1{this, "Finish1", "Do immediate", &FREEZE1};
+    ui::MenuItem Drawfrozen1{this, "Drawfrozen1", "Draw frozen", &FREEZE1};
+
+    // Handlers (Form1Ring.cpp: markers, reverse, pens; Form1Freeze.cpp: freeze).
+    void Button96Click();
+    void Button97Click();
+    void Button99Click();
+    void Button95Click();
+    void Button94Click();
+    void Button100Click();
+    void Button92Click();
+    void Button104Click();
+    void Button110Click();
+    void Button10Click();
+    void RadioGroup8Click();
+    void Edit3Change();
+    void UpDown3Click();
+    void Edit4Change();
+    void UpDown4Click();
+    void Nofreeze1Click();
+    void BEGIN1Click();
+    void Go1Click();
+    void do1syep1Click();
+    void Finish1Click();
+    void Drawfrozen1Click();
+    void Button40Click();
+    void Button41Click();
+    void Timer4Timer();
+    // The direction of the run in "Manage": Label21 "+" or "-" and the group's colour.
+    void showDirection();
+    // ---- end of ring experiments ---------------------------------------------------
+
     // ---- handlers ----------------------------------------------------------------
     void FormShow();
     void Edit1Change();
@@ -261,10 +320,10 @@ public:
     void Center1Click();
     void LineCenter1Click();
     void Line1Click();
-    void Button50Click() {}  // backward step: not part of this program yet
+    void Button50Click();   // the backward step (Form1Ring.cpp)
     void Button58Click();
-    void Button5Click() {}   // marker tables: not part of this program yet
-    void Button98Click() {}  // marker theory: not part of this program yet
+    void Button5Click();    // marker tables (Form1Ring.cpp)
+    void Button98Click();   // marker theory (Form1Ring.cpp)
     void Button122Click();
     void MaskBoxClick();
 
@@ -344,6 +403,8 @@ public:
 private:
     void buildLayout();
     void bindHandlers();
+    void buildRingLayout();   // ring experiments
+    void bindRingHandlers();  // ring experiments
 };
 
 // The instruction text of the main window, line by line.

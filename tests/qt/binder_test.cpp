@@ -156,3 +156,25 @@ TEST(QtHost, FiltersBecomeQtFilters) {
 }
 
 }  // namespace
+
+namespace {
+
+struct GroupForm : ui::Form {
+    GroupForm() : ui::Form("GroupForm", "Group") { Manage.at(10, 10, 120, 60); }
+    ui::GroupBox Manage{this, "Manage", "Manage"};
+};
+
+TEST(Binder, AGroupShowsItsColourAndReturnsToTheWindowColour) {
+    GroupForm form;
+    QWidget window;
+    qt::FormBinder binder(form, &window);
+    QWidget* w = binder.widget(&form.Manage);
+    ASSERT_NE(w, nullptr);
+    const QColor plain = w->palette().color(QPalette::Window);
+    form.Manage.setColor(ui::rgb(255, 255, 0));
+    EXPECT_EQ(w->palette().color(QPalette::Window), QColor(255, 255, 0));
+    form.Manage.setColor(ui::kButtonFace);
+    EXPECT_EQ(w->palette().color(QPalette::Window), plain);
+}
+
+}  // namespace
