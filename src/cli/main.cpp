@@ -15,7 +15,8 @@ void usage(std::FILE* out) {
                  "                        [--length-base N] [--length-span N] [--b-span N] [--history-limit N]\n"
                  "                        [--json]\n"
                  "       zoo2d3-cli survey [--trials N] [--jobs N] [--cells L/R,...] [--shard K/N]\n"
-                 "                         [--jsonl FILE] [--png FILE] [--from FILE...]\n");
+                 "                         [--jsonl FILE] [--png FILE] [--from FILE...]\n"
+                 "       zoo2d3-cli script [FILE|-] | --list [FORM] | --help\n");
 }
 
 }  // namespace
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 2, argv + argc);
     if (command == "dwork") return cli::dworkCommand(args);
     if (command == "survey") return cli::surveyCommand(args);
+    if (command == "script") return cli::scriptCommand(args);
     std::fprintf(stderr, "zoo2d3-cli: unknown command '%s'\n", command.c_str());
     usage(stderr);
     return 2;
