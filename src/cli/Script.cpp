@@ -682,6 +682,8 @@ int Runner::run(std::istream& in) {
     bool savesPictures = false;
     std::string text;
     for (int number = 1; std::getline(in, text); ++number) {
+        const std::size_t first = text.find_first_not_of(" \t\r");
+        if (first == std::string::npos || text[first] == '#') continue;  // blank or a comment, read as written
         Line line;
         line.number = number;
         std::string error;
@@ -690,7 +692,6 @@ int Runner::run(std::istream& in) {
             bad = true;
             continue;
         }
-        if (line.words.empty() || line.words[0].rfind('#', 0) == 0) continue;
         if (line.words[0] == "save-picture" || line.words[0] == "save-window") savesPictures = true;
         lines.push_back(std::move(line));
     }

@@ -88,7 +88,7 @@ TEST_F(ScriptTest, BadLinesAreReportedWithTheirNumbersAndNothingRuns) {
 }
 
 TEST_F(ScriptTest, EveryBadLineIsReported) {
-    const Outcome r = script("# a comment\nfoo\nprint Label107\nclick Nothing1\n   # indented comment\nset CheckBox3 2\n");
+    const Outcome r = script("# a comment\nfoo\nprint Label107\nclick Nothing1\n   # \"an indented\" \"comment\nset CheckBox3 2\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err,
               "line 2: unknown command 'foo'\n"
