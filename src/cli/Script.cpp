@@ -508,6 +508,10 @@ bool Runner::check(const Line& line, Command& c, std::string& error) {
             return false;
         }
         c.value = w[1];
+        // The four words in any case; a file of such a name is written ./OK.
+        std::string lower;
+        for (char ch : c.value) lower += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+        if (lower == "ok" || lower == "cancel" || lower == "yes" || lower == "no") c.value = lower;
         return true;
     }
     if (op == "save-picture" || op == "save-window") {

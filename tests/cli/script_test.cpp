@@ -179,7 +179,7 @@ TEST_F(ScriptTest, RunWithoutADurationStopsAtTheLimit) {
 
 TEST_F(ScriptTest, QueuedAnswersGoToTheWarningBoxes) {
     // Three points give ambiguous patterns at once; their boxes offer Stop.
-    const Outcome stop = script("set RadioGroup15 0\nanswer yes\nanswer no\nclick Button125\nrun 1000\n"
+    const Outcome stop = script("set RadioGroup15 0\nanswer Yes\nanswer NO\nclick Button125\nrun 1000\n"
                             "expect Timer11 \"off 10\"\nexpect Timer1 \"off 1\"\nexpect model.testTrialCount 1\n");
     EXPECT_EQ(stop.status, 0) << stop.err;
     EXPECT_EQ(stop.err, "");
