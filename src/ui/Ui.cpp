@@ -72,6 +72,7 @@ bool isAnswerWord(const std::string& a) { return a == "ok" || a == "yes" || a ==
 
 Host::Answer HeadlessHost::messageBox(const std::string& caption, const std::string& text, bool stopButton) {
     boxes.push_back({caption, text});
+    if (answers.empty() && !onUnanswered) return answer;  // the common headless case, kept cheap
     const std::string what = "message box \"" + caption + "\"";
     if (answers.empty()) {
         if (onUnanswered) onUnanswered(what + " found no queued answer: answered " + (answer == Answer::Ok ? "OK" : "Stop"));
