@@ -15,7 +15,8 @@ void usage(std::FILE* out) {
                  "                        [--length-base N] [--length-span N] [--b-span N] [--history-limit N]\n"
                  "                        [--json]\n"
                  "       zoo2d3-cli survey [--trials N] [--jobs N] [--cells L/R,...] [--shard K/N]\n"
-                 "                         [--jsonl FILE] [--png FILE] [--from FILE...]\n");
+                 "                         [--jsonl FILE] [--png FILE] [--from FILE...]\n"
+                 "       zoo2d3-cli script [FILE|-] | --list [FORM] | --help\n");
 }
 
 }  // namespace
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     int status = -1;
     if (command == "dwork") status = cli::dworkCommand(args);
     else if (command == "survey") status = cli::surveyCommand(args);
+    else if (command == "script") status = cli::scriptCommand(args);
     if (status >= 0) {
         // Results printed to a full disk or a closed pipe are lost: say so.
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -66,6 +66,48 @@ bool Scheduler::advance() {
     return true;
 }
 
+namespace {
+bool isAnswerWord(const std::string& a) { return a == "ok" || a == "yes" || a == "no" || a == "cancel"; }
+}  // namespace
+
+Host::Answer HeadlessHost::messageBox(const std::string& caption, const std::string& text, bool stopButton) {
+    boxes.push_back({caption, text});
+    if (answers.empty() && !onUnanswered) return answer;  // the common headless case, kept cheap
+    const std::string what = "message box \"" + caption + "\"";
+    if (answers.empty()) {
+        if (onUnanswered) onUnanswered(what + " found no queued answer: answered " + (answer == Answer::Ok ? "OK" : "Stop"));
+        return answer;
+    }
+    const std::string a = answers.front();
+    answers.erase(answers.begin());
+    if (!isAnswerWord(a)) {
+        if (onUnanswered) onUnanswered(what + " cannot take the file name \"" + a + "\": answered OK");
+        return Answer::Ok;
+    }
+    const bool refuse = a == "no" || a == "cancel";
+    if (refuse && !stopButton) {
+        if (onUnanswered) onUnanswered(what + " has only OK: answered OK, not " + a);
+        return Answer::Ok;
+    }
+    return refuse ? Answer::Stop : Answer::Ok;
+}
+
+std::string HeadlessHost::fileName(const std::string& kind, const std::string& filter) {
+    fileDialogs.push_back(kind + " " + filter);
+    const std::string what = kind + " file dialog";
+    if (answers.empty()) {
+        if (onUnanswered) onUnanswered(what + " found no queued answer: cancelled");
+        return {};
+    }
+    const std::string a = answers.front();
+    answers.erase(answers.begin());
+    if (a == "ok" || a == "yes") {
+        if (onUnanswered) onUnanswered(what + " cannot take \"" + a + "\" (it needs a file name): cancelled");
+        return {};
+    }
+    return isAnswerWord(a) ? std::string() : a;
+}
+
 void HeadlessHost::showModal(Form& form) {
     modalForms.push_back(form.name);
     form.show();

@@ -290,22 +290,32 @@ public:
     virtual std::uint32_t wallClockSeconds() = 0;
 };
 
-// A headless host: answers every box with Ok and records what was shown.
+// A headless host: records what was shown and answers boxes and file dialogs
+// from a queue, first in, first out. Queued answers are the words "ok",
+// "yes", "no", "cancel" or a file name. A box takes "ok"/"yes" as OK and
+// "no"/"cancel" as Stop where it offers Stop (a box with OK alone is answered
+// OK); a file dialog takes a file name and is cancelled by the four words.
+// With the queue empty a box gets `answer` and a file dialog is cancelled.
 class HeadlessHost : public Host {
 public:
     struct Box { std::string caption, text; };
     std::vector<Box> boxes;
     Answer answer = Answer::Ok;
+    std::vector<std::string> answers;  // the queue, front first
+    // Told (one line) when a box or dialog found no queued answer, or one it
+    // cannot take.
+    std::function<void(const std::string&)> onUnanswered;
     std::uint32_t clockSeconds = 12345;
     std::vector<std::string> modalForms;
-    Answer messageBox(const std::string& caption, const std::string& text, bool) override {
-        boxes.push_back({caption, text});
-        return answer;
-    }
+    std::vector<std::string> fileDialogs;  // "open FILTER" or "save FILTER", as shown
+    Answer messageBox(const std::string& caption, const std::string& text, bool stopButton) override;
     void showModal(Form& form) override;
-    std::string openFileName(const std::string&) override { return {}; }
-    std::string saveFileName(const std::string&) override { return {}; }
+    std::string openFileName(const std::string& filter) override { return fileName("open", filter); }
+    std::string saveFileName(const std::string& filter) override { return fileName("save", filter); }
     std::uint32_t wallClockSeconds() override { return clockSeconds; }
+
+private:
+    std::string fileName(const std::string& kind, const std::string& filter);
 };
 
 class Form {

@@ -1,0 +1,40 @@
+#pragma once
+// zoo2d3-cli script: the program's windows driven line by line as a user
+// would drive them, on the headless app (virtual clock, headless host), in
+// the working directory.
+#include <iosfwd>
+#include <string>
+
+#include "ui/Ui.h"
+
+namespace cli {
+
+// What needs the Qt front end: the main window's picture as an image, and a
+// whole window drawn by the desktop's own widgets.
+class ScriptPictures {
+public:
+    virtual ~ScriptPictures() = default;
+    // The canvas the main window draws on; asked once, before the windows are
+    // made, and only by scripts that save pictures.
+    virtual ui::Canvas& picture(int width, int height) = 0;
+    virtual bool savePicture(const std::string& path) = 0;
+    // `mainWindow`: the form is shown with the menu bar and status bar of the
+    // main window rather than as a dialog.
+    virtual bool saveWindow(ui::Form& form, bool mainWindow, const std::string& path) = 0;
+};
+
+// Checks the whole script, then runs it. Returns 0 when it ran through, 1 when
+// an `expect` failed, 2 when a line cannot be taken (every such line is
+// reported, and nothing runs) or fails while running. Without `pictures`,
+// save-picture and save-window are not available.
+int runScript(std::istream& script, std::ostream& out, std::ostream& err, ScriptPictures* pictures = nullptr);
+
+// One line per window, control and timer, tab-separated: the name as scripts
+// use it, its kind, its caption or text, and "hidden" when the layout hides
+// it. `form` empty: every window. False for an unknown window.
+bool listComponents(const std::string& form, std::ostream& out);
+
+// The text of `zoo2d3-cli script --help`.
+const char* scriptHelp();
+
+}  // namespace cli

@@ -1,0 +1,58 @@
+// zoo2d3-cli script: options, the script's source, and the Qt pictures where built.
+#include <fstream>
+#include <iostream>
+
+#include "cli/Commands.h"
+#include "cli/Script.h"
+
+#ifdef ZOO_SCRIPT_QT
+#include "cli/ScriptQt.h"
+#endif
+
+namespace cli {
+
+namespace {
+
+int fail(const std::string& message) {
+    std::cerr << "zoo2d3-cli script: " << message << '\n';
+    return 2;
+}
+
+}  // namespace
+
+int scriptCommand(const std::vector<std::string>& args) {
+    std::string file = "-";
+    bool fileGiven = false;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::string& a = args[k];
+        if (a == "--help" || a == "-h") {
+            std::cout << scriptHelp();
+            return 0;
+        }
+        if (a == "--list") {
+            if (args.size() > k + 2) return fail("--list takes at most one window name");
+            const std::string form = k + 1 < args.size() ? args[k + 1] : "";
+            if (fileGiven) return fail("--list takes no script");
+            if (!listComponents(form, std::cout)) return fail("unknown window '" + form + "'");
+            return 0;
+        }
+        if (a.size() > 1 && a[0] == '-') return fail("unknown option " + a);
+        if (fileGiven) return fail("one script at a time, not also '" + a + "'");
+        file = a;
+        fileGiven = true;
+    }
+    std::ifstream in;
+    if (file != "-") {
+        in.open(file);
+        if (!in) return fail("cannot read " + file);
+    }
+    std::istream& script = file == "-" ? std::cin : in;
+#ifdef ZOO_SCRIPT_QT
+    QtScriptPictures pictures;
+    return runScript(script, std::cout, std::cerr, &pictures);
+#else
+    return runScript(script, std::cout, std::cerr, nullptr);
+#endif
+}
+
+}  // namespace cli

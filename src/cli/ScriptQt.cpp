@@ -1,0 +1,81 @@
+#include "cli/ScriptQt.h"
+
+#include <cstdio>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QStatusBar>
+
+#include "qt/App.h"
+#include "qt/Binder.h"
+#include "qt/QtCanvas.h"
+#include "qt/Windows.h"
+
+namespace cli {
+
+namespace {
+// The offscreen platform's remarks (no runtime directory, no window manager)
+// would only clutter the script's standard error.
+void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+}  // namespace
+
+QtScriptPictures::QtScriptPictures() = default;
+
+QtScriptPictures::~QtScriptPictures() {
+    picture_.reset();
+    app_.reset();
+}
+
+void QtScriptPictures::ensureApplication() {
+    if (app_ || QCoreApplication::instance()) return;
+    // Always offscreen: a script never opens a window on the user's screen,
+    // and its pictures do not depend on the display it runs under.
+    static int argc = 3;
+    static char name[] = "zoo2d3-cli", option[] = "-platform", platform[] = "offscreen";
+    static char* argv[] = {name, option, platform, nullptr};
+    qInstallMessageHandler(quietMessages);
+    app_ = std::make_unique<QApplication>(argc, argv);
+    qt::setUpApplication();
+}
+
+ui::Canvas& QtScriptPictures::picture(int width, int height) {
+    // Text on the picture needs the application's fonts.
+    ensureApplication();
+    if (!picture_) picture_ = std::make_unique<qt::QtCanvas>(width, height);
+    return *picture_;
+}
+
+bool QtScriptPictures::savePicture(const std::string& path) {
+    return picture_ && picture_->savePng(path);
+}
+
+bool QtScriptPictures::saveWindow(ui::Form& form, bool mainWindow, const std::string& path) {
+    ensureApplication();
+    auto* picture = dynamic_cast<qt::QtCanvas*>(form.canvas);
+    std::unique_ptr<QWidget> window;
+    if (mainWindow) {
+        auto w = std::make_unique<qt::MainWindow>(form, picture);
+        // The whole client area, not what a screen would leave of it.
+        const int chrome = w->menuBar()->sizeHint().height() + w->statusBar()->sizeHint().height();
+        w->resize(form.width, form.height + chrome);
+        window = std::move(w);
+    } else {
+        window = std::make_unique<qt::FormDialog>(form, picture);
+    }
+    window->show();
+    // Memos show their text after their coalescing delay.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < qt::FormBinder::kMemoRefreshMs + 50)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const bool ok = window->grab().save(QString::fromStdString(path), "PNG");
+    window.reset();
+    return ok;
+}
+
+}  // namespace cli

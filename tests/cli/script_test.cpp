@@ -1,0 +1,240 @@
+// The script runner in-process: bad scripts are refused whole before anything
+// runs, and the commands act on the windows as a user's actions do.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "../support/WorkDir.h"
+#include "cli/Script.h"
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome script(const std::string& text) {
+    std::istringstream in(text);
+    std::ostringstream out, err;
+    const int status = cli::runScript(in, out, err);
+    return {status, out.str(), err.str()};
+}
+
+int lineCount(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+class ScriptTest : public testing::Test {
+protected:
+    testing_support::WorkDir dir;  // start-up writes CA/ca5.dat
+    // The start-up's Random rewrites this file: empty means nothing ran.
+    bool startedUp() { return !testing_support::WorkDir::read("CA/ca5.dat").empty(); }
+};
+
+TEST_F(ScriptTest, BadLinesAreReportedWithTheirNumbersAndNothingRuns) {
+    struct Case {
+        const char* bad;
+        const char* message;  // part of the report of line 3
+    };
+    const Case cases[] = {
+        {"click Button9999", "unknown component 'Button9999'"},
+        {"jump Button125", "unknown command 'jump'"},
+        {"print model.primaryRow[x]", "index 'x' of model.primaryRow is not a number"},
+        {"print model.phaseMatrix[1][two]", "index 'two' of model.phaseMatrix is not a number"},
+        {"print RichEdit3[first]", "line index 'first' of RichEdit3 is not a number"},
+        {"set Edit45", "set needs more arguments"},
+        {"click", "click needs an argument"},
+        {"expect Label107", "expect needs more arguments"},
+        {"answer", "answer needs an argument"},
+        {"print model.noSuchField", "unknown model field 'noSuchField'"},
+        {"print model.primaryRow[64]", "outside model.primaryRow[0..63]"},
+        {"print model.primaryRow", "model.primaryRow is an array"},
+        {"print model.ringLength[0]", "model.ringLength is a single value"},
+        {"print model.testTables[12][0]", "outside model.testTables[0..11]"},
+        {"print Form99.Button1", "unknown window 'Form99'"},
+        {"print Form2.Button125", "Form2 has no component 'Button125'"},
+        {"print Label107.checked", "has no .checked"},
+        {"print Label107.colour", "only .caption, .checked, .enabled or .visible"},
+        {"print Label107[2]", "only a memo's lines take an index"},
+        {"set CheckBox3 yes", "CheckBox3 takes 0 or 1, not 'yes'"},
+        {"set RadioGroup15 7", "RadioGroup15 takes an item index -1 .. 6, not '7'"},
+        {"set UpDown2 up", "UpDown2 takes a whole number"},
+        {"set Label107 5", "Label107 (Label) cannot be set"},
+        {"click Label107", "Label107 cannot be clicked"},
+        {"click Timer11", "Timer11 cannot be clicked"},
+        {"mouse Button125 down 1 2", "Button125 takes no mouse"},
+        {"mouse Form1 press 1 2", "mouse takes down, move or up, not 'press'"},
+        {"mouse Form1 down 1 y", "mouse needs whole numbers X Y"},
+        {"mouse Form1 down 1 2 left right", "mouse takes one button"},
+        {"run -5", "run takes virtual milliseconds"},
+        {"run 10 20", "too many arguments"},
+        {"save-picture out.png", "save-picture is not available"},
+        {"save-window Form1 out.png", "save-window is not available"},
+        {"set Edit45 \"30", "a quoted argument has no closing \""},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = script(std::string("print Label107\n\n") + c.bad + "\nclick Button125\nrun 1000\n");
+        EXPECT_EQ(r.status, 2) << c.bad;
+        EXPECT_EQ(r.out, "") << c.bad << ": the lines before the bad one did not run either";
+        EXPECT_EQ(r.err.rfind("line 3: ", 0), 0u) << c.bad << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.bad << "\n" << r.err;
+        EXPECT_EQ(lineCount(r.err), 1) << c.bad << "\n" << r.err;
+        EXPECT_FALSE(startedUp()) << c.bad;
+    }
+}
+
+TEST_F(ScriptTest, EveryBadLineIsReported) {
+    const Outcome r = script("# a comment\nfoo\nprint Label107\nclick Nothing1\n   # \"an indented\" \"comment\nset CheckBox3 2\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "line 2: unknown command 'foo'\n"
+              "line 4: unknown component 'Nothing1'\n"
+              "line 6: CheckBox3 takes 0 or 1, not '2'\n");
+}
+
+TEST_F(ScriptTest, AFailedExpectStopsWithStatusOne) {
+    const Outcome r = script("print Label107\nexpect Label108 1\nexpect Label107 4\nprint Label108\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Label107=3\n") << "nothing after the failed expect runs";
+    EXPECT_EQ(r.err, "line 3: Label107 is \"3\", expected \"4\"\n");
+    // A memo's text compares with its lines joined by \n.
+    const Outcome memo = script("set RichEdit4 \"a\\nb\"\nexpect RichEdit4 \"a\\nb\"\nexpect RichEdit4 \"a b\"\n");
+    EXPECT_EQ(memo.status, 1);
+    EXPECT_EQ(memo.err, "line 3: RichEdit4 is \"a\\nb\", expected \"a b\"\n");
+}
+
+TEST_F(ScriptTest, PrintShowsEachKindAsSetTakesIt) {
+    const Outcome r = script(
+        "print Label107\nprint CheckBox3\nprint CheckBox5\nprint RadioGroup15\nprint Edit45\nprint UpDown2\n"
+        "print Button125\nprint View1\nprint Timer11\nprint status\nprint Form2\nprint Form10.Click121.checked\n"
+        "print RichEdit3[5]\nprint model.ringLength\nprint model.testOffsets[3]\nprint model.plotScaleX\n"
+        "print model.testTables[4][0]\nprint Form2.visible\nclick F11\nprint Form2.visible\n"
+        "print CheckBox34.enabled\nprint Button8.visible\nprint Edit1.caption\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Label107=3\nCheckBox3=1\nCheckBox5=0\nRadioGroup15=1\nEdit45=20\nUpDown2=11\n"
+              "Button125=Start test\nView1=View\nTimer11=off 10\nstatus=0\nForm2=About\n"
+              "Form10.Click121.checked=1\n"
+              "RichEdit3[5]=Click the \"Start test\". And program will begin\n"
+              "model.ringLength=11\nmodel.testOffsets[3]=1\nmodel.plotScaleX=0.8\n"
+              "model.testTables[4][0]=255\nForm2.visible=0\nForm2.visible=1\n"
+              "CheckBox34.enabled=0\nButton8.visible=0\nEdit1.caption=\n");
+    const Outcome memo = script("set RichEdit5 \"x\\n\\ny z\"\nprint RichEdit5\nprint RichEdit6\n");
+    EXPECT_EQ(memo.out, "RichEdit5[0]=x\nRichEdit5[1]=\nRichEdit5[2]=y z\n") << "an empty memo prints no line";
+}
+
+TEST_F(ScriptTest, SetAndClickRunTheHandlersOnAChange) {
+    const Outcome r = script(
+        "set CheckBox5 1\nexpect Label107 7\n"           // the mask box's handler refreshes the codes
+        "click CheckBox5\nexpect Label107 3\n"           // a click toggles
+        "set Edit1 20\nexpect model.ringLength 20\n"     // an edit's change handler
+        "set UpDown2 15\nexpect Edit1 15\nexpect model.squareRows 15\n"
+        "set UpDown2 500\nexpect UpDown2 64\n"           // the length stops at 64
+        "set RadioGroup15 2\nexpect model.testPointCount 5\nexpect Edit34 -2\nexpect Edit39 2\n"
+        "set Edit45 33\nexpect model.testLengthBase 33\n"
+        "set RadioGroup15 -1\nexpect RadioGroup15 -1\nexpect model.testPointCount 5\n"
+        "click CheckBox34\nexpect CheckBox34 1\n");      // disabled: nothing happens
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "line 21: CheckBox34 is disabled: the click does nothing\n");
+}
+
+TEST_F(ScriptTest, MouseOnTheMainWindowFlipsACell) {
+    const Outcome r = script(
+        "print model.primaryRow[1]\nmouse Form1 down 45 10 left\nprint model.primaryRow[1]\n"
+        "mouse Form1 down 45 10 right shift ctrl\nprint model.primaryRow[1]\n"
+        "mouse Form1 move 52 7\nexpect Label13 10\nexpect Label14 1\nmouse Form1 up 52 7\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "model.primaryRow[1]=2\nmodel.primaryRow[1]=1\nmodel.primaryRow[1]=2\n");
+}
+
+TEST_F(ScriptTest, RunAdvancesTheVirtualClockAndFiresDueTimers) {
+    // "Start test" switches Timer11 on; its first tick comes 10 virtual ms later.
+    const Outcome r = script(
+        "click Button125\nrun 9\nexpect model.testTrialCount 0\nexpect Timer11 \"on 10\"\n"
+        "run 1\nexpect model.testTrialCount 1\nexpect Timer1 \"on 1\"\n"
+        "click Button126\nrun\nexpect Timer11 \"off 10\"\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    // GO runs until the run ends and switches Timer1 off; run stops with it.
+    const Outcome go = script("click Button6\nrun\nexpect Timer1 \"off 1\"\nprint model.stepCount\n");
+    EXPECT_EQ(go.status, 0) << go.err;
+    EXPECT_EQ(go.out, "model.stepCount=15\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(ScriptTest, RunWithoutADurationStopsAtTheLimit) {
+    // Thirty doublings make Timer1's interval 2^30 ms, beyond the limit of 10^9.
+    std::string text;
+    for (int k = 0; k < 30; ++k) text += "click Time21\n";
+    text += "click Button6\nrun\nexpect Timer1 \"on 1073741824\"\nexpect model.stepCount 0\n";
+    const Outcome r = script(text);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "line 32: timers still enabled after 1000000000 virtual ms: run stopped there\n");
+}
+
+TEST_F(ScriptTest, QueuedAnswersGoToTheWarningBoxes) {
+    // Three points give ambiguous patterns at once; their boxes offer Stop.
+    const Outcome stop = script("set RadioGroup15 0\nanswer Yes\nanswer NO\nclick Button125\nrun 1000\n"
+                            "expect Timer11 \"off 10\"\nexpect Timer1 \"off 1\"\nexpect model.testTrialCount 1\n");
+    EXPECT_EQ(stop.status, 0) << stop.err;
+    EXPECT_EQ(stop.err, "");
+    // Unanswered boxes are answered OK; a few are noted, the rest counted.
+    const Outcome ok = script("set RadioGroup15 0\nclick Button125\nrun 200\nclick Button126\n");
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(ok.err.rfind("line 3: message box \"Warning\" found no queued answer: answered OK\n", 0), 0u) << ok.err;
+    EXPECT_EQ(lineCount(ok.err), 12) << ok.err;
+    EXPECT_NE(ok.err.find("boxes and file dialogs found no queued answer in all"), std::string::npos);
+}
+
+TEST_F(ScriptTest, AScriptIsReadFromStandardInputOrAFile) {
+    const auto cli = [](const std::string& args) {
+        const std::string command = std::string(ZOO_CLI_PATH) + " " + args + " 2>&1";
+        FILE* p = popen(command.c_str(), "r");
+        std::string out;
+        char buf[256];
+        while (p && fgets(buf, sizeof buf, p)) out += buf;
+        const int status = p ? pclose(p) : -1;
+        return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, out);
+    };
+    testing_support::WorkDir::write("s.txt", {'p', 'r', 'i', 'n', 't', ' ', 'F', 'o', 'r', 'm', '2', '\n'});
+    EXPECT_EQ(cli("script s.txt"), std::make_pair(0, std::string("Form2=About\n")));
+    EXPECT_EQ(cli("script - < s.txt"), std::make_pair(0, std::string("Form2=About\n")));
+    EXPECT_EQ(cli("script < s.txt"), std::make_pair(0, std::string("Form2=About\n")));
+    EXPECT_EQ(cli("script missing.txt").first, 2);
+    EXPECT_EQ(cli("script --colour").first, 2);
+    EXPECT_EQ(cli("script --list Form99").first, 2);
+    const auto help = cli("script --help");
+    EXPECT_EQ(help.first, 0);
+    for (const char* word : {"click NAME", "set NAME VALUE", "mouse NAME", "run [MS]", "print NAME", "expect NAME",
+                             "answer ok|cancel|yes|no|PATH", "save-picture", "save-window", "--list"})
+        EXPECT_NE(help.second.find(word), std::string::npos) << word;
+}
+
+TEST(ScriptList, OneLinePerComponentWithItsKindAndWhetherTheLayoutHidesIt) {
+    std::ostringstream out;
+    ASSERT_TRUE(cli::listComponents("", out));
+    const std::string list = out.str();
+    for (const char* line : {"Form1\tForm\tZidured oz Oduvevorevovo 2d3 (Ilustration Program)\n",
+                             "Button125\tButton\tStart test\n", "CheckBox5\tCheckBox\t3\n",
+                             "RadioGroup15\tRadioGroup\tNpoint\n", "Edit1\tEdit\t11\n", "Label57\tLabel\tX\thidden\n",
+                             "RichEdit3\tMemo\t31 lines\n", "Timer11\tTimer\toff 10\n",
+                             "zaplambdX1\tMenuItem\tzap lambdX\thidden\n", "Clear1\tMenuItem\tClear\thidden\n",
+                             "UpDown2\tUpDown\t0\n", "GroupBoxStep\tGroupBox\tStep work\thidden\n",
+                             "Button6\tButton\tGO\thidden\n",  // in the hidden group "Manage"
+                             "StatusBar1\tStatusBar\t\n", "Form2.Button1\tButton\tOK\n",
+                             "Form10.Image1\tImage\t\n", "Form10.Click121\tMenuItem\tClick 12\n"})
+        EXPECT_NE(list.find(line), std::string::npos) << line;
+    std::ostringstream one;
+    ASSERT_TRUE(cli::listComponents("Form2", one));
+    EXPECT_EQ(one.str().rfind("Form2\tForm\tAbout\n", 0), 0u);
+    EXPECT_EQ(one.str().find("Button125"), std::string::npos);
+    std::ostringstream none;
+    EXPECT_FALSE(cli::listComponents("Form99", none));
+}
+
+}  // namespace
