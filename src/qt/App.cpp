@@ -1,7 +1,10 @@
 #include "qt/App.h"
 
+#include <stdexcept>
+
 #include <QApplication>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPalette>
 #include <QStyleFactory>
 
@@ -18,25 +21,41 @@ void setUpApplication() {
     QApplication::setFont(font);
 }
 
-App::App() : model(std::make_unique<model::Model>()) {
-    form1 = std::make_unique<windows::TForm1>(*model, scheduler, host, picture);
-    form1->Savepicture1.onClick = [this] { savePicture(); };
-
-    form2 = std::make_unique<windows::TForm2>();
-    form2->host = &host;
-    form10 = std::make_unique<windows::TForm10>();
-    form10->host = &host;
-    form10Picture = std::make_unique<QtCanvas>(form10->width, form10->height);
-    form10->canvas = form10Picture.get();
-    host.setPicture(*form10, form10Picture.get());
-    // What is drawn straight onto the window lasts until it is shown again.
-    form10->onShow = [this, show = form10->onShow] {
-        form10Picture->clearTo(ui::kButtonFace);
-        if (show) show();
+std::function<void(const std::string&)> failingAt(const std::string& step) {
+    return [step](const std::string& now) {
+        if (now == step) throw std::runtime_error("start-up failed at step \"" + now + "\" (injected)");
     };
+}
+
+App::App(AppOptions opts) : options(std::move(opts)) {
+    step("model");
+    model = std::make_unique<model::Model>();
+
+    step("windows");
+    form1 = std::make_unique<windows::TForm1>(*model, scheduler, host, picture);
+    form2 = std::make_unique<windows::TForm2>();
+    form4 = std::make_unique<windows::TForm4>();
+    form8 = std::make_unique<windows::TForm8>();
+    form10 = std::make_unique<windows::TForm10>();
+    form16 = std::make_unique<windows::TForm16>();
+    form17 = std::make_unique<windows::TForm17>();
+    windows = {form1.get(), form2.get(), form4.get(), form8.get(), form10.get(), form16.get(), form17.get()};
+    for (ui::Form* w : windows)
+        if (w != form1.get()) w->host = &host;
     form1->form2 = form2.get();
     form1->form10 = form10.get();
+    form1->Savepicture1.onClick = [this] { savePicture(); };
 
+    step("front end");
+    form10Picture = std::make_unique<QtCanvas>(form10->width, form10->height);
+    form10Picture->clearTransparent();
+    form10->canvas = form10Picture.get();
+    host.setPicture(*form10, form10Picture.get(), true);
+    // What is drawn straight onto the window lasts until it is shown again.
+    form10->onShow = [this, show = form10->onShow] {
+        form10Picture->clearTransparent();
+        if (show) show();
+    };
     timers = std::make_unique<QtTimers>(scheduler);
     mainWindow = std::make_unique<MainWindow>(*form1, &picture);
     host.mainWindow = mainWindow.get();
@@ -52,6 +71,7 @@ App::~App() {
 
 void App::start() {
     mainWindow->show();
+    step("start-up");
     form1->show();
 }
 
@@ -60,6 +80,29 @@ void App::savePicture() {
     if (name.empty()) return;
     if (QFileInfo(QString::fromStdString(name)).suffix().isEmpty()) name += ".png";
     picture.savePng(name);
+}
+
+std::unique_ptr<App> startApp(AppOptions options, const std::function<void(const std::string&)>& report) {
+    std::unique_ptr<App> app;
+    std::string message;
+    try {
+        app = std::make_unique<App>(std::move(options));
+        app->start();
+        return app;
+    } catch (const std::exception& e) {
+        message = e.what();
+    } catch (...) {
+        message = "unknown error";
+    }
+    // Nothing of a half-started program may tick behind the box.
+    app.reset();
+    if (report) report(message);
+    return nullptr;
+}
+
+void showStartupError(const std::string& message) {
+    QMessageBox::critical(nullptr, QStringLiteral("zoo2d3"),
+                          QStringLiteral("The program could not start:\n") + QString::fromStdString(message));
 }
 
 }  // namespace qt

@@ -25,12 +25,16 @@ namespace qt {
 class QtCanvas;
 
 // The client area of a window: shows the form's picture (if it has one) and
-// passes mouse presses and moves to the form in picture coordinates.
+// passes mouse presses and moves to the form in picture coordinates. The
+// picture lies under the controls, or with `pictureOverControls` over them
+// (what a form draws straight onto its window covers its image controls).
 class ClientArea : public QWidget {
 public:
-    ClientArea(ui::Form& form, QtCanvas* picture, QWidget* parent = nullptr);
+    ClientArea(ui::Form& form, QtCanvas* picture, QWidget* parent = nullptr, bool pictureOverControls = false);
     ~ClientArea() override;
     QtCanvas* picture() const { return picture_; }
+    // Puts the picture back on top once the controls' widgets are made.
+    void raisePicture();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -40,6 +44,7 @@ protected:
 private:
     ui::Form& form_;
     QtCanvas* picture_;
+    QWidget* overlay_ = nullptr;  // the picture over the controls, if it lies there
     QTimer* repaint_;  // at most one repaint per frame while the picture is drawn into
 };
 

@@ -46,7 +46,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     QMainWindow::closeEvent(e);
 }
 
-FormDialog::FormDialog(ui::Form& form, QtCanvas* picture, QWidget* parent)
+FormDialog::FormDialog(ui::Form& form, QtCanvas* picture, QWidget* parent, bool pictureOverControls)
     : QDialog(parent), form_(form) {
     setWindowTitle(QString::fromStdString(form.caption));
     auto* layout = new QVBoxLayout(this);
@@ -57,9 +57,10 @@ FormDialog::FormDialog(ui::Form& form, QtCanvas* picture, QWidget* parent)
         bar = new QMenuBar(this);
         layout->setMenuBar(bar);
     }
-    client_ = new ClientArea(form, picture, this);
+    client_ = new ClientArea(form, picture, this, pictureOverControls);
     layout->addWidget(client_);
     binder_ = std::make_unique<FormBinder>(form, client_, bar, nullptr);
+    client_->raisePicture();
     // A form closes itself by hiding ("OK" of the About window).
     binder_->afterUserAction = [this] {
         if (!form_.visible && isVisible()) accept();

@@ -37,7 +37,7 @@ private:
 
 class FormDialog : public QDialog {
 public:
-    FormDialog(ui::Form& form, QtCanvas* picture, QWidget* parent = nullptr);
+    FormDialog(ui::Form& form, QtCanvas* picture, QWidget* parent = nullptr, bool pictureOverControls = false);
     ~FormDialog() override;
     ClientArea* client() const { return client_; }
     FormBinder& binder() const { return *binder_; }

@@ -48,6 +48,7 @@ inline void fire(const std::function<void()>& f) {
 }
 
 class Form;
+class Canvas;
 
 class Control {
 public:
@@ -216,6 +217,9 @@ public:
     using Control::Control;
     int pictureWidth = 0, pictureHeight = 0;
     std::function<void(class Canvas&)> paint;
+    // When set, the control shows a stretched copy of this canvas instead of
+    // painting, and follows its changes.
+    Canvas* copyOf = nullptr;
     void invalidate() { notify(); }
 };
 
@@ -325,6 +329,8 @@ public:
     enum class Answer { Ok, Stop };
     // Modal box; `stopButton` offers a second button that answers Stop.
     virtual Answer messageBox(const std::string& caption, const std::string& text, bool stopButton) = 0;
+    // Shows the form modal to the user and returns at once: the program's
+    // timers go on while it is open (only the message box holds them).
     virtual void showModal(Form& form) = 0;
     virtual std::string openFileName(const std::string& filter) = 0;
     virtual std::string saveFileName(const std::string& filter) = 0;
