@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPalette>
 #include <QStyleFactory>
@@ -57,14 +59,64 @@ App::App(AppOptions opts) : options(std::move(opts)) {
         if (show) show();
     };
     timers = std::make_unique<QtTimers>(scheduler);
-    mainWindow = std::make_unique<MainWindow>(*form1, &picture);
+    if (options.experiments) {
+        experiments = std::make_unique<Experiments>(windows);
+        host.dialogFilter = experiments->stayFilter();
+    }
+    mainWindow = std::make_unique<MainWindow>(*form1, &picture, nullptr,
+                                              experiments ? experiments->stayFilter() : ControlFilter{});
     host.mainWindow = mainWindow.get();
+    if (experiments) addExperimentsMenu();
+}
+
+void App::addExperimentsMenu() {
+    QMenu* menu = mainWindow->menuBar()->addMenu(QStringLiteral("Experiments"));
+    QObject::connect(menu->addAction(QStringLiteral("Hidden controls...")), &QAction::triggered, mainWindow.get(),
+                     [this] {
+                         QWidget& w = experiments->window(mainWindow.get());
+                         w.show();
+                         w.raise();
+                         w.activateWindow();
+                     });
+    // Every window, also those that only hidden commands open.
+    menu->addSection(QStringLiteral("Windows"));
+    for (ui::Form* w : windows) {
+        if (w == form1.get()) continue;
+        const QString text = QString::fromStdString(w->caption.empty() ? w->name : w->name + "  " + w->caption);
+        QObject::connect(menu->addAction(text), &QAction::triggered, mainWindow.get(),
+                         [this, w] { ui::fire([&] { host.showModal(*w); }); });
+    }
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine c;
+    for (const std::string& a : args) {
+        if (a == "--experiments") c.experiments = true;
+        else if (a == "--help" || a == "-h") c.help = true;
+        else if (c.error.empty()) c.error = "unknown option '" + a + "'";
+    }
+    return c;
+}
+
+std::string helpText() {
+    return "usage: zoo2d3 [--experiments] [Qt options]\n"
+           "\n"
+           "The desktop program: the D Work test, the picture and the reference table of masks.\n"
+           "\n"
+           "  --experiments  Every hidden command within reach: the hidden menus are shown, the\n"
+           "                 hidden controls are gathered in the window \"Experiments\" (menu\n"
+           "                 Experiments > Hidden controls...), and every window opens from that\n"
+           "                 menu. Commands not built yet are shown disabled.\n"
+           "  --help, -h     Show this help and exit.\n"
+           "\n"
+           "Qt's own options work as well, for example -platform offscreen or -style NAME.\n";
 }
 
 App::~App() {
-    // Views first: they hold callbacks into the forms. The dialogs are
-    // children of the main window, so they go before it.
+    // Views first: they hold callbacks into the forms. The dialogs and the
+    // Experiments window are children of the main window, so they go before it.
     host.closeAll();
+    experiments.reset();
     mainWindow.reset();
     timers.reset();
 }

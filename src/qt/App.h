@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/Model.h"
+#include "qt/Experiments.h"
 #include "qt/QtCanvas.h"
 #include "qt/QtHost.h"
 #include "qt/Windows.h"
@@ -32,6 +33,17 @@ struct AppOptions {
     // "windows", "front end", "start-up"); a test makes a step fail by throwing.
     std::function<void(const std::string& step)> beforeStep;
 };
+
+// The desktop program's own options (Qt takes its own, such as -platform,
+// out of the arguments first).
+struct CommandLine {
+    bool experiments = false;
+    bool help = false;
+    std::string error;  // what was wrong with the arguments, if anything
+};
+CommandLine parseCommandLine(const std::vector<std::string>& args);
+// zoo2d3 --help.
+std::string helpText();
 
 // A beforeStep that throws at the named step.
 std::function<void(const std::string&)> failingAt(const std::string& step);
@@ -66,8 +78,10 @@ public:
     std::unique_ptr<QtCanvas> form10Picture;   // drawn straight onto its window (the margin lines)
     std::unique_ptr<QtTimers> timers;
     std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<Experiments> experiments;  // with --experiments
 
 private:
+    void addExperimentsMenu();
     void step(const std::string& name) {
         if (options.beforeStep) options.beforeStep(name);
     }

@@ -327,15 +327,16 @@ struct FormBinder::Binding {
     std::function<void()> sync;  // the kind's own state: text, check, items ...
     bool inStatusBar = false;
     bool autoWidth = false;      // labels grow to their caption
+    bool built = true;           // ui::commandBuilt
     // Memos.
     QTimer* memoTimer = nullptr;
     bool memoStale = false;
 };
 
-FormBinder::FormBinder(ui::Form& form, QWidget* client, QMenuBar* menuBar, QStatusBar* statusBar)
-    : form_(form), client_(client), statusBar_(statusBar) {
+FormBinder::FormBinder(ui::Form& form, QWidget* client, QMenuBar* menuBar, QStatusBar* statusBar, Options options)
+    : form_(form), client_(client), statusBar_(statusBar), options_(std::move(options)) {
     for (ui::Control* c : form.controls)
-        if (!dynamic_cast<ui::MenuItem*>(c)) bind(c);
+        if (!dynamic_cast<ui::MenuItem*>(c) && (!options_.include || options_.include(c))) bind(c);
     if (menuBar) buildMenus(menuBar);
     for (auto& b : bindings_) {
         ui::Control* c = b->control;
@@ -374,6 +375,7 @@ FormBinder::Binding& FormBinder::newBinding(ui::Control* c) {
 FormBinder::Binding& FormBinder::bind(ui::Control* c) {
     if (auto it = byControl_.find(c); it != byControl_.end()) return *it->second;
     Binding& b = newBinding(c);
+    b.built = ui::commandBuilt(*c);
 
     QWidget* parent = client_;
     if (c->parent && c->parent != c) {
@@ -496,6 +498,8 @@ FormBinder::Binding& FormBinder::bind(ui::Control* c) {
     }
     // Presses on a control belong to the control, never to the picture below.
     b.widget->setAttribute(Qt::WA_NoMousePropagation, true);
+    if (!b.built) b.widget->setToolTip(QString::fromLatin1(kNotBuiltTip));
+    else if (options_.nameTips) b.widget->setToolTip(q(c->name));
     return b;
 }
 
@@ -505,6 +509,7 @@ void FormBinder::buildMenus(QMenuBar* bar) {
 
 void FormBinder::buildMenuItem(ui::MenuItem* item, QMenuBar* bar, QMenu* menu) {
     Binding& b = newBinding(item);
+    b.built = ui::commandBuilt(*item);
 
     QAction* a = nullptr;
     if (item->children.empty() && item->caption() == "-") {
@@ -520,8 +525,12 @@ void FormBinder::buildMenuItem(ui::MenuItem* item, QMenuBar* bar, QMenu* menu) {
     } else {
         QMenu* sub = menu ? menu->addMenu(q(item->caption())) : bar->addMenu(q(item->caption()));
         a = sub->menuAction();
-        for (ui::MenuItem* child : item->children) buildMenuItem(child, bar, sub);
+        for (ui::MenuItem* child : item->children) {
+            buildMenuItem(child, bar, sub);
+            if (!ui::commandBuilt(*child)) sub->setToolTipsVisible(true);
+        }
     }
+    if (!b.built) a->setToolTip(QString::fromLatin1(kNotBuiltTip));
     b.action = a;
     b.sync = [a, item] {
         if (a->isSeparator()) return;
@@ -537,7 +546,7 @@ void FormBinder::refresh(Binding& b) {
     ui::Control* c = b.control;
     if (b.action) {
         b.action->setVisible(c->visible());
-        b.action->setEnabled(c->enabled());
+        b.action->setEnabled(c->enabled() && b.built);
         if (b.sync) b.sync();
     } else if (QWidget* w = b.widget) {
         if (b.sync) b.sync();
@@ -549,7 +558,7 @@ void FormBinder::refresh(Binding& b) {
             }
             if (w->geometry() != g) w->setGeometry(g);
         }
-        w->setEnabled(c->enabled());
+        w->setEnabled(c->enabled() && b.built);
         w->setVisible(c->visible());
         if (b.memoTimer && b.memoStale && !b.memoTimer->isActive()) b.memoTimer->start();
     }

@@ -49,9 +49,8 @@ FormDialog& QtHost::dialogFor(ui::Form& form) {
     auto& slot = dialogs_[&form];
     if (!slot) {
         auto it = pictures_.find(&form);
-        slot = it == pictures_.end() ? std::make_unique<FormDialog>(form, nullptr, mainWindow)
-                                     : std::make_unique<FormDialog>(form, it->second.picture, mainWindow,
-                                                                    it->second.overControls);
+        const Picture picture = it == pictures_.end() ? Picture{} : it->second;
+        slot = std::make_unique<FormDialog>(form, picture.picture, mainWindow, picture.overControls, dialogFilter);
     }
     return *slot;
 }

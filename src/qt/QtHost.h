@@ -50,6 +50,9 @@ public:
         pictures_[&form] = {picture, overControls};
     }
     void closeAll();
+    // The controls a secondary window shows itself (all when empty); set
+    // before its first showing.
+    std::function<bool(const ui::Control*)> dialogFilter;
 
     // For tests and scripted runs: answer boxes and file dialogs without
     // showing them, and record what would have been shown.

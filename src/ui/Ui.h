@@ -70,6 +70,13 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool e) { if (e != enabled_) { enabled_ = e; notify(); } }
 
+    // Hidden by the window's layout (recorded by Form::markLayout), as opposed
+    // to hidden for the moment by a command.
+    bool hiddenInLayout = false;
+    // False for a command whose effect is not part of the program yet; a front
+    // end shows it disabled and says so.
+    bool built = true;
+
     Control& at(int l, int t, int w, int h) { left = l; top = t; width = w; height = h; return *this; }
     Control& in(Control& p) { parent = &p; return *this; }
 
@@ -378,6 +385,16 @@ public:
 
     void show() { visible = true; fire(onShow); }
     Control* find(const std::string& controlName) const;
+    // Called once the layout is built: what is hidden now is hidden by it.
+    void markLayout();
+    bool layoutMarked() const { return layoutMarked_; }
+
+private:
+    bool layoutMarked_ = false;
 };
+
+// Whether the control's command does something in this program: not marked
+// unbuilt, and a button or plain menu item has a handler bound.
+bool commandBuilt(const Control& c);
 
 }  // namespace ui

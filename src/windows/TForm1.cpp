@@ -18,6 +18,13 @@ TForm1::TForm1(model::Model& model, ui::Scheduler& sched, ui::Host& h, ui::Canva
     offsetEdits = {&Edit34, &Edit35, &Edit37, &Edit38, &Edit39, &Edit40, &Edit41, &Edit42, &Edit43, &Edit44};
     buildLayout();
     bindHandlers();
+    // Commands and options whose effect belongs to parts not built yet: the
+    // empty handlers, and menu marks that nothing reads.
+    for (ui::Control* c : std::initializer_list<ui::Control*>{
+             &Button50, &Button5, &Button98, &NOTSTOP1, &IsStopwheN1, &IsStop1, &IaStop1, &IsStopwheniCX1,
+             &Dontshow1, &zaplambdX1, &Vnacalo1, &Estobr1, &WriteLOGfile1})
+        c->built = false;
+    markLayout();
 }
 
 namespace {

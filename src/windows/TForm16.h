@@ -9,6 +9,7 @@ public:
     TForm16() : ui::Form("Form16", "") {
         width = 320;
         height = 240;
+        markLayout();
     }
 };
 

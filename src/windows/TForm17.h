@@ -9,6 +9,7 @@ public:
     TForm17() : ui::Form("Form17", "") {
         width = 320;
         height = 240;
+        markLayout();
     }
 };
 

@@ -9,6 +9,7 @@ public:
     TForm4() : ui::Form("Form4", "Help") {
         width = 320;
         height = 240;
+        markLayout();
     }
 };
 

@@ -9,6 +9,7 @@ public:
     TForm8() : ui::Form("Form8", "") {
         width = 320;
         height = 240;
+        markLayout();
     }
 };
 
