@@ -106,9 +106,7 @@ bool parseIndex(const std::string& text, int& value) {
 
 // ---- the components -------------------------------------------------------------
 
-std::vector<ui::Form*> windowsOf(windows::HeadlessApp& app) {
-    return {app.form.get(), app.about.get(), app.maskTable.get()};
-}
+const std::vector<ui::Form*>& windowsOf(windows::HeadlessApp& app) { return app.windows; }
 
 ui::Form* findWindow(windows::HeadlessApp& app, const std::string& name) {
     for (ui::Form* f : windowsOf(app))

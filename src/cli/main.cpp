@@ -2,7 +2,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "cli/Commands.h"
@@ -21,7 +23,7 @@ void usage(std::FILE* out) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         usage(argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
@@ -43,4 +45,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zoo2d3-cli: unknown command '%s'\n", command.c_str());
     usage(stderr);
     return 2;
+}
+
+// An exception that escapes a command ends the program with one line on
+// standard error and status 3. ZOO2D3_FAIL_STARTUP makes start-up fail (for tests).
+int main(int argc, char** argv) {
+    try {
+        if (const char* step = std::getenv("ZOO2D3_FAIL_STARTUP"); step && *step)
+            throw std::runtime_error(std::string("start-up failed at step \"") + step + "\" (injected)");
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::string line = e.what();
+        for (char& c : line)
+            if (c == '\n' || c == '\r') c = ' ';
+        std::fprintf(stderr, "zoo2d3-cli: %s\n", line.c_str());
+    } catch (...) {
+        std::fprintf(stderr, "zoo2d3-cli: unknown error\n");
+    }
+    return 3;
 }

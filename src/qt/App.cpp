@@ -1,7 +1,12 @@
 #include "qt/App.h"
 
+#include <stdexcept>
+
 #include <QApplication>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPalette>
 #include <QStyleFactory>
 
@@ -18,40 +23,107 @@ void setUpApplication() {
     QApplication::setFont(font);
 }
 
-App::App() : model(std::make_unique<model::Model>()) {
-    form1 = std::make_unique<windows::TForm1>(*model, scheduler, host, picture);
-    form1->Savepicture1.onClick = [this] { savePicture(); };
-
-    form2 = std::make_unique<windows::TForm2>();
-    form2->host = &host;
-    form10 = std::make_unique<windows::TForm10>();
-    form10->host = &host;
-    form10Picture = std::make_unique<QtCanvas>(form10->width, form10->height);
-    form10->canvas = form10Picture.get();
-    host.setPicture(*form10, form10Picture.get());
-    // What is drawn straight onto the window lasts until it is shown again.
-    form10->onShow = [this, show = form10->onShow] {
-        form10Picture->clearTo(ui::kButtonFace);
-        if (show) show();
+std::function<void(const std::string&)> failingAt(const std::string& step) {
+    return [step](const std::string& now) {
+        if (now == step) throw std::runtime_error("start-up failed at step \"" + now + "\" (injected)");
     };
+}
+
+App::App(AppOptions opts) : options(std::move(opts)) {
+    step("model");
+    model = std::make_unique<model::Model>();
+
+    step("windows");
+    form1 = std::make_unique<windows::TForm1>(*model, scheduler, host, picture);
+    form2 = std::make_unique<windows::TForm2>();
+    form4 = std::make_unique<windows::TForm4>();
+    form8 = std::make_unique<windows::TForm8>();
+    form10 = std::make_unique<windows::TForm10>();
+    form16 = std::make_unique<windows::TForm16>();
+    form17 = std::make_unique<windows::TForm17>();
+    windows = {form1.get(), form2.get(), form4.get(), form8.get(), form10.get(), form16.get(), form17.get()};
+    for (ui::Form* w : windows)
+        if (w != form1.get()) w->host = &host;
     form1->form2 = form2.get();
     form1->form10 = form10.get();
+    form1->Savepicture1.onClick = [this] { savePicture(); };
 
+    step("front end");
+    form10Picture = std::make_unique<QtCanvas>(form10->width, form10->height);
+    form10Picture->clearTransparent();
+    form10->canvas = form10Picture.get();
+    host.setPicture(*form10, form10Picture.get(), true);
+    // What is drawn straight onto the window lasts until it is shown again.
+    form10->onShow = [this, show = form10->onShow] {
+        form10Picture->clearTransparent();
+        if (show) show();
+    };
     timers = std::make_unique<QtTimers>(scheduler);
-    mainWindow = std::make_unique<MainWindow>(*form1, &picture);
+    if (options.experiments) {
+        experiments = std::make_unique<Experiments>(windows);
+        host.dialogFilter = experiments->stayFilter();
+    }
+    mainWindow = std::make_unique<MainWindow>(*form1, &picture, nullptr,
+                                              experiments ? experiments->stayFilter() : ControlFilter{});
     host.mainWindow = mainWindow.get();
+    if (experiments) addExperimentsMenu();
+}
+
+void App::addExperimentsMenu() {
+    QMenu* menu = mainWindow->menuBar()->addMenu(QStringLiteral("Experiments"));
+    QObject::connect(menu->addAction(QStringLiteral("Hidden controls...")), &QAction::triggered, mainWindow.get(),
+                     [this] {
+                         QWidget& w = experiments->window(mainWindow.get());
+                         w.show();
+                         w.raise();
+                         w.activateWindow();
+                     });
+    // Every window, also those that only hidden commands open.
+    menu->addSection(QStringLiteral("Windows"));
+    for (ui::Form* w : windows) {
+        if (w == form1.get()) continue;
+        const QString text = QString::fromStdString(w->caption.empty() ? w->name : w->name + "  " + w->caption);
+        QObject::connect(menu->addAction(text), &QAction::triggered, mainWindow.get(),
+                         [this, w] { ui::fire([&] { host.showModal(*w); }); });
+    }
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine c;
+    for (const std::string& a : args) {
+        if (a == "--experiments") c.experiments = true;
+        else if (a == "--help" || a == "-h") c.help = true;
+        else if (c.error.empty()) c.error = "unknown option '" + a + "'";
+    }
+    return c;
+}
+
+std::string helpText() {
+    return "usage: zoo2d3 [--experiments] [Qt options]\n"
+           "\n"
+           "The desktop program: the D Work test, the picture and the reference table of masks.\n"
+           "\n"
+           "  --experiments  Every hidden command within reach: the hidden menus are shown, the\n"
+           "                 hidden controls are gathered in the window \"Experiments\" (menu\n"
+           "                 Experiments > Hidden controls...), and every window opens from that\n"
+           "                 menu. Commands not built yet are shown disabled.\n"
+           "  --help, -h     Show this help and exit.\n"
+           "\n"
+           "Qt's own options work as well, for example -platform offscreen or -style NAME.\n";
 }
 
 App::~App() {
-    // Views first: they hold callbacks into the forms. The dialogs are
-    // children of the main window, so they go before it.
+    // Views first: they hold callbacks into the forms. The dialogs and the
+    // Experiments window are children of the main window, so they go before it.
     host.closeAll();
+    experiments.reset();
     mainWindow.reset();
     timers.reset();
 }
 
 void App::start() {
     mainWindow->show();
+    step("start-up");
     form1->show();
 }
 
@@ -60,6 +132,29 @@ void App::savePicture() {
     if (name.empty()) return;
     if (QFileInfo(QString::fromStdString(name)).suffix().isEmpty()) name += ".png";
     picture.savePng(name);
+}
+
+std::unique_ptr<App> startApp(AppOptions options, const std::function<void(const std::string&)>& report) {
+    std::unique_ptr<App> app;
+    std::string message;
+    try {
+        app = std::make_unique<App>(std::move(options));
+        app->start();
+        return app;
+    } catch (const std::exception& e) {
+        message = e.what();
+    } catch (...) {
+        message = "unknown error";
+    }
+    // Nothing of a half-started program may tick behind the box.
+    app.reset();
+    if (report) report(message);
+    return nullptr;
+}
+
+void showStartupError(const std::string& message) {
+    QMessageBox::critical(nullptr, QStringLiteral("zoo2d3"),
+                          QStringLiteral("The program could not start:\n") + QString::fromStdString(message));
 }
 
 }  // namespace qt

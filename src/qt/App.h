@@ -1,17 +1,24 @@
 #pragma once
 // The desktop program put together: the model, the timers, the Qt host, the
 // main window's picture, the windows and their Qt views. Needs a QApplication.
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/Model.h"
+#include "qt/Experiments.h"
 #include "qt/QtCanvas.h"
 #include "qt/QtHost.h"
 #include "qt/Windows.h"
 #include "ui/Ui.h"
 #include "windows/TForm1.h"
 #include "windows/TForm10.h"
+#include "windows/TForm16.h"
+#include "windows/TForm17.h"
 #include "windows/TForm2.h"
+#include "windows/TForm4.h"
+#include "windows/TForm8.h"
 
 namespace qt {
 
@@ -19,9 +26,31 @@ namespace qt {
 // button face) and font.
 void setUpApplication();
 
+struct AppOptions {
+    // Every hidden command within reach (zoo2d3 --experiments).
+    bool experiments = false;
+    // Runs before each step of start-up with the step's name ("model",
+    // "windows", "front end", "start-up"); a test makes a step fail by throwing.
+    std::function<void(const std::string& step)> beforeStep;
+};
+
+// The desktop program's own options (Qt takes its own, such as -platform,
+// out of the arguments first).
+struct CommandLine {
+    bool experiments = false;
+    bool help = false;
+    std::string error;  // what was wrong with the arguments, if anything
+};
+CommandLine parseCommandLine(const std::vector<std::string>& args);
+// zoo2d3 --help.
+std::string helpText();
+
+// A beforeStep that throws at the named step.
+std::function<void(const std::string&)> failingAt(const std::string& step);
+
 class App {
 public:
-    App();
+    explicit App(AppOptions options = {});
     ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -31,17 +60,39 @@ public:
     // "Save picture...": asks for a file name and writes the picture as PNG.
     void savePicture();
 
+    AppOptions options;
     std::unique_ptr<model::Model> model;
     ui::Scheduler scheduler;
     QtHost host;
     QtCanvas picture{1000, 800};
+    // The windows, created in this order at start-up; the secondary ones stay
+    // hidden until a command shows them (modal to the main window).
     std::unique_ptr<windows::TForm1> form1;
-    // Secondary windows, created after the main window; the menu opens them modally.
     std::unique_ptr<windows::TForm2> form2;    // About
+    std::unique_ptr<windows::TForm4> form4;    // Help
+    std::unique_ptr<windows::TForm8> form8;
     std::unique_ptr<windows::TForm10> form10;  // reference table of masks
-    std::unique_ptr<QtCanvas> form10Picture;   // its client area, for the margin lines
+    std::unique_ptr<windows::TForm16> form16;
+    std::unique_ptr<windows::TForm17> form17;
+    std::vector<ui::Form*> windows;            // all of them, in that order
+    std::unique_ptr<QtCanvas> form10Picture;   // drawn straight onto its window (the margin lines)
     std::unique_ptr<QtTimers> timers;
     std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<Experiments> experiments;  // with --experiments
+
+private:
+    void addExperimentsMenu();
+    void step(const std::string& name) {
+        if (options.beforeStep) options.beforeStep(name);
+    }
 };
+
+// Builds the application and runs its start-up. An exception that escapes
+// goes to `report` once everything built so far is gone; the result is then
+// null and the program should end.
+std::unique_ptr<App> startApp(AppOptions options, const std::function<void(const std::string&)>& report);
+
+// The error box of a failed start-up.
+void showStartupError(const std::string& message);
 
 }  // namespace qt

@@ -156,10 +156,20 @@ private:
 };
 
 // A picture control: its content is painted at its own size and shown
-// stretched over the control. Presses on it stay with it.
+// stretched over the control. Presses on it stay with it. A control that
+// copies another picture looks for changes of it a few times a second.
 class ImageWidget : public QWidget {
 public:
-    ImageWidget(ui::Image& image, QWidget* parent) : QWidget(parent), image_(image) {}
+    ImageWidget(ui::Image& image, QWidget* parent) : QWidget(parent), image_(image) {
+        if (auto* source = dynamic_cast<QtCanvas*>(image_.copyOf)) {
+            auto* poll = new QTimer(this);
+            QObject::connect(poll, &QTimer::timeout, this, [this, source] {
+                if (isVisible() && source->changes() != copied_) update();
+            });
+            poll->start(kCopyRefreshMs);
+        }
+    }
+    static constexpr int kCopyRefreshMs = 250;
     void invalidate() {
         stale_ = true;
         update();
@@ -172,9 +182,14 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        if (auto* source = dynamic_cast<QtCanvas*>(image_.copyOf)) {
+            copied_ = source->changes();
+            p.drawImage(rect(), source->image());
+            return;
+        }
         if (image_.pictureWidth <= 0 || image_.pictureHeight <= 0) return;
         render();
-        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
         p.drawImage(rect(), canvas_->image());
     }
     void mousePressEvent(QMouseEvent* e) override { e->accept(); }
@@ -196,6 +211,7 @@ private:
     ui::Image& image_;
     std::unique_ptr<QtCanvas> canvas_;
     bool stale_ = true;
+    std::uint64_t copied_ = 0;  // the source's change count when last copied
 };
 
 // A read-only memo that tells when it comes into view.
@@ -211,6 +227,26 @@ protected:
     }
 };
 
+// A picture over the other widgets of a window: transparent where nothing is
+// drawn, and presses go through it to what lies below.
+class PictureOverlay : public QWidget {
+public:
+    PictureOverlay(QtCanvas& picture, QWidget* parent) : QWidget(parent), picture_(picture) {
+        setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        setAttribute(Qt::WA_NoSystemBackground, true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QPainter p(this);
+        const QRect r = e->rect();
+        p.drawImage(r.topLeft(), picture_.image(), r);
+    }
+
+private:
+    QtCanvas& picture_;
+};
+
 void applyFont(QWidget* w, const ui::Control& c) {
     if (c.fontPixels <= 0 && !c.fontBold) return;
     QFont f = w->font();
@@ -223,16 +259,23 @@ void applyFont(QWidget* w, const ui::Control& c) {
 
 // ---- ClientArea --------------------------------------------------------------
 
-ClientArea::ClientArea(ui::Form& form, QtCanvas* picture, QWidget* parent)
+ClientArea::ClientArea(ui::Form& form, QtCanvas* picture, QWidget* parent, bool pictureOverControls)
     : QWidget(parent), form_(form), picture_(picture), repaint_(new QTimer(this)) {
     setFixedSize(std::max(form.width, 1), std::max(form.height, 1));
     setMouseTracking(true);
     setAutoFillBackground(false);
-    setAttribute(Qt::WA_OpaquePaintEvent, picture != nullptr);
+    if (picture && pictureOverControls) {
+        overlay_ = new PictureOverlay(*picture, this);
+        overlay_->setGeometry(rect());
+    }
+    setAttribute(Qt::WA_OpaquePaintEvent, picture != nullptr && !overlay_);
     repaint_->setSingleShot(true);
     repaint_->setInterval(15);
     connect(repaint_, &QTimer::timeout, this, [this] {
-        if (picture_) update(picture_->takeDirty());
+        if (!picture_) return;
+        const QRect r = picture_->takeDirty();
+        if (overlay_) overlay_->update(r);
+        else update(r);
     });
     if (picture_) {
         picture_->onDirty = [this] {
@@ -246,9 +289,13 @@ ClientArea::~ClientArea() {
     if (picture_) picture_->onDirty = nullptr;
 }
 
+void ClientArea::raisePicture() {
+    if (overlay_) overlay_->raise();
+}
+
 void ClientArea::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    if (picture_) {
+    if (picture_ && !overlay_) {
         const QRect r = e->rect();
         p.drawImage(r.topLeft(), picture_->image(), r);
         const QRegion beyond = QRegion(r).subtracted(QRegion(picture_->image().rect()));
@@ -280,15 +327,16 @@ struct FormBinder::Binding {
     std::function<void()> sync;  // the kind's own state: text, check, items ...
     bool inStatusBar = false;
     bool autoWidth = false;      // labels grow to their caption
+    bool built = true;           // ui::commandBuilt
     // Memos.
     QTimer* memoTimer = nullptr;
     bool memoStale = false;
 };
 
-FormBinder::FormBinder(ui::Form& form, QWidget* client, QMenuBar* menuBar, QStatusBar* statusBar)
-    : form_(form), client_(client), statusBar_(statusBar) {
+FormBinder::FormBinder(ui::Form& form, QWidget* client, QMenuBar* menuBar, QStatusBar* statusBar, Options options)
+    : form_(form), client_(client), statusBar_(statusBar), options_(std::move(options)) {
     for (ui::Control* c : form.controls)
-        if (!dynamic_cast<ui::MenuItem*>(c)) bind(c);
+        if (!dynamic_cast<ui::MenuItem*>(c) && (!options_.include || options_.include(c))) bind(c);
     if (menuBar) buildMenus(menuBar);
     for (auto& b : bindings_) {
         ui::Control* c = b->control;
@@ -327,6 +375,7 @@ FormBinder::Binding& FormBinder::newBinding(ui::Control* c) {
 FormBinder::Binding& FormBinder::bind(ui::Control* c) {
     if (auto it = byControl_.find(c); it != byControl_.end()) return *it->second;
     Binding& b = newBinding(c);
+    b.built = ui::commandBuilt(*c);
 
     QWidget* parent = client_;
     if (c->parent && c->parent != c) {
@@ -454,6 +503,8 @@ FormBinder::Binding& FormBinder::bind(ui::Control* c) {
     }
     // Presses on a control belong to the control, never to the picture below.
     b.widget->setAttribute(Qt::WA_NoMousePropagation, true);
+    if (!b.built) b.widget->setToolTip(QString::fromLatin1(kNotBuiltTip));
+    else if (options_.nameTips) b.widget->setToolTip(q(c->name));
     return b;
 }
 
@@ -463,6 +514,7 @@ void FormBinder::buildMenus(QMenuBar* bar) {
 
 void FormBinder::buildMenuItem(ui::MenuItem* item, QMenuBar* bar, QMenu* menu) {
     Binding& b = newBinding(item);
+    b.built = ui::commandBuilt(*item);
 
     QAction* a = nullptr;
     if (item->children.empty() && item->caption() == "-") {
@@ -478,8 +530,12 @@ void FormBinder::buildMenuItem(ui::MenuItem* item, QMenuBar* bar, QMenu* menu) {
     } else {
         QMenu* sub = menu ? menu->addMenu(q(item->caption())) : bar->addMenu(q(item->caption()));
         a = sub->menuAction();
-        for (ui::MenuItem* child : item->children) buildMenuItem(child, bar, sub);
+        for (ui::MenuItem* child : item->children) {
+            buildMenuItem(child, bar, sub);
+            if (!ui::commandBuilt(*child)) sub->setToolTipsVisible(true);
+        }
     }
+    if (!b.built) a->setToolTip(QString::fromLatin1(kNotBuiltTip));
     b.action = a;
     b.sync = [a, item] {
         if (a->isSeparator()) return;
@@ -495,7 +551,7 @@ void FormBinder::refresh(Binding& b) {
     ui::Control* c = b.control;
     if (b.action) {
         b.action->setVisible(c->visible());
-        b.action->setEnabled(c->enabled());
+        b.action->setEnabled(c->enabled() && b.built);
         if (b.sync) b.sync();
     } else if (QWidget* w = b.widget) {
         if (b.sync) b.sync();
@@ -507,7 +563,7 @@ void FormBinder::refresh(Binding& b) {
             }
             if (w->geometry() != g) w->setGeometry(g);
         }
-        w->setEnabled(c->enabled());
+        w->setEnabled(c->enabled() && b.built);
         w->setVisible(c->visible());
         if (b.memoTimer && b.memoStale && !b.memoTimer->isActive()) b.memoTimer->start();
     }

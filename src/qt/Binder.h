@@ -25,12 +25,16 @@ namespace qt {
 class QtCanvas;
 
 // The client area of a window: shows the form's picture (if it has one) and
-// passes mouse presses and moves to the form in picture coordinates.
+// passes mouse presses and moves to the form in picture coordinates. The
+// picture lies under the controls, or with `pictureOverControls` over them
+// (what a form draws straight onto its window covers its image controls).
 class ClientArea : public QWidget {
 public:
-    ClientArea(ui::Form& form, QtCanvas* picture, QWidget* parent = nullptr);
+    ClientArea(ui::Form& form, QtCanvas* picture, QWidget* parent = nullptr, bool pictureOverControls = false);
     ~ClientArea() override;
     QtCanvas* picture() const { return picture_; }
+    // Puts the picture back on top once the controls' widgets are made.
+    void raisePicture();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -40,14 +44,26 @@ protected:
 private:
     ui::Form& form_;
     QtCanvas* picture_;
+    QWidget* overlay_ = nullptr;  // the picture over the controls, if it lies there
     QTimer* repaint_;  // at most one repaint per frame while the picture is drawn into
+};
+
+// Which controls of a form a view shows (all when empty).
+using ControlFilter = std::function<bool(const ui::Control*)>;
+
+struct BinderOptions {
+    ControlFilter include;   // controls left out are shown elsewhere (or nowhere)
+    bool nameTips = false;   // tooltips give the controls' names
 };
 
 class FormBinder {
 public:
+    using Options = BinderOptions;
     // Widgets go into `client`; menus into `menuBar` and the status bar into
-    // `statusBar` when given (otherwise it is a label at its geometry).
-    FormBinder(ui::Form& form, QWidget* client, QMenuBar* menuBar = nullptr, QStatusBar* statusBar = nullptr);
+    // `statusBar` when given (otherwise it is a label at its geometry). A
+    // command that is not built yet is shown disabled, with a tooltip saying so.
+    FormBinder(ui::Form& form, QWidget* client, QMenuBar* menuBar = nullptr, QStatusBar* statusBar = nullptr,
+               Options options = {});
     ~FormBinder();
     FormBinder(const FormBinder&) = delete;
     FormBinder& operator=(const FormBinder&) = delete;
@@ -60,6 +76,7 @@ public:
     std::function<void()> afterUserAction;
     // Memo widgets show new content at most this often.
     static constexpr int kMemoRefreshMs = 200;
+    static constexpr const char* kNotBuiltTip = "Not built yet";
 
 private:
     struct Binding;
@@ -73,6 +90,7 @@ private:
     ui::Form& form_;
     QWidget* client_;
     QStatusBar* statusBar_;
+    Options options_;
     std::vector<std::unique_ptr<Binding>> bindings_;
     std::unordered_map<const ui::Control*, Binding*> byControl_;
     bool syncing_ = false;  // a widget is being set from its control

@@ -28,11 +28,19 @@ void QtCanvas::clearTo(ui::Color c) {
     touched(image_.rect());
 }
 
+void QtCanvas::clearTransparent() {
+    if (image_.format() != QImage::Format_ARGB32_Premultiplied)
+        image_ = QImage(image_.size(), QImage::Format_ARGB32_Premultiplied);
+    image_.fill(Qt::transparent);
+    touched(image_.rect());
+}
+
 QRect QtCanvas::takeDirty() { return std::exchange(dirty_, QRect()); }
 
 void QtCanvas::touched(const QRect& r) {
     const QRect clipped = r.intersected(image_.rect());
     if (clipped.isEmpty()) return;
+    ++changes_;
     const bool wasClean = dirty_.isEmpty();
     dirty_ |= clipped;
     if (wasClean && onDirty) onDirty();

@@ -1,6 +1,7 @@
 #pragma once
 // A ui::Canvas drawing into a QImage. Needs only QtGui, so the command line
 // can use it to write pictures; text needs a QGuiApplication (for fonts).
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -26,6 +27,10 @@ public:
 
     // Fill the whole image (no change of pen or brush).
     void clearTo(ui::Color c);
+    // Make the whole image transparent (a picture laid over other widgets).
+    void clearTransparent();
+    // Counts the changes, so a view that copies the picture knows when to.
+    std::uint64_t changes() const { return changes_; }
 
     // The area changed since the last takeDirty(); onDirty runs when it turns
     // from empty to non-empty, so a view can schedule one repaint.
@@ -49,6 +54,7 @@ private:
 
     QImage image_;
     QRect dirty_;
+    std::uint64_t changes_ = 0;
     int penX_ = 0, penY_ = 0;
 };
 

@@ -49,17 +49,19 @@ FormDialog& QtHost::dialogFor(ui::Form& form) {
     auto& slot = dialogs_[&form];
     if (!slot) {
         auto it = pictures_.find(&form);
-        slot = std::make_unique<FormDialog>(form, it == pictures_.end() ? nullptr : it->second, mainWindow);
+        const Picture picture = it == pictures_.end() ? Picture{} : it->second;
+        slot = std::make_unique<FormDialog>(form, picture.picture, mainWindow, picture.overControls, dialogFilter);
     }
     return *slot;
 }
 
 void QtHost::showModal(ui::Form& form) {
     FormDialog& dialog = dialogFor(form);
-    ui::Dispatcher::Busy busy;
     form.show();
-    dialog.exec();
-    form.visible = false;
+    // Modal to the main window but without an event loop of its own: the
+    // handler that opened it returns, and the test's timers keep ticking.
+    // The dialog marks the form hidden when it closes.
+    dialog.open();
 }
 
 std::string QtHost::openFileName(const std::string& filter) {

@@ -1,7 +1,7 @@
 #pragma once
-// The system around the windows, with Qt: modal message boxes, modal
-// secondary windows, file dialogs and the wall clock; and the ui timers run
-// on QTimers.
+// The system around the windows, with Qt: modal message boxes, secondary
+// windows (modal to the main window, without blocking it), file dialogs and
+// the wall clock; and the ui timers run on QTimers.
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,9 +43,16 @@ public:
     // The dialog a form is shown in, built on first use and kept, as the
     // forms keep their state while hidden.
     FormDialog& dialogFor(ui::Form& form);
-    // The picture a form draws on when it is shown in a dialog, if any.
-    void setPicture(ui::Form& form, QtCanvas* picture) { pictures_[&form] = picture; }
+    // The picture a form draws on when it is shown in a dialog, if any. With
+    // `overControls` it is what the form draws straight onto the window: it
+    // lies over the image controls, transparent where nothing is drawn.
+    void setPicture(ui::Form& form, QtCanvas* picture, bool overControls = false) {
+        pictures_[&form] = {picture, overControls};
+    }
     void closeAll();
+    // The controls a secondary window shows itself (all when empty); set
+    // before its first showing.
+    std::function<bool(const ui::Control*)> dialogFilter;
 
     // For tests and scripted runs: answer boxes and file dialogs without
     // showing them, and record what would have been shown.
@@ -56,7 +63,11 @@ public:
 
 private:
     std::map<ui::Form*, std::unique_ptr<FormDialog>> dialogs_;
-    std::map<ui::Form*, QtCanvas*> pictures_;
+    struct Picture {
+        QtCanvas* picture = nullptr;
+        bool overControls = false;
+    };
+    std::map<ui::Form*, Picture> pictures_;
 };
 
 // Runs every timer of a scheduler on a QTimer. A tick calls Timer::tick(),

@@ -13,7 +13,7 @@
 
 namespace qt {
 
-MainWindow::MainWindow(ui::Form& form, QtCanvas* picture, QWidget* parent)
+MainWindow::MainWindow(ui::Form& form, QtCanvas* picture, QWidget* parent, ControlFilter include)
     : QMainWindow(parent), form_(form) {
     setWindowTitle(QString::fromStdString(form.caption));
     scroll_ = new QScrollArea(this);
@@ -22,7 +22,8 @@ MainWindow::MainWindow(ui::Form& form, QtCanvas* picture, QWidget* parent)
     client_ = new ClientArea(form, picture);
     scroll_->setWidget(client_);
     setCentralWidget(scroll_);
-    binder_ = std::make_unique<FormBinder>(form, client_, menuBar(), statusBar());
+    binder_ = std::make_unique<FormBinder>(form, client_, menuBar(), statusBar(),
+                                           FormBinder::Options{std::move(include), false});
     fitToScreen();
 }
 
@@ -46,7 +47,8 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     QMainWindow::closeEvent(e);
 }
 
-FormDialog::FormDialog(ui::Form& form, QtCanvas* picture, QWidget* parent)
+FormDialog::FormDialog(ui::Form& form, QtCanvas* picture, QWidget* parent, bool pictureOverControls,
+                       ControlFilter include)
     : QDialog(parent), form_(form) {
     setWindowTitle(QString::fromStdString(form.caption));
     auto* layout = new QVBoxLayout(this);
@@ -57,9 +59,10 @@ FormDialog::FormDialog(ui::Form& form, QtCanvas* picture, QWidget* parent)
         bar = new QMenuBar(this);
         layout->setMenuBar(bar);
     }
-    client_ = new ClientArea(form, picture, this);
+    client_ = new ClientArea(form, picture, this, pictureOverControls);
     layout->addWidget(client_);
-    binder_ = std::make_unique<FormBinder>(form, client_, bar, nullptr);
+    binder_ = std::make_unique<FormBinder>(form, client_, bar, nullptr, FormBinder::Options{std::move(include), false});
+    client_->raisePicture();
     // A form closes itself by hiding ("OK" of the About window).
     binder_->afterUserAction = [this] {
         if (!form_.visible && isVisible()) accept();

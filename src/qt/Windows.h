@@ -18,7 +18,7 @@ class QtCanvas;
 
 class MainWindow : public QMainWindow {
 public:
-    MainWindow(ui::Form& form, QtCanvas* picture, QWidget* parent = nullptr);
+    MainWindow(ui::Form& form, QtCanvas* picture, QWidget* parent = nullptr, ControlFilter include = {});
     ~MainWindow() override;
     ClientArea* client() const { return client_; }
     FormBinder& binder() const { return *binder_; }
@@ -37,7 +37,8 @@ private:
 
 class FormDialog : public QDialog {
 public:
-    FormDialog(ui::Form& form, QtCanvas* picture, QWidget* parent = nullptr);
+    FormDialog(ui::Form& form, QtCanvas* picture, QWidget* parent = nullptr, bool pictureOverControls = false,
+               ControlFilter include = {});
     ~FormDialog() override;
     ClientArea* client() const { return client_; }
     FormBinder& binder() const { return *binder_; }

@@ -1,11 +1,30 @@
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include <QApplication>
 
 #include "qt/App.h"
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+    // Help needs no display.
+    for (int k = 1; k < argc; ++k)
+        if (std::strcmp(argv[k], "--help") == 0 || std::strcmp(argv[k], "-h") == 0) {
+            std::fputs(qt::helpText().c_str(), stdout);
+            return 0;
+        }
+    QApplication application(argc, argv);  // takes Qt's own options out of argv
+    const qt::CommandLine line = qt::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "zoo2d3: %s (see zoo2d3 --help)\n", line.error.c_str());
+        return 2;
+    }
     qt::setUpApplication();
-    qt::App app;
-    app.start();
+    qt::AppOptions options;
+    options.experiments = line.experiments;
+    // For tests of the error path: make the named start-up step fail.
+    if (const char* step = std::getenv("ZOO2D3_FAIL_STARTUP"); step && *step) options.beforeStep = qt::failingAt(step);
+    auto app = qt::startApp(std::move(options), qt::showStartupError);
+    if (!app) return 1;
     return application.exec();
 }

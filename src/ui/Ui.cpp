@@ -115,6 +115,19 @@ void HeadlessHost::showModal(Form& form) {
 
 Form::Form(std::string n, std::string c) : name(std::move(n)), caption(std::move(c)) {}
 
+void Form::markLayout() {
+    for (Control* c : controls) c->hiddenInLayout = !c->visible();
+    layoutMarked_ = true;
+}
+
+bool commandBuilt(const Control& c) {
+    if (!c.built) return false;
+    if (const auto* b = dynamic_cast<const Button*>(&c)) return static_cast<bool>(b->onClick);
+    if (const auto* m = dynamic_cast<const MenuItem*>(&c))
+        return m->onClick || m->autoCheck || !m->children.empty() || m->caption() == "-";
+    return true;
+}
+
 Control* Form::find(const std::string& controlName) const {
     for (Control* c : controls)
         if (c->name == controlName) return c;

@@ -42,6 +42,7 @@ inline void fire(const std::function<void()>& f) {
 }
 
 class Form;
+class Canvas;
 
 class Control {
 public:
@@ -62,6 +63,13 @@ public:
     void setVisible(bool v) { if (v != visible_) { visible_ = v; notify(); } }
     bool enabled() const { return enabled_; }
     void setEnabled(bool e) { if (e != enabled_) { enabled_ = e; notify(); } }
+
+    // Hidden by the window's layout (recorded by Form::markLayout), as opposed
+    // to hidden for the moment by a command.
+    bool hiddenInLayout = false;
+    // False for a command whose effect is not part of the program yet; a front
+    // end shows it disabled and says so.
+    bool built = true;
 
     Control& at(int l, int t, int w, int h) { left = l; top = t; width = w; height = h; return *this; }
     Control& in(Control& p) { parent = &p; return *this; }
@@ -216,6 +224,9 @@ public:
     using Control::Control;
     int pictureWidth = 0, pictureHeight = 0;
     std::function<void(class Canvas&)> paint;
+    // When set, the control shows a stretched copy of this canvas instead of
+    // painting, and follows its changes.
+    Canvas* copyOf = nullptr;
     void invalidate() { notify(); }
 };
 
@@ -284,6 +295,8 @@ public:
     enum class Answer { Ok, Stop };
     // Modal box; `stopButton` offers a second button that answers Stop.
     virtual Answer messageBox(const std::string& caption, const std::string& text, bool stopButton) = 0;
+    // Shows the form modal to the user and returns at once: the program's
+    // timers go on while it is open (only the message box holds them).
     virtual void showModal(Form& form) = 0;
     virtual std::string openFileName(const std::string& filter) = 0;
     virtual std::string saveFileName(const std::string& filter) = 0;
@@ -341,6 +354,16 @@ public:
 
     void show() { visible = true; fire(onShow); }
     Control* find(const std::string& controlName) const;
+    // Called once the layout is built: what is hidden now is hidden by it.
+    void markLayout();
+    bool layoutMarked() const { return layoutMarked_; }
+
+private:
+    bool layoutMarked_ = false;
 };
+
+// Whether the control's command does something in this program: not marked
+// unbuilt, and a button or plain menu item has a handler bound.
+bool commandBuilt(const Control& c);
 
 }  // namespace ui

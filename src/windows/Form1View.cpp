@@ -71,6 +71,8 @@ void TForm1::FormMouseMove(int x, int y) {
     }
     Label13.setCaption(std::to_string(static_cast<int>((x + 2.5) * 0.2)));
     Label14.setCaption(std::to_string(static_cast<int>((y + 2.5) * 0.2)));
+    lastMouseX = x;
+    lastMouseY = y;
 }
 
 }  // namespace windows

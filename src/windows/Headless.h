@@ -8,7 +8,11 @@
 #include "ui/Ui.h"
 #include "windows/TForm1.h"
 #include "windows/TForm10.h"
+#include "windows/TForm16.h"
+#include "windows/TForm17.h"
 #include "windows/TForm2.h"
+#include "windows/TForm4.h"
+#include "windows/TForm8.h"
 
 namespace windows {
 
@@ -20,7 +24,12 @@ struct HeadlessApp {
     ui::NullCanvas nullCanvas;
     std::unique_ptr<TForm1> form;
     std::unique_ptr<TForm2> about;        // "Help" > "F1"
+    std::unique_ptr<TForm4> help;         // "Help"; nothing shows it
+    std::unique_ptr<TForm8> form8;
     std::unique_ptr<TForm10> maskTable;   // "View" > "Table"
+    std::unique_ptr<TForm16> form16;
+    std::unique_ptr<TForm17> form17;
+    std::vector<ui::Form*> windows;       // every window, in the order of creation
     // Fire due timers until `done` says so or nothing can fire; false when the
     // timers ran dry first.
     bool runUntil(const std::function<bool()>& done, long long maxTicks = -1);

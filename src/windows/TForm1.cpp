@@ -18,6 +18,13 @@ TForm1::TForm1(model::Model& model, ui::Scheduler& sched, ui::Host& h, ui::Canva
     offsetEdits = {&Edit34, &Edit35, &Edit37, &Edit38, &Edit39, &Edit40, &Edit41, &Edit42, &Edit43, &Edit44};
     buildLayout();
     bindHandlers();
+    // Commands and options whose effect belongs to parts not built yet: the
+    // empty handlers, and menu marks that nothing reads.
+    for (ui::Control* c : std::initializer_list<ui::Control*>{
+             &NOTSTOP1, &IsStopwheN1, &IsStop1, &IaStop1, &IsStopwheniCX1,
+             &Dontshow1, &zaplambdX1, &Vnacalo1, &Estobr1, &WriteLOGfile1})
+        c->built = false;
+    markLayout();
 }
 
 namespace {
@@ -110,6 +117,8 @@ void TForm1::buildLayout() {
     place(CheckBox33, &GroupBoxView, 128, 64, 80, 17);
     place(Button116, &GroupBoxView, 32, 64, 60, 20);
     place(LabelG, &GroupBoxView, 160, 13, 12, 16);
+    place(ImageView, &GroupBoxView, 160, 32, 28, 28);
+    ImageView.copyOf = picture;
     place(Button16, &GroupBoxView, 0, 0, 60, 25);
     Button16.setVisible(false);
     RadioGroup9.items = {"0", "1"};
@@ -196,6 +205,10 @@ void TForm1::buildLayout() {
         caps[k]->fontPixels = 10;
         place(*memos[k], nullptr, 384 + 106 * k, 456, 104, 300);
     }
+    // Their text as laid out; the first "Clear" empties them.
+    RichEdit4.setLines({"\"resolution\" table", "for 0 (-0)"});
+    RichEdit5.setLines({"\"resolution\" table", "for 1 (-1)"});
+    RichEdit6.setLines({"\"resolution\" table", "for 2 (-2)"});
 
     // The summary, statistics and debug labels are not part of the delivered layout.
     place(GroupBox5, nullptr, 944, 420, 185, 300);

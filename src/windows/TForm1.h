@@ -133,6 +133,7 @@ public:
     ui::CheckBox CheckBox33{this, "CheckBox33", "Ordinary"};
     ui::Button Button116{this, "Button116", "All"};
     ui::Label LabelG{this, "LabelG", "G"};
+    ui::Image ImageView{this, "ImageView"};  // a small stretched copy of the picture
     ui::Button Button16{this, "Button16", "V N 16"};
     ui::RadioGroup RadioGroup9{this, "RadioGroup9", "napr-nal"};
     ui::RadioGroup RadioGroup11{this, "RadioGroup11", "vniz-vverh"};
@@ -146,7 +147,7 @@ public:
     ui::CheckBox CheckBox44{this, "CheckBox44", "Ri or Dr"};
     ui::Label LabelCheck{this, "LabelCheck", "Check"};
     ui::Label Label57{this, "Label57", "X"};
-    ui::Button Button3{this, "Button3", "Show (3)"};
+    ui::Button Button3{this, "Button3", "Пок (3)"};
     ui::Button Button33{this, "Button33", "Button33"};
     ui::Button Button46{this, "Button46", "Button46"};
     ui::Button Button50{this, "Button50", "50"};
@@ -391,6 +392,9 @@ public:
     double trialChainMs = 15;
     void refreshOffsetDisplay();
     bool theoryWarning(const engine::Ambiguity& a);
+
+    // The pointer's previous position over the picture (FormMouseMove).
+    int lastMouseX = 0, lastMouseY = 0;
 
     // What the headless runner and the tests watch.
     run::Evaluation evaluation;  // as the panel shows it ("Clear" zeroes it)

@@ -15,6 +15,7 @@ TForm10::TForm10() : ui::Form("Form10", "Correct- incorrect mask") {
     Click121.onClick = [this] { Click121Click(); };
     onShow = [this] { FormShow(); };
     onMouseDown = [this](int button, int x, int y) { FormMouseDown(button, x, y); };
+    markLayout();
 }
 
 // Nothing to reset: the window keeps no hidden controls and its picture is

@@ -21,6 +21,7 @@ TForm2::TForm2() : ui::Form("Form2", "About") {
     Label10.at(16, 220, 560, 18);
     Button1.at(262, 248, 75, 25);
     Button1.onClick = [this] { Button1Click(); };
+    markLayout();
 }
 
 void TForm2::Button1Click() { visible = false; }

@@ -123,7 +123,8 @@ TEST_F(ScriptTest, PrintShowsEachKindAsSetTakesIt) {
               "model.ringLength=11\nmodel.testOffsets[3]=1\nmodel.plotScaleX=0.8\n"
               "model.testTables[4][0]=255\nForm2.visible=0\nForm2.visible=1\n"
               "CheckBox34.enabled=0\nButton8.visible=0\nEdit1.caption=\n");
-    const Outcome memo = script("set RichEdit5 \"x\\n\\ny z\"\nprint RichEdit5\nprint RichEdit6\n");
+    const Outcome memo =
+        script("set RichEdit5 \"x\\n\\ny z\"\nprint RichEdit5\nclick Button124\nprint RichEdit6\n");
     EXPECT_EQ(memo.out, "RichEdit5[0]=x\nRichEdit5[1]=\nRichEdit5[2]=y z\n") << "an empty memo prints no line";
 }
 

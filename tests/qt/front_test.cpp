@@ -184,6 +184,18 @@ TEST_F(FrontTest, PictureMouseReachesTheFormInPictureCoordinates) {
     EXPECT_EQ(f().m.primaryRow[3], before3);
 }
 
+TEST_F(FrontTest, TheViewGroupShowsASmallCopyOfThePicture) {
+    QWidget* copy = app->mainWindow->binder().widget(&f().ImageView);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->isVisible());
+    EXPECT_EQ(copy->geometry(), QRect(160, 32, 28, 28));
+    app->picture.brushColor = ui::rgb(200, 0, 0);
+    app->picture.brushStyle = ui::BrushStyle::Solid;
+    app->picture.fillRect(0, 0, 1000, 800);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return copy->grab().toImage().pixelColor(14, 14) == QColor(200, 0, 0); }, 3000))
+        << "the copy follows the picture";
+}
+
 TEST_F(FrontTest, SavePictureWritesThePictureAsPng) {
     const QString base = shotPath("saved-picture");
     QFile::remove(base + ".png");
@@ -197,69 +209,93 @@ TEST_F(FrontTest, SavePictureWritesThePictureAsPng) {
     EXPECT_EQ(saved.pixel(500, 400), qRgb(1, 2, 3));
 }
 
-// Opens a modal window through its menu item and runs `whileOpen` inside
-// the dialog's own event loop; the dialog is rejected after that at the latest.
-bool withModal(QAction* item, const std::function<void(QDialog&)>& whileOpen) {
-    bool opened = false;
+// Opens a window through its menu item and runs `whileOpen` while it is
+// shown (also when opening blocks in an event loop of its own); the dialog is
+// rejected after that at the latest.
+bool withDialog(QAction* item, const std::function<void(QDialog&)>& whileOpen) {
+    bool opened = false, done = false;
     // Local timers: nothing of this call can fire into a later test.
     QTimer inside, guard;
     inside.setSingleShot(true);
     guard.setSingleShot(true);
     QObject::connect(&inside, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        opened = true;
-        whileOpen(*dialog);
-        if (dialog->isVisible()) dialog->reject();
+        QDialog* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) dialog = d;
+        if (dialog) {
+            opened = true;
+            whileOpen(*dialog);
+            if (dialog->isVisible()) dialog->reject();
+        }
+        done = true;
     });
-    QObject::connect(&guard, &QTimer::timeout, [] {  // never hang on a window that did not close
-        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    QObject::connect(&guard, &QTimer::timeout, [&] {  // never hang on a window that did not close
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog*>(w) && w->isVisible()) w->close();
+        done = true;
     });
     inside.start(300);
-    guard.start(5000);
+    guard.start(15000);
     item->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 20000));
     return opened;
 }
 
-TEST_F(FrontTest, MenuOpensTheReferenceTableAndTheAboutWindowModally) {
-    // Timers do not tick inside the modal window.
-    f().Timer11.setEnabled(true);
-    const auto trials = f().m.testTrialCount;
+TEST_F(FrontTest, TableAndAboutOpenModallyWhileTheTestRunsOn) {
+    f().Button125.click();  // "Start test"
+    // The run goes on: steps are taken (one per tick while the picture is drawn).
+    const auto runsWhileOpen = [&] {
+        const auto trial = f().m.testTrialCount;
+        const auto step = f().m.stepCount;
+        return QTest::qWaitFor([&] { return f().m.testTrialCount != trial || f().m.stepCount > step + 5; }, 5000);
+    };
     QImage table, inside;
     QString title;
-    ASSERT_TRUE(withModal(app->mainWindow->binder().action(&f().showCHANGE21), [&](QDialog& d) {
+    bool modal = false, ran = false;
+    ASSERT_TRUE(withDialog(app->mainWindow->binder().action(&f().showCHANGE21), [&](QDialog& d) {
         title = d.windowTitle();
-        table = d.grab().toImage();
-        // A press on the margin right of the picture draws the green cross lines.
+        modal = d.isModal() || d.windowModality() != Qt::NonModal;
+        ran = runsWhileOpen();
         auto& dialog = static_cast<qt::FormDialog&>(d);
+        EXPECT_TRUE(d.grab().toImage().save(shotPath("reference-table.png")));
+        table = dialog.client()->grab().toImage();
+        // A press on the margin right of the picture draws the green cross
+        // lines, over the picture as well.
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(685, 100), dialog.client()->mapToGlobal(QPointF(685, 100)),
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(dialog.client(), &press);
-        inside = dialog.client()->grab().toImage();
         QTest::qWait(100);
+        inside = dialog.client()->grab().toImage();
     }));
-    EXPECT_EQ(f().m.testTrialCount, trials);
-    f().Timer11.setEnabled(false);
+    EXPECT_TRUE(ran) << "the test goes on while the reference table is open";
+    EXPECT_TRUE(modal);
     EXPECT_EQ(title, "Correct- incorrect mask");
     EXPECT_FALSE(app->form10->visible);
-    EXPECT_TRUE(table.save(shotPath("reference-table.png")));
     EXPECT_GE(distinctColours(table), 6);
     ASSERT_FALSE(inside.isNull());
-    EXPECT_EQ(qt::fromQColor(app->form10Picture->image().pixelColor(685, 300)), ui::rgb(0, 128, 0));
-    EXPECT_EQ(inside.pixelColor(685, 300), QColor(0, 128, 0));
-    EXPECT_NE(inside.pixelColor(690, 300), QColor(0, 128, 0));
+    EXPECT_TRUE(inside.save(shotPath("reference-table-margin-press.png")));
+    const QColor green(0, 128, 0);
+    for (const QPoint p : {QPoint(685, 300), QPoint(685, 20), QPoint(200, 100), QPoint(419, 100), QPoint(5, 100)})
+        EXPECT_EQ(inside.pixelColor(p), green) << p.x() << "," << p.y();
+    EXPECT_NE(inside.pixelColor(690, 300), green);
+    EXPECT_NE(inside.pixelColor(200, 110), green) << "the picture shows beside the lines";
+    EXPECT_EQ(inside.pixelColor(200, 110), table.pixelColor(200, 110));
 
     // Its "OK" hides the About form, which closes the dialog.
     bool closedByOk = false;
-    ASSERT_TRUE(withModal(app->mainWindow->binder().action(&f().F11), [&](QDialog& d) {
+    ran = false;
+    ASSERT_TRUE(withDialog(app->mainWindow->binder().action(&f().F11), [&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "About");
+        ran = runsWhileOpen();
         EXPECT_TRUE(d.grab().toImage().save(shotPath("about.png")));
         for (QPushButton* b : d.findChildren<QPushButton*>())
             if (b->text() == "OK") QTest::mouseClick(b, Qt::LeftButton);
         closedByOk = !d.isVisible();
     }));
+    EXPECT_TRUE(ran) << "the test goes on while the About window is open";
     EXPECT_TRUE(closedByOk);
     EXPECT_FALSE(app->form2->visible);
+    f().Button126.click();  // "Stop"
 }
 
 TEST_F(FrontTest, StartTestFillsTheCounts) {

@@ -21,3 +21,30 @@ TEST(Form1Menu, TableAndF1OpenTheirWindows) {
     for (const ui::MenuItem* item : app.form->View1.children)
         EXPECT_EQ(item->visible(), item == &app.form->showCHANGE21) << item->caption();
 }
+
+// What the layout hides is recorded apart from what a command hides later,
+// and commands not built yet are known as such (a front end offers the
+// hidden ones in its experiments mode).
+TEST(Form1Layout, RecordsWhatItHidesAndWhatIsNotBuilt) {
+    windows::HeadlessApp app;
+    app.form->show();
+    for (const ui::Form* w : app.windows) EXPECT_TRUE(w->layoutMarked()) << w->name;
+    windows::TForm1& f = *app.form;
+    for (const ui::Control* c : std::initializer_list<const ui::Control*>{
+             &f.GroupBoxStep, &f.Manage, &f.GroupBoxTheory, &f.GroupBox5, &f.File21, &f.Initial1, &f.NOTSTOP1,
+             &f.Button3, &f.Button127, &f.CheckBox8, &f.Edit6})
+        EXPECT_TRUE(c->hiddenInLayout) << c->name;
+    for (const ui::Control* c : std::initializer_list<const ui::Control*>{
+             &f.GroupBoxDWork, &f.Button129, &f.showCHANGE21, &f.View1, &f.RichEdit3, &f.Button1, &f.Label25})
+        EXPECT_FALSE(c->hiddenInLayout) << c->name << " is shown, or stands in a hidden group";
+    // "Npoint" 4 hides the fifth offset field: a command's doing, not the layout's.
+    EXPECT_FALSE(f.Edit39.visible());
+    EXPECT_FALSE(f.Edit39.hiddenInLayout);
+
+    for (const ui::Control* c : std::initializer_list<const ui::Control*>{
+             &f.Button103, &f.IsStop1, &f.WriteLOGfile1})
+        EXPECT_FALSE(ui::commandBuilt(*c)) << c->name;
+    for (const ui::Control* c : std::initializer_list<const ui::Control*>{
+             &f.Button50, &f.Button5, &f.Button98, &f.Button58, &f.Button6, &f.notpaint1, &f.Timer101, &f.File21, &f.CheckBox42, &f.Label57})
+        EXPECT_TRUE(ui::commandBuilt(*c)) << c->name;
+}

@@ -117,6 +117,48 @@ TEST_F(Form1Test, InstructionMemoLines) {
     EXPECT_FALSE(f.RichEdit3.visible());
 }
 
+// The result memos read as laid out until "Clear" empties them; start-up
+// resets the tables but not the memos.
+TEST_F(Form1Test, ResultMemosShowTheirLayoutTextUntilClear) {
+    const std::pair<ui::Memo*, const char*> memos[] = {
+        {&f.RichEdit4, "for 0 (-0)"}, {&f.RichEdit5, "for 1 (-1)"}, {&f.RichEdit6, "for 2 (-2)"}};
+    for (const auto& [memo, second] : memos)
+        EXPECT_EQ(memo->lines(), (std::vector<std::string>{"\"resolution\" table", second})) << memo->name;
+    f.Button124.click();
+    for (const auto& [memo, second] : memos) EXPECT_TRUE(memo->lines().empty()) << memo->name;
+}
+
+TEST_F(Form1Test, LayoutDetailsOfTheHiddenShowButtonAndTheViewGroup) {
+    EXPECT_EQ(f.Button3.caption(), "Пок (3)");
+    EXPECT_FALSE(f.Button3.visible());
+    // The small stretched copy of the picture stands in "VIEW" under the "G".
+    EXPECT_EQ(f.ImageView.parent, &f.GroupBoxView);
+    EXPECT_EQ(f.ImageView.left, 160);
+    EXPECT_EQ(f.ImageView.top, 32);
+    EXPECT_EQ(f.ImageView.copyOf, f.picture);
+    EXPECT_TRUE(f.ImageView.visible());
+}
+
+// The windows exist from start-up on, created in the program's order; only
+// the main window is shown.
+TEST(Form1StartUp, AllWindowsAreCreatedInOrder) {
+    WorkDir dir;
+    windows::HeadlessApp app;
+    app.form->show();
+    std::vector<std::string> names, captions;
+    for (const ui::Form* w : app.windows) {
+        names.push_back(w->name);
+        captions.push_back(w->caption);
+        EXPECT_EQ(w->visible, w == app.form.get()) << w->name;
+        if (w != app.form.get()) {
+            EXPECT_EQ(w->host, &app.host) << w->name;
+        }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Form1", "Form2", "Form4", "Form8", "Form10", "Form16", "Form17"}));
+    EXPECT_EQ(captions[2], "Help");
+    EXPECT_EQ(captions[3], "");
+}
+
 TEST(Form1StartUp, WithoutTheCAFolderNothingIsWritten) {
     WorkDir dir(false);
     std::filesystem::remove_all("CA");

@@ -50,6 +50,8 @@ TEST_F(Form1Test, MouseMovementShowsThePointerAndReseedsOnlyWhenAsked) {
     f.FormMouseMove(12, 7);
     EXPECT_EQ(f.Label13.caption(), "2");
     EXPECT_EQ(f.Label14.caption(), "1");
+    EXPECT_EQ(f.lastMouseX, 12) << "the previous position is remembered";
+    EXPECT_EQ(f.lastMouseY, 7);
     EXPECT_EQ(m.random.state, state);
     f.randomize2.click();
     app.host.clockSeconds = 777;
