@@ -10,4 +10,8 @@ int surveyCommand(const std::vector<std::string>& args);
 // 1 also when an expect of the script failed.
 int scriptCommand(const std::vector<std::string>& args);
 
+// Every option of a command with its meaning and default.
+const char* dworkHelp();
+const char* surveyHelp();
+
 }  // namespace cli

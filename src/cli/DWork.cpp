@@ -42,6 +42,11 @@ DWorkResult readPanel(windows::TForm1& f) {
     r.points = f.m.testPointCount;
     for (int k = 0; k < f.m.testPointCount && k < model::kOffsets; ++k) r.offsets.push_back(f.m.testOffsets[k]);
     r.firstWarning = f.firstWarning;
+    if (f.firstAmbiguity) {
+        r.ambiguityTrial = f.firstAmbiguity->trial;
+        r.ambiguityRow = f.firstAmbiguity->row;
+        r.ambiguityCell = f.firstAmbiguity->cell;
+    }
     return r;
 }
 

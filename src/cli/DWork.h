@@ -41,6 +41,9 @@ struct DWorkResult {
     std::vector<int> offsets;
     std::string firstWarning;
     long long checkpointCount = -1;  // "=  0" after `checkpoint` trials (-1: not reached)
+    // The first ambiguity: the trial it came in, its row and cell (-1: none).
+    long long ambiguityTrial = -1;
+    int ambiguityRow = -1, ambiguityCell = -1;
 };
 
 // The points "Do from mask" derives for a mask (codes as the panel shows them).

@@ -263,8 +263,9 @@ bool resolve(windows::HeadlessApp& app, const std::string& name, Target& t, std:
         }
     }
     if (k == 0 && parts.size() == 1 && parts[0] == "status") {
+        // The status bar's message, not the permanent area at its right end.
         for (ui::Control* c : t.form->controls)
-            if (dynamic_cast<ui::StatusBar*>(c)) t.control = c;
+            if (auto* bar = dynamic_cast<ui::StatusBar*>(c); bar && !bar->permanent && !t.control) t.control = c;
         k = 1;
     }
     if (k < parts.size() && !t.control) {

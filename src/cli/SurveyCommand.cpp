@@ -67,6 +67,25 @@ bool writePng(const std::string& path, const std::vector<SurveyResult>& results)
 
 }  // namespace
 
+const char* surveyHelp() {
+    return "usage: zoo2d3-cli survey [OPTION...]\n"
+           "The D Work test with \"Do from mask\" for every cell of the table of masks (left code =\n"
+           "column, right code = row, odd codes 1..39, left >= right), compared with the reference.\n"
+           "Prints the table as Markdown and a summary line.\n"
+           "\n"
+           "  --trials N           trials per cell, at least 1 (default 20000)\n"
+           "  --jobs N             worker threads, 1..4096 (default: all cores)\n"
+           "  --cells L/R,...      only these cells (default: all 210)\n"
+           "  --shard K/N          every N-th cell from the K-th, 1 <= K <= N (default 1/1)\n"
+           "  --jsonl FILE         write one JSON line per cell, each as soon as the cell is done\n"
+           "  --resume FILE        skip the cells FILE already holds and append the others to it\n"
+           "                       (a missing FILE starts it); the table shows both\n"
+           "  --png FILE.png       draw the table like the reference table (needs a build with Qt)\n"
+           "  --from FILE...       render JSON lines of earlier runs without computing; a cell given\n"
+           "                       twice must have the same result\n"
+           "  -h, --help           print this help\n";
+}
+
 int surveyCommand(const std::vector<std::string>& args) {
     long long trials = 20000;
     long long jobs = static_cast<long long>(std::max(1u, std::thread::hardware_concurrency()));
@@ -77,12 +96,19 @@ int surveyCommand(const std::vector<std::string>& args) {
     std::vector<std::string> fromFiles;
     for (std::size_t k = 0; k < args.size(); ++k) {
         const std::string& a = args[k];
+        if (a == "--help" || a == "-h") {
+            std::fputs(surveyHelp(), stdout);
+            return 0;
+        }
         if (a == "--from") {
             while (k + 1 < args.size() && args[k + 1].rfind("--", 0) != 0) fromFiles.push_back(args[++k]);
             if (fromFiles.empty()) return fail("--from needs at least one file");
             continue;
         }
         if (a.rfind("--", 0) != 0) return fail("unexpected argument '" + a + "'");
+        if (a != "--trials" && a != "--jobs" && a != "--cells" && a != "--shard" && a != "--jsonl" && a != "--png" &&
+            a != "--resume")
+            return fail("unknown option " + a);
         if (k + 1 >= args.size()) return fail("option " + a + " needs a value");
         const std::string& v = args[++k];
         if (a == "--trials" || a == "--jobs") {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include <QAction>
+#include <QKeySequence>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -462,7 +463,8 @@ FormBinder::Binding& FormBinder::bind(ui::Control* c) {
         };
     } else if (dynamic_cast<ui::StatusBar*>(c) && statusBar_) {
         auto* w = new QLabel(statusBar_);
-        statusBar_->addWidget(w, 1);
+        if (static_cast<ui::StatusBar*>(c)->permanent) statusBar_->addPermanentWidget(w);
+        else statusBar_->addWidget(w, 1);
         b.widget = w;
         b.inStatusBar = true;
         b.sync = [w, c] { w->setText(q(c->caption())); };
@@ -504,7 +506,8 @@ FormBinder::Binding& FormBinder::bind(ui::Control* c) {
     // Presses on a control belong to the control, never to the picture below.
     b.widget->setAttribute(Qt::WA_NoMousePropagation, true);
     if (!b.built) b.widget->setToolTip(QString::fromLatin1(kNotBuiltTip));
-    else if (options_.nameTips) b.widget->setToolTip(q(c->name));
+    else if (options_.nameTips) b.widget->setToolTip(q(c->hint.empty() ? c->name : c->name + ": " + c->hint));
+    else if (!c->hint.empty()) b.widget->setToolTip(q(c->hint));
     return b;
 }
 
@@ -536,6 +539,12 @@ void FormBinder::buildMenuItem(ui::MenuItem* item, QMenuBar* bar, QMenu* menu) {
         }
     }
     if (!b.built) a->setToolTip(QString::fromLatin1(kNotBuiltTip));
+    if (!item->shortcut.empty()) {
+        a->setShortcut(QKeySequence(q(item->shortcut)));
+        // The key works from anywhere in the window, also while the menu is closed.
+        a->setShortcutContext(Qt::WindowShortcut);
+        if (bar && bar->parentWidget()) bar->parentWidget()->addAction(a);
+    }
     b.action = a;
     b.sync = [a, item] {
         if (a->isSeparator()) return;
@@ -565,6 +574,10 @@ void FormBinder::refresh(Binding& b) {
         }
         w->setEnabled(c->enabled() && b.built);
         w->setVisible(c->visible());
+        // A field a command refused is framed in red until it is corrected.
+        const QString marked = QStringLiteral("border: 2px solid red;");
+        if (c->marked() && w->styleSheet() != marked) w->setStyleSheet(marked);
+        else if (!c->marked() && !w->styleSheet().isEmpty() && w->styleSheet() == marked) w->setStyleSheet({});
         if (b.memoTimer && b.memoStale && !b.memoTimer->isActive()) b.memoTimer->start();
     }
     syncing_ = false;

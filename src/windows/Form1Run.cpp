@@ -39,6 +39,7 @@ void TForm1::Timer101Click() {
 bool TForm1::theoryWarning(const engine::Ambiguity& a) {
     ++ambiguityBoxes;
     if (firstWarning.empty()) firstWarning = a.text;
+    noteAmbiguity(a);
     if (a.points == 4) {
         // The test stops before the box is shown.
         Timer1.setEnabled(false);

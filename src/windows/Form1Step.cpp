@@ -56,6 +56,7 @@ void TForm1::closeRun() {
     showSummary(engine::endOfRunSummary(m));
     if (m.testRunning == 1) {
         ++finishedTrials;
+        noteTrialEnd();
         if (onTrialFinished) onTrialFinished();
     }
 }

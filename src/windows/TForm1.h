@@ -3,6 +3,7 @@
 // Handlers orchestrate; what they compute lives in the layers below.
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Record.h"
@@ -10,6 +11,8 @@
 #include "engine/Theory.h"
 #include "model/Model.h"
 #include "run/DWork.h"
+#include "run/Inputs.h"
+#include "run/RunState.h"
 #include "ui/Ui.h"
 #include "view/Draw.h"
 
@@ -404,7 +407,36 @@ public:
     std::int64_t finishedTrials = 0;  // end-of-run evaluations of the D Work test
     std::function<void()> onTrialFinished;
 
+    // ---- the user's side: checked input, the run state, help ------------------
+    // (Form1Inputs.cpp: refusals and the run state; Form1Help.cpp: tooltips, F1.)
+    // The run state at the right end of the status bar, refreshed by its
+    // timer while the test runs and at once by the commands that change it.
+    ui::StatusBar RunState{this, "RunState"};
+    ui::Timer TimerRunState{scheduler, "TimerRunState", 250};
+    struct AmbiguitySeen {
+        long long trial = 0;
+        int row = 0, cell = 0;
+    };
+    std::optional<AmbiguitySeen> firstAmbiguity;  // the first of the window's life
+    std::optional<AmbiguitySeen> brokenAt;        // shown until Clear, Start test or Do from mask
+    run::ZeroWatch zeroWatch;
+    // "Start test", Random and the batch mode refuse to start from a field
+    // that makes no sense: the status bar names the field and its range and
+    // the field is marked until it is corrected. True when refused.
+    bool refuseStart();
+    bool refuseRandom();
+    bool refuseBatch();
+    void refreshRunState();
+    bool offsetsAreTheMasks() const;
+    void noteAmbiguity(const engine::Ambiguity& a);
+    void noteTrialEnd();
+    void TimerRunStateTimer();
+    void addHints();
+    // ---- end of the user's side ------------------------------------------------
+
 private:
+    void bindUserSide();      // the user's side: wraps commands, tooltips
+    bool refuseFields(const std::vector<std::pair<ui::Edit*, run::FieldRange>>& fields);
     void buildLayout();
     void bindHandlers();
     void buildRingLayout();   // ring experiments

@@ -99,8 +99,9 @@ TEST(CliResults, TestRunsLeaveTheReplayFileAlone) {
 }
 
 TEST(CliArguments, HugeSpansRunWithoutOverflow) {
+    // A negative span makes no sense and is refused (cli_conventions_test).
     testing_support::WorkDir dir;
-    for (const char* span : {"2147483647", "-2147483648"}) {
+    for (const char* span : {"2147483647"}) {
         const auto r = runCli(std::string("dwork --trials 200 --b-span ") + span);
         EXPECT_EQ(r.status, 0) << span << ": " << r.output;
     }
