@@ -67,7 +67,7 @@ SurveyResult surveyCell(const SurveyCell& cell, long long trials) {
 }
 
 std::vector<SurveyResult> runSurvey(const std::vector<SurveyCell>& cells, long long trials, int jobs,
-                                    const SurveyProgress& progress) {
+                                    const SurveyProgress& progress, const SurveyFinished& finished) {
     std::vector<SurveyResult> results(cells.size());
     // The largest neighbourhoods first, so that the long cells do not end the run alone.
     std::vector<std::size_t> order(cells.size());
@@ -85,6 +85,7 @@ std::vector<SurveyResult> runSurvey(const std::vector<SurveyCell>& cells, long l
             results[order[k]] = surveyCell(cells[order[k]], trials);
             std::lock_guard<std::mutex> hold(progressLock);
             ++done;
+            if (finished) finished(results[order[k]]);
             if (progress) progress(done, static_cast<int>(cells.size()));
         }
     };
@@ -187,15 +188,26 @@ std::string markdownTable(const std::vector<SurveyResult>& results) {
     for (const auto& r : results)
         at[static_cast<std::size_t>(view::maskCodeIndex(r.cell.right) * view::kMaskCodeCount +
                                     view::maskCodeIndex(r.cell.left))] = &r;
+    // Only the rows and columns that hold a cell.
+    std::vector<int> rows, cols;
+    for (int i = 0; i < view::kMaskCodeCount; ++i) {
+        bool inRow = false, inCol = false;
+        for (int j = 0; j < view::kMaskCodeCount; ++j) {
+            inRow = inRow || at[static_cast<std::size_t>(i * view::kMaskCodeCount + j)];
+            inCol = inCol || at[static_cast<std::size_t>(j * view::kMaskCodeCount + i)];
+        }
+        if (inRow) rows.push_back(i);
+        if (inCol) cols.push_back(i);
+    }
     std::ostringstream s;
     s << "| right \\ left |";
-    for (int i = 0; i < view::kMaskCodeCount; ++i) s << ' ' << view::maskCodeAt(i) << " |";
+    for (int i : cols) s << ' ' << view::maskCodeAt(i) << " |";
     s << "\n|---|";
-    for (int i = 0; i < view::kMaskCodeCount; ++i) s << "---|";
+    for (std::size_t i = 0; i < cols.size(); ++i) s << "---|";
     s << '\n';
-    for (int row = 0; row < view::kMaskCodeCount; ++row) {
+    for (int row : rows) {
         s << "| " << view::maskCodeAt(row) << " |";
-        for (int col = 0; col < view::kMaskCodeCount; ++col) {
+        for (int col : cols) {
             const SurveyResult* r = at[static_cast<std::size_t>(row * view::kMaskCodeCount + col)];
             s << ' ';
             if (r) {

@@ -37,9 +37,11 @@ std::vector<SurveyCell> shard(const std::vector<SurveyCell>& cells, int k, int n
 SurveyResult surveyCell(const SurveyCell& cell, long long trials);
 
 using SurveyProgress = std::function<void(int done, int total)>;
+// Told each result as its cell finishes (one at a time, in finishing order).
+using SurveyFinished = std::function<void(const SurveyResult&)>;
 // All cells on `jobs` threads; results in the order of `cells`.
 std::vector<SurveyResult> runSurvey(const std::vector<SurveyCell>& cells, long long trials, int jobs,
-                                    const SurveyProgress& progress = {});
+                                    const SurveyProgress& progress = {}, const SurveyFinished& finished = {});
 
 // How a computed cell stands against the reference table.
 Compare compareWithReference(const SurveyResult& r);
@@ -51,6 +53,7 @@ bool readJsonLines(const std::string& path, std::vector<SurveyResult>& out, std:
 bool parseJsonLine(const std::string& line, SurveyResult& r);
 
 view::MaskTable computedTable(const std::vector<SurveyResult>& results);
+// The rows and columns that hold a result (all of them for the whole table).
 std::string markdownTable(const std::vector<SurveyResult>& results);
 std::string summaryLine(const std::vector<SurveyResult>& results);
 

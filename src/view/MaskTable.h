@@ -81,6 +81,7 @@ constexpr int kTableGridLeft = 130, kTableGridTop = 70, kTableCell = 42;
 constexpr ui::Color kTableBrokenColor = ui::rgb(96, 96, 96);
 constexpr ui::Color kTableActsColor = ui::rgb(192, 192, 192);
 constexpr ui::Color kTableNewColor = ui::rgb(204, 0, 0);
+constexpr ui::Color kTableDiffersColor = ui::rgb(0, 0, 204);
 
 struct PixelRect {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // x2, y2 exclusive
@@ -97,6 +98,15 @@ PixelRect tableCellRect(int left, int right);
 // cells and the legend. Cells marked in `marks` have their count drawn in
 // kTableNewColor inside a frame of that colour.
 void drawMaskTable(ui::Canvas& canvas, const MaskTable& cells, const MaskMarks* marks = nullptr);
+
+// A computed table with its marks: new values (red frame, red count), cells
+// that differ from the reference (blue frame, the reference's value below),
+// counts still growing ("+" at the top left); the legend explains each.
+// Counts of four digits and more are set smaller so that they fit.
+struct SurveyMarks {
+    MaskMarks fresh, differs, growing;
+};
+void drawSurveyTable(ui::Canvas& canvas, const MaskTable& cells, const SurveyMarks& marks);
 
 // The reference table as the window shows it.
 inline void drawReferenceTable(ui::Canvas& canvas) { drawMaskTable(canvas, referenceTable()); }
