@@ -10,6 +10,7 @@
 
 #include "cli/DWork.h"
 #include "cli/Parse.h"
+#include "files/SurveyLines.h"
 #include "windows/Headless.h"
 
 namespace cli {
@@ -108,47 +109,15 @@ std::string toJsonLine(const SurveyResult& r) {
     return s.str();
 }
 
-namespace {
-
-// The raw value text of a key in a flat JSON object, or "" when absent.
-std::string field(const std::string& line, const std::string& key) {
-    const std::string pattern = "\"" + key + "\"";
-    auto at = line.find(pattern);
-    if (at == std::string::npos) return {};
-    at = line.find(':', at + pattern.size());
-    if (at == std::string::npos) return {};
-    ++at;
-    while (at < line.size() && line[at] == ' ') ++at;
-    if (at < line.size() && line[at] == '"') {
-        const auto end = line.find('"', at + 1);
-        return end == std::string::npos ? std::string() : line.substr(at, end - at + 1);
-    }
-    auto end = at;
-    while (end < line.size() && line[end] != ',' && line[end] != '}') ++end;
-    std::string v = line.substr(at, end - at);
-    while (!v.empty() && v.back() == ' ') v.pop_back();
-    return v;
-}
-
-
-}  // namespace
-
 bool parseJsonLine(const std::string& line, SurveyResult& r) {
-    long long left = 0, right = 0, points = 0, trials = 0;
-    if (!parseIntIn(field(line, "left"), 0, 63, left) || !parseIntIn(field(line, "right"), 0, 63, right) ||
-        !parseIntIn(field(line, "points"), 1, model::kMaxTablePoints, points) ||
-        !parseIntIn(field(line, "trials"), 0, LLONG_MAX, trials))
-        return false;
-    if (!view::MaskTable::valid(static_cast<int>(left), static_cast<int>(right))) return false;
-    const std::string broken = field(line, "broken"), growing = field(line, "growing"), c = field(line, "C");
-    if ((broken != "true" && broken != "false") || (growing != "true" && growing != "false")) return false;
-    r.cell = {static_cast<int>(left), static_cast<int>(right)};
-    r.points = static_cast<int>(points);
-    r.trials = trials;
-    r.broken = broken == "true";
-    r.growing = growing == "true";
-    if (r.broken) r.c = -1;
-    else if (!parseIntIn(c, 0, INT_MAX, r.c)) return false;
+    files::SurveyLine l;
+    if (!files::parseSurveyLine(line, l)) return false;
+    r.cell = {l.left, l.right};
+    r.points = l.points;
+    r.trials = l.trials;
+    r.broken = l.broken;
+    r.growing = l.growing;
+    r.c = l.c;
     r.reference = view::cellText(view::referenceCell(r.cell.left, r.cell.right));
     r.compare = compareWithReference(r);
     return true;

@@ -46,6 +46,7 @@ App::App(AppOptions opts) : options(std::move(opts)) {
         if (w != form1.get()) w->host = &host;
     form1->form2 = form2.get();
     form1->form10 = form10.get();
+    form1->attachMaskTable(*form10);
     form1->Savepicture1.onClick = [this] { savePicture(); };
 
     step("front end");

@@ -193,7 +193,19 @@ protected:
         render();
         p.drawImage(rect(), canvas_->image());
     }
-    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mousePressEvent(QMouseEvent* e) override {
+        e->accept();
+        if (!image_.onMouseDown || width() <= 0 || height() <= 0) return;
+        // Back from the stretched widget to the picture's pixels.
+        const QPointF p = e->position();
+        const int x = static_cast<int>(p.x() * image_.pictureWidth / width());
+        const int y = static_cast<int>(p.y() * image_.pictureHeight / height());
+        image_.mouseDown(buttonNumber(e->button()), x, y);
+        if (afterPress) afterPress();
+    }
+
+public:
+    std::function<void()> afterPress;
 
 private:
     void render() {
@@ -472,6 +484,9 @@ FormBinder::Binding& FormBinder::bind(ui::Control* c) {
         auto* w = new ImageWidget(*img, parent);
         b.widget = w;
         b.sync = [w] { w->invalidate(); };
+        w->afterPress = [this] {
+            if (afterUserAction) afterUserAction();
+        };
     } else if (dynamic_cast<ui::Label*>(c) || dynamic_cast<ui::StatusBar*>(c)) {
         auto* w = new QLabel(parent);
         w->setAlignment(Qt::AlignLeft | Qt::AlignTop);

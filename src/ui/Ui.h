@@ -238,6 +238,14 @@ public:
     // painting, and follows its changes.
     Canvas* copyOf = nullptr;
     void invalidate() { notify(); }
+    // A press on the picture, in picture pixels (the stretch undone).
+    std::function<void(int button, int x, int y)> onMouseDown;
+    void mouseDown(int button, int x, int y) {
+        if (onMouseDown) {
+            Dispatcher::Busy busy;
+            onMouseDown(button, x, y);
+        }
+    }
 };
 
 class MenuItem : public Control {

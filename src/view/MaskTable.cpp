@@ -322,4 +322,73 @@ void drawSurveyTable(ui::Canvas& cv, const MaskTable& cells, const SurveyMarks& 
     legend(cv, true);
 }
 
+Measured compareMeasured(const MeasuredCell& m) {
+    const MaskCell ref = referenceCell(m.left, m.right);
+    if (ref.kind == MaskCell::Kind::Broken) return m.broken ? Measured::Same : Measured::Differs;
+    if (ref.kind != MaskCell::Kind::Acts || m.broken) return Measured::Differs;
+    if (!ref.known()) return m.points == ref.n ? Measured::New : Measured::Differs;
+    return (m.points == ref.n && m.c == ref.c) ? Measured::Same : Measured::Differs;
+}
+
+void drawMeasured(ui::Canvas& cv, const std::vector<MeasuredCell>& cells) {
+    cv.penMode = ui::PenMode::Copy;
+    for (const MeasuredCell& m : cells) {
+        if (!MaskTable::valid(m.left, m.right)) continue;
+        const PixelRect r = tableCellRect(m.left, m.right);
+        const Measured how = compareMeasured(m);
+        const std::string value = m.broken ? "#" : std::to_string(m.points) + "/" + std::to_string(m.c);
+        const int pixels = std::min(10, (kTableCell - 4) * 10 / (6 * static_cast<int>(value.size())));
+        const bool dark = referenceCell(m.left, m.right).kind == MaskCell::Kind::Broken;
+        // A white strip at the bottom carries the measured value.
+        fill(cv, r.x1 + 2, r.y2 - 12, r.x2 - 1, r.y2 - 1, ui::kWhite);
+        text(cv, r.x1 + (kTableCell - textWidth(value, pixels, true)) / 2, r.y2 - 12, value,
+             how == Measured::Differs ? kTableNewColor : kTableDiffersColor, pixels, true);
+        if (how == Measured::Differs) frame(cv, r.x1 + 1, r.y1 + 1, r.x2, r.y2, kTableNewColor);
+        if (m.growing) text(cv, r.x1 + 4, r.y1 + 1, "+", dark ? ui::kWhite : kTableNewColor, 13, true);
+    }
+    // The legend, in the blank part below the diagonal above the table's own.
+    const int x1 = kTableGridLeft + 16, y1 = kTableGridTop + 9 * kTableCell + 10;
+    const int x2 = x1 + 380, y2 = y1 + 112;
+    cv.penColor = ui::kBlack;
+    cv.penWidth = 1;
+    cv.penStyle = ui::PenStyle::Solid;
+    cv.brushStyle = ui::BrushStyle::Solid;
+    cv.brushColor = ui::kWhite;
+    cv.rectangle(x1, y1, x2, y2);
+    text(cv, x1 + 12, y1 + 8, "Survey results (measured)", ui::kBlack, 14, true);
+    int y = y1 + 32;
+    text(cv, x1 + 12, y, "81", kTableDiffersColor, 12, true);
+    text(cv, x1 + 56, y, "measured value, as the reference", ui::kBlack, 13);
+    y += 24;
+    fill(cv, x1 + 12, y - 2, x1 + 34, y + 18, kTableActsColor);
+    frame(cv, x1 + 12, y - 2, x1 + 34, y + 18, kTableNewColor);
+    text(cv, x1 + 56, y, "measured value differs from the reference", ui::kBlack, 13);
+    y += 26;
+    text(cv, x1 + 16, y - 2, "+", kTableNewColor, 16, true);
+    text(cv, x1 + 56, y, "still growing: not settled", ui::kBlack, 13);
+}
+
+void drawHighlight(ui::Canvas& cv, int left, int right) {
+    if (!MaskTable::valid(left, right)) return;
+    const PixelRect r = tableCellRect(left, right);
+    cv.penMode = ui::PenMode::Copy;
+    cv.penColor = kTableHighlightColor;
+    cv.penWidth = 4;
+    cv.penStyle = ui::PenStyle::Solid;
+    cv.brushStyle = ui::BrushStyle::Clear;
+    cv.rectangle(r.x1 + 2, r.y1 + 2, r.x2 - 1, r.y2 - 1);
+    cv.penWidth = 1;
+    cv.brushStyle = ui::BrushStyle::Solid;
+}
+
+bool cellAt(int x, int y, int& left, int& right) {
+    if (x < kTableGridLeft || y < kTableGridTop) return false;
+    const int col = (x - kTableGridLeft) / kTableCell, row = (y - kTableGridTop) / kTableCell;
+    if (col >= kMaskCodeCount || row >= kMaskCodeCount) return false;
+    if (!MaskTable::valid(maskCodeAt(col), maskCodeAt(row))) return false;
+    left = maskCodeAt(col);
+    right = maskCodeAt(row);
+    return true;
+}
+
 }  // namespace view

@@ -6,6 +6,7 @@
 // window "Correct- incorrect mask" and any table computed by a survey.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "ui/Canvas.h"
 
@@ -107,6 +108,28 @@ struct SurveyMarks {
     MaskMarks fresh, differs, growing;
 };
 void drawSurveyTable(ui::Canvas& canvas, const MaskTable& cells, const SurveyMarks& marks);
+
+// Measured values shown beside the reference values of the table.
+struct MeasuredCell {
+    int left = 0, right = 0;
+    int points = 0;
+    long long c = -1;  // -1: broken
+    bool broken = false;
+    bool growing = false;
+};
+// How a measured cell stands against the reference: the same, differs, or a
+// count where the reference has "?".
+enum class Measured { Same, Differs, New };
+Measured compareMeasured(const MeasuredCell& m);
+// Over a drawn reference table: each measured value small at the bottom of
+// its cell (blue when it agrees, red when it differs, "#" for broken), a red
+// frame on a difference, "+" on a count still growing, and a legend box.
+void drawMeasured(ui::Canvas& canvas, const std::vector<MeasuredCell>& cells);
+// A frame around one cell (the mask in use), when the codes name a cell.
+constexpr ui::Color kTableHighlightColor = ui::rgb(0, 160, 0);
+void drawHighlight(ui::Canvas& canvas, int left, int right);
+// The cell under a point of the picture: false outside the grid's cells.
+bool cellAt(int x, int y, int& left, int& right);
 
 // The reference table as the window shows it.
 inline void drawReferenceTable(ui::Canvas& canvas) { drawMaskTable(canvas, referenceTable()); }

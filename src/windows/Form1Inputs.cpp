@@ -6,7 +6,9 @@
 
 #include "run/DWork.h"
 #include "run/Inputs.h"
+#include "setup/Setup.h"
 #include "windows/TForm1.h"
+#include "windows/TForm10.h"
 
 namespace windows {
 
@@ -170,6 +172,24 @@ void TForm1::bindUserSide() {
     };
     addHints();
     refreshRunState();
+}
+
+void TForm1::pickMaskFromTable(int left, int right) {
+    for (int d = 0; d < 6; ++d) {
+        leftPanel[d]->setChecked((left >> d) & 1);
+        rightPanel[d]->setChecked((right >> d) & 1);
+    }
+    StatusBar1.setSimpleText("Mask " + std::to_string(left) + "/" + std::to_string(right) +
+                             " from the table: press Do from mask");
+    refreshRunState();
+}
+
+void TForm1::attachMaskTable(TForm10& table) {
+    table.onPickMask = [this](int left, int right) { pickMaskFromTable(left, right); };
+    table.currentMask = [this] {
+        const setup::MaskCodes c = setup::maskCodes(panelBits(true), panelBits(false));
+        return std::pair<int, int>(c.left, c.right);
+    };
 }
 
 }  // namespace windows

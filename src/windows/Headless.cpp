@@ -16,6 +16,7 @@ HeadlessApp::HeadlessApp(ui::Canvas* canvas) : model(std::make_unique<model::Mod
         if (w != form.get()) w->host = &host;
     form->form2 = about.get();
     form->form10 = maskTable.get();
+    form->attachMaskTable(*maskTable);
     form->pictureShown = canvas != nullptr;
     form->trialChainMs = 0;
 }

@@ -18,6 +18,8 @@
 
 namespace windows {
 
+class TForm10;
+
 class TForm1 : public ui::Form {
 public:
     TForm1(model::Model& model, ui::Scheduler& scheduler, ui::Host& host, ui::Canvas& canvas);
@@ -432,6 +434,10 @@ public:
     void noteTrialEnd();
     void TimerRunStateTimer();
     void addHints();
+    // "Correct- incorrect mask": a click on a cell loads its mask into the panel,
+    // and the table frames the mask in use.
+    void attachMaskTable(TForm10& table);
+    void pickMaskFromTable(int left, int right);
     // ---- end of the user's side ------------------------------------------------
 
 private:
