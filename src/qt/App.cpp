@@ -100,7 +100,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string helpText() {
-    return "usage: zoo2d3 [--experiments] [Qt options]\n"
+    return "usage: zoo2d3 [--experiments] [Qt options] | --help | --version\n"
            "\n"
            "The desktop program: the D Work test, the picture and the reference table of masks.\n"
            "\n"
@@ -109,6 +109,7 @@ std::string helpText() {
            "                 Experiments > Hidden controls...), and every window opens from that\n"
            "                 menu. Commands not built yet are shown disabled.\n"
            "  --help, -h     Show this help and exit.\n"
+           "  --version      Show the version and exit.\n"
            "\n"
            "Qt's own options work as well, for example -platform offscreen or -style NAME.\n";
 }
