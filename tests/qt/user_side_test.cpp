@@ -12,6 +12,8 @@
 #include <QTest>
 
 #include "qt/App.h"
+#include "qt/Windows.h"
+#include "view/MaskTable.h"
 
 namespace {
 
@@ -94,6 +96,27 @@ TEST_F(UserSideTest, TheRunStateStandsAtTheRightEndOfTheStatusBar) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return state->text().startsWith("Test running"); }, 5000)) << state->text().toStdString();
     f().Button126.click();
     EXPECT_EQ(state->text(), "Idle");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UserSideTest, AClickOnTheTableLoadsThatMask) {
+    f().showCHANGE21.click();  // View > Table: the dialog opens and returns at once
+    qt::FormDialog& dialog = app->host.dialogFor(*app->form10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isVisible(); }, 3000));
+    QWidget* image = dialog.binder().widget(&app->form10->Image1);
+    ASSERT_NE(image, nullptr);
+    // The centre of the cell 7/1, from picture pixels to the stretched widget.
+    const view::PixelRect cell = view::tableCellRect(7, 1);
+    const QPoint at((cell.x1 + cell.x2) / 2 * image->width() / view::kTablePictureWidth,
+                    (cell.y1 + cell.y2) / 2 * image->height() / view::kTablePictureHeight);
+    QTest::mouseClick(image, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(f().Label107.caption(), "7");
+    EXPECT_EQ(f().Label108.caption(), "1");
+    EXPECT_TRUE(f().CheckBox5.checked());
+    dialog.reject();
 }
 
 }  // namespace
