@@ -346,9 +346,10 @@ void drawMeasured(ui::Canvas& cv, const std::vector<MeasuredCell>& cells) {
         if (how == Measured::Differs) frame(cv, r.x1 + 1, r.y1 + 1, r.x2, r.y2, kTableNewColor);
         if (m.growing) text(cv, r.x1 + 4, r.y1 + 1, "+", dark ? ui::kWhite : kTableNewColor, 13, true);
     }
-    // The legend, in the blank part below the diagonal above the table's own.
-    const int x1 = kTableGridLeft + 16, y1 = kTableGridTop + 9 * kTableCell + 10;
-    const int x2 = x1 + 380, y2 = y1 + 112;
+    // The legend, in the blank part below the diagonal above the table's own:
+    // rows 23 … 27 (indices 11 … 13), whose cells start at column 23.
+    const int x1 = kTableGridLeft + 16, y1 = kTableGridTop + 11 * kTableCell + 6;
+    const int x2 = x1 + 400, y2 = y1 + 112;
     cv.penColor = ui::kBlack;
     cv.penWidth = 1;
     cv.penStyle = ui::PenStyle::Solid;
