@@ -308,6 +308,10 @@ int surveyCommand(const std::vector<std::string>& args) {
             for (const SurveyCell& c : cells)
                 if (std::none_of(earlier.begin(), earlier.end(), [&](const SurveyResult& r) { return r.cell == c; }))
                     left.push_back(c);
+            // The table shows the cells asked for: lines of other cells stay in the file only.
+            std::erase_if(earlier, [&](const SurveyResult& r) {
+                return std::find(cells.begin(), cells.end(), r.cell) == cells.end();
+            });
             cells = left;
         }
         // The JSON lines are opened before computing and get each cell's line

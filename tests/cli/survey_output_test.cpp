@@ -69,6 +69,11 @@ TEST(SurveyOutput, ResumeSkipsTheCellsTheFileHoldsAndAppendsTheOthers) {
     const auto again = runCli("survey --cells 3/1,7/1,5/1 --trials 200 --resume r.jsonl");
     EXPECT_EQ(again.status, 0) << again.output;
     EXPECT_EQ(readAll("r.jsonl"), before);
+    // Lines of cells not asked for stay in the file but not in the table.
+    const auto subset = runCli("survey --cells 7/1 --trials 200 --resume r.jsonl");
+    EXPECT_EQ(subset.status, 0) << subset.output;
+    EXPECT_NE(subset.output.find("\n1 cells: 1 match"), std::string::npos) << subset.output;
+    EXPECT_EQ(readAll("r.jsonl"), before);
     // A missing file starts one.
     EXPECT_EQ(runCli("survey --cells 1/1 --trials 50 --resume new.jsonl").status, 0);
     EXPECT_EQ(linesOf(readAll("new.jsonl")).size(), 1u);
