@@ -46,6 +46,13 @@ bool TForm1::refuseFields(const Fields& fields) {
 }
 
 bool TForm1::refuseStart() {
+    // The tables need 3 .. 9 points ("Do from mask" with one or two boxes gives fewer).
+    const run::FieldRange np = pointCountRange();
+    if (!np.contains(m.testPointCount)) {
+        Label143.setMarked(true);
+        StatusBar1.setSimpleText(run::refusalText(np) + ", not " + std::to_string(m.testPointCount));
+        return true;
+    }
     Fields fields = {{&Edit45, run::testLengthBaseRange()},
                      {&Edit46, *rangeOf(*this, &Edit46)},
                      {&Edit47, run::testBSpanRange()},
@@ -71,7 +78,12 @@ bool TForm1::offsetsAreTheMasks() const {
     return run::sameOffsets(inUse, run::offsetsFromMask(panelBits(true), panelBits(false)));
 }
 
+run::FieldRange TForm1::pointCountRange() const {
+    return {"Np", model::kMinPoints, std::min(maxPointsFromMask, model::kMaxTablePoints)};
+}
+
 void TForm1::refreshRunState() {
+    if (Label143.marked() && pointCountRange().contains(m.testPointCount)) Label143.setMarked(false);
     run::RunStateInput in;
     in.running = m.testRunning == 1 && (Timer11.enabled() || Timer1.enabled());
     in.trial = m.testTrialCount;
@@ -153,11 +165,23 @@ void TForm1::bindUserSide() {
     checked.insert(checked.end(), offsetEdits.begin(), offsetEdits.end());
     for (ui::Edit* e : checked) {
         const bool offset = std::find(offsetEdits.begin(), offsetEdits.end(), e) != offsetEdits.end();
-        e->onChange = [this, e, offset, stored = e->onChange] {
+        const bool testField = e != &Edit1 && e != &Edit7;
+        const int point = offset ? static_cast<int>(std::find(offsetEdits.begin(), offsetEdits.end(), e) -
+                                                    offsetEdits.begin())
+                                 : -1;
+        e->onChange = [this, e, offset, testField, point, stored = e->onChange] {
             if (stored) stored();
-            if (e->marked()) {
-                const run::FieldRange r = *rangeOf(*this, e);
-                if (run::wholeNumberIn(e->text(), r.min, r.max)) e->setMarked(false);
+            // The trials write "Length =" and "NB=": nothing to check there unless marked.
+            if (!testField && !e->marked()) return;
+            const run::FieldRange r = *rangeOf(*this, e);
+            const bool fits = run::wholeNumberIn(e->text(), r.min, r.max).has_value();
+            if (e->marked() && fits) e->setMarked(false);
+            // Typed while the test runs: the test goes on (its next trials take
+            // the stored value), but the field says that it makes no sense.
+            const bool used = point < 0 || point < m.testPointCount;
+            if (testField && used && !fits && m.testRunning == 1 && (Timer11.enabled() || Timer1.enabled())) {
+                e->setMarked(true);
+                StatusBar1.setSimpleText(run::refusalText(r) + " (the running test takes it as it is)");
             }
             if (offset) refreshRunState();
         };

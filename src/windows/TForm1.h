@@ -429,6 +429,7 @@ public:
     bool refuseRandom();
     bool refuseBatch();
     void refreshRunState();
+    run::FieldRange pointCountRange() const;  // "Np": 3 .. the tables' largest
     bool offsetsAreTheMasks() const;
     void noteAmbiguity(const engine::Ambiguity& a);
     void noteTrialEnd();

@@ -197,3 +197,39 @@ TEST_F(Form1Test, RunStateIdleRunningBrokenAndTheOffsetsHint) {
 }
 
 }  // namespace
+
+namespace {
+
+using testing_support::Form1Test;
+
+TEST_F(Form1Test, StartTestRefusesAPointCountTheTablesCannotTake) {
+    // One mask box: "Do from mask" gives 2 points and selects no "Npoint" item.
+    clearMask();
+    f.CheckBox3.setChecked(true);
+    f.Button129.click();
+    ASSERT_EQ(m.testPointCount, 2);
+    f.Button125.click();
+    EXPECT_FALSE(f.Timer11.enabled());
+    EXPECT_EQ(f.StatusBar1.simpleText(), "Np must be a whole number from 3 to 9, not 2");
+    EXPECT_TRUE(f.Label143.marked());
+    f.CheckBox14.setChecked(true);
+    f.Button129.click();
+    EXPECT_FALSE(f.Label143.marked());
+    f.Button125.click();
+    EXPECT_TRUE(f.Timer11.enabled());
+}
+
+TEST_F(Form1Test, ANonsenseValueTypedWhileTheTestRunsIsMarked) {
+    f.Button125.click();
+    app.runUntil([&] { return f.finishedTrials >= 3; });
+    f.Edit45.setText("abc");
+    EXPECT_TRUE(f.Edit45.marked());
+    EXPECT_EQ(f.StatusBar1.simpleText(), "N0 must be a whole number from 1 to 64 (the running test takes it as it is)");
+    EXPECT_TRUE(f.Timer11.enabled() || f.Timer1.enabled()) << "the test goes on";
+    f.Edit45.setText("20");
+    EXPECT_FALSE(f.Edit45.marked());
+    f.Edit40.setText("x");  // the seventh offset: not in use with 4 points
+    EXPECT_FALSE(f.Edit40.marked());
+}
+
+}  // namespace
