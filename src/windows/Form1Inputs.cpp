@@ -164,11 +164,10 @@ void TForm1::bindUserSide() {
     std::vector<ui::Edit*> checked = {&Edit1, &Edit7, &Edit45, &Edit46, &Edit47, &Edit48};
     checked.insert(checked.end(), offsetEdits.begin(), offsetEdits.end());
     for (ui::Edit* e : checked) {
-        const bool offset = std::find(offsetEdits.begin(), offsetEdits.end(), e) != offsetEdits.end();
+        const auto at = std::find(offsetEdits.begin(), offsetEdits.end(), e);
+        const int point = at == offsetEdits.end() ? -1 : static_cast<int>(at - offsetEdits.begin());
+        const bool offset = point >= 0;
         const bool testField = e != &Edit1 && e != &Edit7;
-        const int point = offset ? static_cast<int>(std::find(offsetEdits.begin(), offsetEdits.end(), e) -
-                                                    offsetEdits.begin())
-                                 : -1;
         e->onChange = [this, e, offset, testField, point, stored = e->onChange] {
             if (stored) stored();
             // The trials write "Length =" and "NB=": nothing to check there unless marked.
