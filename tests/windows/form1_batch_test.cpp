@@ -70,6 +70,19 @@ TEST_F(Form1Test, LambdaBatchRefusesSettingsThatDrawNoTrial) {
     EXPECT_FALSE(f.Timer1.enabled());
 }
 
+TEST_F(Form1Test, LambdaBatchAbandonsLongRunsAndGoesOn) {
+    f.Edit26.setText("30");
+    f.Edit27.setText("40");
+    f.zaplambdX1.click();
+    m.batchStepLimit = 4;  // after the statistics were cleared: every run longer than 4 steps
+    m.batchRunLimit = 12;
+    app.runUntil([&] { return !f.Timer1.enabled() && !f.Timer10.enabled(); });
+    EXPECT_EQ(m.batchCount, 13);
+    EXPECT_GT(m.batchOverStepLimit, 0);
+    EXPECT_EQ(m.batchBalancedCount + m.batchUnbalancedCount + m.batchOverStepLimit, 12);
+    EXPECT_EQ(f.Label31.caption(), std::to_string(m.batchOverStepLimit));
+}
+
 TEST_F(Form1Test, StopEndsTheLambdaBatch) {
     f.zaplambdX1.click();
     app.runUntil([&] { return m.batchCount >= 3; });
