@@ -340,3 +340,39 @@ TEST_F(Form1Test, QhistBatchOfThePointsFileRunsItsTrialsThenCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+// The desktop draws every step of a batch run; the command line draws
+// nothing. Both take the same steps and draws, so the figures agree.
+TEST(LambdaBatchFigures, DrawnAndUndrawnBatchesAgree) {
+    WorkDir dir;
+    testing_support::RecordingCanvas canvas;
+    windows::HeadlessApp drawn{&canvas}, plain;
+    plain.form->pictureShown = false;
+    std::array<model::BatchStats, 2> stats;
+    int k = 0;
+    for (windows::HeadlessApp* app : {&drawn, &plain}) {
+        app->form->show();
+        app->form->Edit26.setText("6");  // short rings, short runs
+        app->form->Edit27.setText("12");
+        app->form->zaplambdX1.click();
+        app->model->batchRunLimit = 140;  // past 128 runs: the clock reseeds the generator once
+        app->runUntil([&] { return !app->form->Timer1.enabled() && !app->form->Timer10.enabled(); });
+        stats[k++] = *app->model;
+    }
+    const auto fields = [](const model::BatchStats& s) {
+        return std::vector<std::int32_t>{s.batchCount, s.batchOverStepLimit, s.batchBalancedCount,
+                                         s.batchUnbalancedCount, s.batchBalance1Count, s.batchBalance1StepSum,
+                                         s.batchBalance2to4Count, s.batchBalance2to4StepSum, s.batchNotInvertedCount,
+                                         s.batchNotInvertedStepSum, s.batchInvertedEvenCount,
+                                         s.batchInvertedEvenStepSum, s.batchInvertedOddCount,
+                                         s.batchInvertedOddStepSum, s.snapshotOverlapCount, s.timeMismatchCount};
+    };
+    EXPECT_EQ(stats[0].batchCount, 141);
+    EXPECT_EQ(fields(stats[0]), fields(stats[1]));
+    EXPECT_EQ(drawn.form->Label73.caption(), plain.form->Label73.caption());
+    EXPECT_EQ(drawn.model->random.state, plain.model->random.state);
+}
+
+}  // namespace
