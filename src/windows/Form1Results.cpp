@@ -24,8 +24,9 @@ const char* const kRiverName = "aT1d/aRIVE.dat";
 
 // ---- series -----------------------------------------------------------------------
 
+namespace {
 // Reads a series file over the lists; false (and the file named) when it cannot be opened.
-static bool loadSeries(model::Model& m, ui::StatusBar& status, const char* programPath) {
+bool loadSeries(model::Model& m, ui::StatusBar& status, const char* programPath) {
     const std::string path = files::localPath(programPath);
     const auto bytes = files::readFile(path);
     if (!bytes) {
@@ -38,6 +39,7 @@ static bool loadSeries(model::Model& m, ui::StatusBar& status, const char* progr
     m.seriesLength = static_cast<std::int32_t>(s.a.size());
     return true;
 }
+}  // namespace
 
 void TForm1::CTEUU1Click() { loadSeries(m, StatusBar1, "data\\UU_XX.dat"); }
 
@@ -144,7 +146,8 @@ void TForm1::zapaRIVE1Click() {
 
 // ---- pictures ----------------------------------------------------------------------------
 
-static std::optional<files::PictureMask> loadPicture(ui::StatusBar& status) {
+namespace {
+std::optional<files::PictureMask> loadPicture(ui::StatusBar& status) {
     const std::string path = files::localPath("data\\1_1.BMP");
     const auto bytes = files::readFile(path);
     if (!bytes) {
@@ -153,6 +156,7 @@ static std::optional<files::PictureMask> loadPicture(ui::StatusBar& status) {
     }
     return files::parsePictureMask(bytes->data(), bytes->size(), kPictureSize, kPictureSize);
 }
+}  // namespace
 
 void TForm1::READFROMFILE1Click() {
     const auto p = loadPicture(StatusBar1);

@@ -112,7 +112,8 @@ TEST(ResultFiles, NakTablesAreLittleEndianRowMajorAndExactlySized) {
     const auto* d = reinterpret_cast<const std::uint8_t*>(bytes.data());
     EXPECT_EQ(files::parseNak(d, bytes.size()), t);
     EXPECT_FALSE(files::parseNak(d, bytes.size() - 1));
-    const std::string longer = bytes + "x";
+    std::string longer = bytes;
+    longer.push_back('x');
     EXPECT_FALSE(files::parseNak(reinterpret_cast<const std::uint8_t*>(longer.data()), longer.size()));
 }
 
@@ -176,7 +177,10 @@ TEST(ResultFiles, QhistPointsKeepTheFirstValueOfWholeGroups) {
     std::string text;
     for (int g = 0; g < 3; ++g) {
         text += std::to_string(100 + g);
-        for (int k = 0; k < 16; ++k) text += " " + std::to_string(k);
+        for (int k = 0; k < 16; ++k) {
+            text += ' ';
+            text += std::to_string(k);
+        }
         text += "\n";
     }
     text += "7 1 2";  // a group cut short still gives its first value
