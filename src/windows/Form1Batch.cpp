@@ -200,16 +200,16 @@ void TForm1::WriteQhist1Click() {
 
 void TForm1::Timer7Timer() {
     Button8Click();
-    if (m.qhistTrial >= m.qhistLimit) {
-        Timer1.setEnabled(false);
+    Button58Click();
+    if (m.qhistTrial < m.qhistLimit) {
+        ++m.qhistTrial;
+        Timer1.setEnabled(true);
         Timer7.setEnabled(false);
-        endQhist();
         return;
     }
-    Button58Click();
-    ++m.qhistTrial;
-    Timer1.setEnabled(true);
+    Timer1.setEnabled(false);
     Timer7.setEnabled(false);
+    endQhist();
 }
 
 void TForm1::endQhist() {
