@@ -60,6 +60,7 @@ void TForm1::zaplambdKdatO1Click() {
         const std::string path = files::localPath(prefix + m.seriesName + ".dat");
         if (!files::writeFile(path, *text)) {
             StatusBar1.setSimpleText(cannotCreate(path));
+            m.passCounter += 2;  // the command did not happen
             return;
         }
     }

@@ -273,6 +273,12 @@ TEST_F(Form1Test, SeriesCommandsReadReverseAndName) {
 
     std::filesystem::remove("data/UU_XX.dat");
     m.seriesA[0] = 77;
+    std::filesystem::rename("data", "data.away");
+    m.passCounter = 9;
+    f.zaplambdKdatO1.click();
+    EXPECT_EQ(f.StatusBar1.simpleText(), "Cannot create data/RO_run7.dat");
+    EXPECT_EQ(m.passCounter, 9) << "a command that wrote nothing changes nothing";
+    std::filesystem::rename("data.away", "data");
     f.CTEUU1.click();
     EXPECT_EQ(f.StatusBar1.simpleText(), "Cannot open data/UU_XX.dat");
     EXPECT_EQ(m.seriesA[0], 77);
