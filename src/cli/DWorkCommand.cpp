@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <thread>
 
 #include "cli/Commands.h"
 #include "cli/DWork.h"
@@ -18,11 +20,86 @@ int fail(const std::string& message) {
     return 2;
 }
 
+int failMerge(const std::string& message) {
+    std::fprintf(stderr, "zoo2d3-cli merge: %s\n", message.c_str());
+    return 2;
+}
+
+constexpr long long kMaxTrials = 1'000'000'000'000LL;
+
+int defaultJobs() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : static_cast<int>(std::min(n, 1024u));
+}
+
+bool writeFile(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+bool readFile(const std::string& path, std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char buf[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+}  // namespace
+
+namespace {
+
+// The result as text or JSON, and the trace if asked for.
+int report(const cli::DWorkResult& r, bool json, bool settling, const std::string& tracePath, const char* who) {
+    if (!r.failure.empty()) {
+        std::fprintf(stderr, "zoo2d3-cli %s: %s\n", who, r.failure.c_str());
+        return 3;
+    }
+    if (!tracePath.empty()) {
+        std::string text;
+        for (const run::TableState& s : r.trace) text += traceLine(s) + "\n";
+        if (r.trace.empty() || r.trace.back().trials != r.trials) {
+            run::TableState last;
+            last.trials = r.trials;
+            last.hits = r.hits;
+            last.table.total = static_cast<std::int32_t>(r.total);
+            for (int k = 0; k < 6; ++k) last.table.counts[k] = static_cast<std::int32_t>(r.valueCounts[k]);
+            for (int k = 0; k < 3; ++k) last.table.u[k] = static_cast<std::int32_t>(r.u[k]);
+            text += traceLine(last) + "\n";
+        }
+        if (!writeFile(tracePath, text)) {
+            std::fprintf(stderr, "zoo2d3-cli %s: cannot write %s\n", who, tracePath.c_str());
+            return 1;
+        }
+    }
+    if (json) {
+        std::printf("%s\n", cli::toJson(r, settling).c_str());
+        return 0;
+    }
+    std::printf("trials   %lld\nNX       %lld\nTotal    %lld\n", r.trials, r.hits, r.total);
+    const char* names[6] = {"=  0", "=  1", "=  2", "= -0", "= -1", "= -2"};
+    for (int k = 0; k < 6; ++k) std::printf("%s     %lld\n", names[k], r.valueCounts[k]);
+    for (int k = 0; k < 3; ++k) std::printf("U %d      %lld   d %lld\n", k, r.u[k], r.d[k]);
+    std::printf("K1=      %lld\nK2=      %lld\n", r.k1, r.k2);
+    if (settling) std::printf("unseen   %.3f\nsettled  %s\n", r.unseenEstimate, r.settled ? "yes" : "no");
+    if (!r.firstWarning.empty()) std::printf("Warning: %s\n", r.firstWarning.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int dworkCommand(const std::vector<std::string>& args) {
     cli::DWorkOptions o;
-    bool json = false;
+    o.jobs = defaultJobs();
+    bool json = false, trialsGiven = false, maxGiven = false;
+    long long maxTrials = 1000000;
+    std::string statePath, tracePath;
+    std::optional<std::pair<long long, long long>> range;
     for (std::size_t k = 0; k < args.size(); ++k) {
         const std::string& a = args[k];
         if (a == "--json") {
@@ -33,6 +110,10 @@ int dworkCommand(const std::vector<std::string>& args) {
             o.oneStepPerTick = true;
             continue;
         }
+        if (a == "--until-settled") {
+            o.untilSettled = true;
+            continue;
+        }
         if (a.rfind("--", 0) != 0) return fail("unexpected argument '" + a + "'");
         if (k + 1 >= args.size()) return fail("option " + a + " needs a value");
         const std::string& v = args[++k];
@@ -41,8 +122,23 @@ int dworkCommand(const std::vector<std::string>& args) {
             o.points = 0;
             continue;
         }
+        if (a == "--save-state" || a == "--trace") {
+            if (v.empty()) return fail("option " + a + " needs a file name");
+            (a == "--save-state" ? statePath : tracePath) = v;
+            continue;
+        }
+        if (a == "--trial-range") {
+            const std::size_t dots = v.find("..");
+            long long first = 0, last = 0;
+            if (dots == std::string::npos || !parseIntIn(v.substr(0, dots), 1, kMaxTrials, first) ||
+                !parseIntIn(v.substr(dots + 2), 1, kMaxTrials, last) || last < first)
+                return fail("--trial-range needs A..B with 1 <= A <= B, not '" + v + "'");
+            range = {first, last};
+            continue;
+        }
         const bool known = a == "--left" || a == "--right" || a == "--trials" || a == "--points" ||
-                           a == "--length-base" || a == "--length-span" || a == "--b-span" || a == "--history-limit";
+                           a == "--length-base" || a == "--length-span" || a == "--b-span" ||
+                           a == "--history-limit" || a == "--jobs" || a == "--max-trials";
         if (!known) return fail("unknown option " + a);
         if (!parseInt(v, n)) return fail("option " + a + " needs a whole number, not '" + v + "'");
         if (a == "--left" || a == "--right") {
@@ -51,6 +147,14 @@ int dworkCommand(const std::vector<std::string>& args) {
         } else if (a == "--trials") {
             if (n < 1) return fail("--trials must be at least 1");
             o.trials = n;
+            trialsGiven = true;
+        } else if (a == "--max-trials") {
+            if (n < 1 || n > kMaxTrials) return fail("--max-trials must be 1.." + std::to_string(kMaxTrials));
+            maxTrials = n;
+            maxGiven = true;
+        } else if (a == "--jobs") {
+            if (n < 1 || n > 1024) return fail("--jobs must be 1..1024");
+            o.jobs = static_cast<int>(n);
         } else if (a == "--points") {
             if (n < 3 || n > 9) return fail("--points must be auto or 3..9");
             o.points = static_cast<int>(n);
@@ -70,6 +174,25 @@ int dworkCommand(const std::vector<std::string>& args) {
             return fail("mask " + std::to_string(o.left) + "/" + std::to_string(o.right) + " gives " +
                         std::to_string(n) + " points; \"Do from mask\" needs 3..9");
     }
+    if (o.trials > kMaxTrials) return fail("--trials must be at most " + std::to_string(kMaxTrials));
+    if (maxGiven && !o.untilSettled) return fail("--max-trials goes with --until-settled");
+    if (o.untilSettled) {
+        if (trialsGiven) return fail("--until-settled plays up to --max-trials, not --trials");
+        if (range) return fail("--until-settled plays a whole test, not a --trial-range");
+        o.trials = maxTrials;
+    }
+    if (range) {
+        if (trialsGiven) return fail("--trial-range gives the trials; leave out --trials");
+        if (statePath.empty()) return fail("--trial-range needs --save-state FILE for the merge");
+        if (!tracePath.empty()) return fail("--trace needs the whole test: give it to merge");
+        o.firstTrial = range->first;
+        o.trials = range->second;
+    }
+    if (!statePath.empty()) {
+        if (!range) o.firstTrial = 1;
+        o.keepPart = true;
+    }
+    if (!tracePath.empty()) o.traceAt = cli::logSpaced(o.trials);
     if (isatty(2)) {
         o.progress = [](long long done, long long total) {
             std::fprintf(stderr, "\rtrials %lld / %lld", done, total);
@@ -78,17 +201,46 @@ int dworkCommand(const std::vector<std::string>& args) {
     }
     const cli::DWorkResult r = cli::runDWork(o);
     if (isatty(2)) std::fprintf(stderr, "\r%*s\r", 40, "");
-    if (json) {
-        std::printf("%s\n", cli::toJson(r).c_str());
+    if (!statePath.empty()) {
+        if (!r.failure.empty()) return report(r, json, false, "", "dwork");
+        if (!writeFile(statePath, run::writePart(r.part))) return fail("cannot write " + statePath);
         return 0;
     }
-    std::printf("trials   %lld\nNX       %lld\nTotal    %lld\n", r.trials, r.hits, r.total);
-    const char* names[6] = {"=  0", "=  1", "=  2", "= -0", "= -1", "= -2"};
-    for (int k = 0; k < 6; ++k) std::printf("%s     %lld\n", names[k], r.valueCounts[k]);
-    for (int k = 0; k < 3; ++k) std::printf("U %d      %lld   d %lld\n", k, r.u[k], r.d[k]);
-    std::printf("K1=      %lld\nK2=      %lld\n", r.k1, r.k2);
-    if (!r.firstWarning.empty()) std::printf("Warning: %s\n", r.firstWarning.c_str());
-    return 0;
+    return report(r, json, o.untilSettled, tracePath, "dwork");
+}
+
+int mergeCommand(const std::vector<std::string>& args) {
+    bool json = false, settling = false;
+    std::string tracePath;
+    std::vector<std::string> files;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::string& a = args[k];
+        if (a == "--json") json = true;
+        else if (a == "--settling") settling = true;
+        else if (a == "--trace") {
+            if (k + 1 >= args.size() || args[k + 1].empty()) return failMerge("option --trace needs a file name");
+            tracePath = args[++k];
+        } else if (a.rfind("--", 0) == 0) return failMerge("unknown option " + a);
+        else files.push_back(a);
+    }
+    if (files.empty()) return failMerge("give the part files to merge");
+    std::vector<run::Part> parts;
+    for (const std::string& file : files) {
+        std::string bytes, error;
+        if (!readFile(file, bytes)) return failMerge("cannot read " + file);
+        run::Part p;
+        if (!run::parsePart(bytes, p, error)) return failMerge(file + ": " + error);
+        parts.push_back(std::move(p));
+    }
+    run::Merger merger;
+    std::string error;
+    if (!run::mergeParts(parts, merger, error)) return failMerge(error);
+    const run::Part& p = parts.front();
+    const bool stopAtFirst = p.points == 4 || p.test.find("stop-at-ambiguity") != std::string::npos;
+    std::vector<long long> at;
+    if (!tracePath.empty()) at = cli::logSpaced(merger.merged().last);
+    const cli::DWorkResult r = cli::resultOf(merger, p.points, p.offsets, stopAtFirst, at);
+    return report(r, json, settling, tracePath, "merge");
 }
 
 }  // namespace cli

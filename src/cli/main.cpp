@@ -15,7 +15,9 @@ void usage(std::FILE* out) {
     std::fprintf(out,
                  "usage: zoo2d3-cli dwork [--left CODE] [--right CODE] [--trials N] [--points auto|3..9]\n"
                  "                        [--length-base N] [--length-span N] [--b-span N] [--history-limit N]\n"
-                 "                        [--json]\n"
+                 "                        [--jobs N] [--until-settled [--max-trials N]] [--trace FILE]\n"
+                 "                        [--trial-range A..B --save-state FILE] [--json]\n"
+                 "       zoo2d3-cli merge [--json] [--settling] [--trace FILE] PART...\n"
                  "       zoo2d3-cli survey [--trials N] [--jobs N] [--cells L/R,...] [--shard K/N]\n"
                  "                         [--jsonl FILE] [--png FILE] [--from FILE...]\n"
                  "       zoo2d3-cli script [FILE|-] | --list [FORM] | --help\n");
@@ -32,6 +34,7 @@ int run(int argc, char** argv) {
     std::vector<std::string> args(argv + 2, argv + argc);
     int status = -1;
     if (command == "dwork") status = cli::dworkCommand(args);
+    else if (command == "merge") status = cli::mergeCommand(args);
     else if (command == "survey") status = cli::surveyCommand(args);
     else if (command == "script") status = cli::scriptCommand(args);
     if (status >= 0) {

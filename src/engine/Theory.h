@@ -37,6 +37,18 @@ struct Ambiguity {
 // Called for every ambiguous pattern; return false to end the scan.
 using AmbiguitySink = std::function<bool(const Ambiguity&)>;
 
+// One cell of a scan whose points and target all hold an event: its pattern
+// index (the point phases as base-6 digits, first point first), where it lies
+// and the phase of its target. A pass that collects these instead of entering
+// them lets runs be played apart and entered later, in their order.
+struct Observation {
+    std::uint32_t pattern = 0;
+    std::uint16_t row = 0;
+    std::uint8_t cell = 0;
+    std::uint8_t target = 0;
+};
+using ObservationLog = std::vector<Observation>;
+
 struct FillResult {
     int ambiguities = 0;
     bool stopped = false;  // the scan ended at an ambiguity
@@ -45,7 +57,14 @@ struct FillResult {
 // Enters rows 0..K-1 (1..K-1 for 4 points) of the phase matrix into the table
 // of `points` points. With 4 points the scan ends at the first ambiguity. The
 // global step counter serves as the row counter, as the status bar shows it.
-FillResult fillResolutionTable(model::Model& m, const AmbiguitySink& sink);
+// With a `log`, every such cell is appended to it in scan order and the table
+// is left alone (nothing is ambiguous, nothing ends the scan).
+FillResult fillResolutionTable(model::Model& m, const AmbiguitySink& sink, ObservationLog* log = nullptr);
+
+// The Warning of an observation that meets a table entry `stored`.
+Ambiguity ambiguityOf(int points, const Observation& o, int stored);
+// The mirror image of a pattern (each phase k <-> k + 3).
+std::size_t mirrorPattern(int points, std::size_t pattern);
 
 std::string ambiguityText(const Ambiguity& a);
 
