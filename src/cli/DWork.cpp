@@ -61,6 +61,10 @@ void prepare(windows::HeadlessApp& app, const DWorkOptions& o) {
     f.maxPointsFromMask = o.maxPoints;
     f.show();
     setMaskCodes(f, o.left, o.right);
+    if (o.ruleDistance6) {
+        f.leftRule[5]->setChecked((o.left >> 5) & 1);
+        f.rightRule[5]->setChecked((o.right >> 5) & 1);
+    }
     if (o.lengthBase) f.Edit45.setText(std::to_string(*o.lengthBase));
     if (o.lengthSpan) f.Edit46.setText(std::to_string(*o.lengthSpan));
     if (o.bSpan) f.Edit47.setText(std::to_string(*o.bSpan));
@@ -241,6 +245,7 @@ std::string testLine(const DWorkOptions& o, const model::Model& m) {
                     std::to_string(o.maxPoints);
     if (o.oneStepPerTick) s += " one-step-per-tick";
     if (o.stopAtAmbiguity) s += " stop-at-ambiguity";
+    if (o.ruleDistance6) s += " rule-distance-6";
     return s;
 }
 

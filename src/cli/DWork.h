@@ -19,6 +19,10 @@ struct DWorkOptions {
     int points = 0;                // 0 = "Do from mask", else 3..9
     std::optional<long> lengthBase, lengthSpan, bSpan, historyLimit;
     bool oneStepPerTick = false;   // step as a shown picture does: one step per tick
+    // The rule reads distance 6 too: the hidden rule boxes of distance 6
+    // follow the panel's distance-6 boxes (otherwise those enter only the
+    // codes and "Do from mask").
+    bool ruleDistance6 = false;
     // Survey use: stop at the first ambiguity (the Warning box's way out) and
     // allow "Do from mask" up to this many points (tables made on demand).
     bool stopAtAmbiguity = false;

@@ -110,6 +110,10 @@ int dworkCommand(const std::vector<std::string>& args) {
             o.oneStepPerTick = true;
             continue;
         }
+        if (a == "--rule-distance-6") {
+            o.ruleDistance6 = true;
+            continue;
+        }
         if (a == "--until-settled") {
             o.untilSettled = true;
             continue;

@@ -16,9 +16,10 @@ void usage(std::FILE* out) {
                  "usage: zoo2d3-cli dwork [--left CODE] [--right CODE] [--trials N] [--points auto|3..9]\n"
                  "                        [--length-base N] [--length-span N] [--b-span N] [--history-limit N]\n"
                  "                        [--jobs N] [--until-settled [--max-trials N]] [--trace FILE]\n"
-                 "                        [--trial-range A..B --save-state FILE] [--json]\n"
+                 "                        [--trial-range A..B --save-state FILE] [--rule-distance-6] [--json]\n"
                  "       zoo2d3-cli merge [--json] [--settling] [--trace FILE] PART...\n"
                  "       zoo2d3-cli survey [--trials N] [--jobs N] [--cells L/R,...] [--shard K/N]\n"
+                 "                         [--until-settled [--max-trials N]] [--rule-distance-6]\n"
                  "                         [--jsonl FILE] [--png FILE] [--from FILE...]\n"
                  "       zoo2d3-cli script [FILE|-] | --list [FORM] | --help\n");
 }

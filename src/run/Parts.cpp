@@ -161,7 +161,7 @@ Outcome finish(const Merger& merger, int points, bool stopAtFirst, const std::ve
     while (next < at.size() && at[next] <= trials) out.at.push_back(state(at[next++]));
     out.end = state(trials);
     out.unseenEstimate = merger.unseenEstimate();
-    out.settled = merger.settled();
+    out.settled = out.stopped || merger.settled();  // an ambiguity is a final verdict
     return out;
 }
 
@@ -195,7 +195,10 @@ bool number(std::string_view s, long long lo, long long hi, long long& v) {
 std::string writePart(const Part& p) {
     std::string s(kHeader);
     s += "\ntest " + p.test + "\npoints " + std::to_string(p.points) + "\noffsets";
-    for (int o : p.offsets) s += " " + std::to_string(o);
+    for (int o : p.offsets) {
+        s += ' ';
+        s += std::to_string(o);
+    }
     s += "\ntrials " + std::to_string(p.range.first) + " " + std::to_string(p.range.last) + "\n";
     for (const auto& [trial, n] : p.range.hits) s += "hit " + std::to_string(trial) + " " + std::to_string(n) + "\n";
     for (const PatternSeen& e : p.range.seen) {
