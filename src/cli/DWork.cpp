@@ -232,6 +232,7 @@ DWorkResult runApart(const DWorkOptions& o) {
 }  // namespace
 
 bool playsApart(const DWorkOptions& o) {
+    // (Asked-for states come from the merge: a single window keeps none.)
     return o.jobs > 1 || o.apart || o.firstTrial > 1 || o.untilSettled || o.keepPart || !o.traceAt.empty();
 }
 

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <thread>
@@ -10,6 +12,12 @@
 #include "cli/DWork.h"
 #include "cli/Parse.h"
 #include "windows/Headless.h"
+
+#ifdef ZOO_SURVEY_PNG
+#include <QGuiApplication>
+
+#include "qt/QtCanvas.h"
+#endif
 
 namespace cli {
 
@@ -24,6 +32,8 @@ int failMerge(const std::string& message) {
     std::fprintf(stderr, "zoo2d3-cli merge: %s\n", message.c_str());
     return 2;
 }
+
+bool pngName(const std::string& path) { return path.size() > 4 && path.substr(path.size() - 4) == ".png"; }
 
 constexpr long long kMaxTrials = 1'000'000'000'000LL;
 
@@ -54,24 +64,104 @@ bool readFile(const std::string& path, std::string& bytes) {
 
 namespace {
 
-// The result as text or JSON, and the trace if asked for.
-int report(const cli::DWorkResult& r, bool json, bool settling, const std::string& tracePath, const char* who) {
+// Trial counts for a picture: about twenty per decade, and the last.
+std::vector<long long> plotPoints(long long last) {
+    std::vector<long long> at;
+    for (double t = 1; t < static_cast<double>(last); t *= 1.122) {
+        const auto n = static_cast<long long>(t);
+        if (at.empty() || at.back() != n) at.push_back(n);
+    }
+    at.push_back(last);
+    return at;
+}
+
+std::vector<long long> unite(std::vector<long long> a, const std::vector<long long>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    std::sort(a.begin(), a.end());
+    a.erase(std::unique(a.begin(), a.end()), a.end());
+    return a;
+}
+
+#ifdef ZOO_SURVEY_PNG
+// "=  0" against the trials on a log axis.
+bool writePlot(const std::string& path, const std::vector<run::TableState>& states) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int argc = 1;
+    char name[] = "zoo2d3-cli";
+    char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    constexpr int w = 800, h = 500, left = 70, right = 30, top = 40, bottom = 60;
+    qt::QtCanvas cv(w, h, ui::kWhite);
+    long long last = 1, most = 1;
+    for (const run::TableState& s : states) {
+        last = std::max(last, s.trials);
+        most = std::max<long long>(most, s.table.counts[0]);
+    }
+    const double decades = std::max(1.0, std::ceil(std::log10(static_cast<double>(last))));
+    const long long yTop = (most + 9) / 10 * 10;
+    const auto x = [&](double t) { return left + static_cast<int>(std::log10(t) / decades * (w - left - right)); };
+    const auto y = [&](double v) { return h - bottom - static_cast<int>(v / yTop * (h - top - bottom)); };
+    cv.penColor = ui::kBlack;
+    cv.moveTo(left, top);
+    cv.lineTo(left, h - bottom);
+    cv.lineTo(w - right, h - bottom);
+    for (int d = 0; d <= decades; ++d) {
+        const double t = std::pow(10.0, d);
+        cv.moveTo(x(t), h - bottom);
+        cv.lineTo(x(t), h - bottom + 5);
+        cv.textOut(x(t) - 10, h - bottom + 8, std::to_string(static_cast<long long>(t)), 11);
+    }
+    for (int k = 0; k <= 5; ++k) {
+        const long long v = yTop * k / 5;
+        cv.moveTo(left - 5, y(static_cast<double>(v)));
+        cv.lineTo(left, y(static_cast<double>(v)));
+        cv.textOut(left - 45, y(static_cast<double>(v)) - 7, std::to_string(v), 11);
+    }
+    cv.textOut(w / 2 - 20, h - 25, "trials", 12);
+    cv.textOut(left, 12, "\"=  0\" count", 13, true);
+    cv.penColor = ui::rgb(200, 0, 0);
+    cv.penWidth = 2;
+    bool first = true;
+    for (const run::TableState& s : states) {
+        const int px = x(static_cast<double>(s.trials)), py = y(s.table.counts[0]);
+        if (first) cv.moveTo(px, py);
+        else cv.lineTo(px, py);
+        first = false;
+    }
+    return cv.savePng(path);
+}
+#endif
+
+// The result as text or JSON, and the trace and the picture if asked for.
+int report(const cli::DWorkResult& r, bool json, bool settling, const std::string& tracePath,
+           const std::string& plotPath, const char* who) {
     if (!r.failure.empty()) {
         std::fprintf(stderr, "zoo2d3-cli %s: %s\n", who, r.failure.c_str());
         return 3;
     }
-    if (!tracePath.empty()) {
-        std::string text;
-        for (const run::TableState& s : r.trace) text += traceLine(s) + "\n";
-        if (r.trace.empty() || r.trace.back().trials != r.trials) {
-            run::TableState last;
-            last.trials = r.trials;
-            last.hits = r.hits;
-            last.table.total = static_cast<std::int32_t>(r.total);
-            for (int k = 0; k < 6; ++k) last.table.counts[k] = static_cast<std::int32_t>(r.valueCounts[k]);
-            for (int k = 0; k < 3; ++k) last.table.u[k] = static_cast<std::int32_t>(r.u[k]);
-            text += traceLine(last) + "\n";
+    std::vector<run::TableState> states = r.trace;
+    if (states.empty() || states.back().trials != r.trials) {
+        run::TableState last;
+        last.trials = r.trials;
+        last.hits = r.hits;
+        last.table.total = static_cast<std::int32_t>(r.total);
+        for (int k = 0; k < 6; ++k) last.table.counts[k] = static_cast<std::int32_t>(r.valueCounts[k]);
+        for (int k = 0; k < 3; ++k) last.table.u[k] = static_cast<std::int32_t>(r.u[k]);
+        states.push_back(last);
+    }
+    if (!plotPath.empty()) {
+#ifdef ZOO_SURVEY_PNG
+        if (!writePlot(plotPath, states)) {
+            std::fprintf(stderr, "zoo2d3-cli %s: cannot write %s\n", who, plotPath.c_str());
+            return 1;
         }
+#endif
+    }
+    if (!tracePath.empty()) {
+        const std::vector<long long> at = cli::logSpaced(r.trials);
+        std::string text;
+        for (const run::TableState& s : states)
+            if (std::binary_search(at.begin(), at.end(), s.trials)) text += traceLine(s) + "\n";
         if (!writeFile(tracePath, text)) {
             std::fprintf(stderr, "zoo2d3-cli %s: cannot write %s\n", who, tracePath.c_str());
             return 1;
@@ -98,7 +188,7 @@ int dworkCommand(const std::vector<std::string>& args) {
     o.jobs = defaultJobs();
     bool json = false, trialsGiven = false, maxGiven = false;
     long long maxTrials = 1000000;
-    std::string statePath, tracePath;
+    std::string statePath, tracePath, plotPath;
     std::optional<std::pair<long long, long long>> range;
     for (std::size_t k = 0; k < args.size(); ++k) {
         const std::string& a = args[k];
@@ -126,9 +216,9 @@ int dworkCommand(const std::vector<std::string>& args) {
             o.points = 0;
             continue;
         }
-        if (a == "--save-state" || a == "--trace") {
+        if (a == "--save-state" || a == "--trace" || a == "--plot") {
             if (v.empty()) return fail("option " + a + " needs a file name");
-            (a == "--save-state" ? statePath : tracePath) = v;
+            (a == "--save-state" ? statePath : a == "--trace" ? tracePath : plotPath) = v;
             continue;
         }
         if (a == "--trial-range") {
@@ -188,7 +278,8 @@ int dworkCommand(const std::vector<std::string>& args) {
     if (range) {
         if (trialsGiven) return fail("--trial-range gives the trials; leave out --trials");
         if (statePath.empty()) return fail("--trial-range needs --save-state FILE for the merge");
-        if (!tracePath.empty()) return fail("--trace needs the whole test: give it to merge");
+        if (!tracePath.empty() || !plotPath.empty())
+            return fail("--trace and --plot need the whole test: give them to merge");
         o.firstTrial = range->first;
         o.trials = range->second;
     }
@@ -196,7 +287,12 @@ int dworkCommand(const std::vector<std::string>& args) {
         if (!range) o.firstTrial = 1;
         o.keepPart = true;
     }
+    if (!plotPath.empty() && !pngName(plotPath)) return fail("--plot writes a PNG picture: give a name ending in .png");
+#ifndef ZOO_SURVEY_PNG
+    if (!plotPath.empty()) return fail("--plot is not available in this build (built without Qt)");
+#endif
     if (!tracePath.empty()) o.traceAt = cli::logSpaced(o.trials);
+    if (!plotPath.empty()) o.traceAt = unite(o.traceAt, plotPoints(o.trials));
     if (isatty(2)) {
         o.progress = [](long long done, long long total) {
             std::fprintf(stderr, "\rtrials %lld / %lld", done, total);
@@ -206,28 +302,32 @@ int dworkCommand(const std::vector<std::string>& args) {
     const cli::DWorkResult r = cli::runDWork(o);
     if (isatty(2)) std::fprintf(stderr, "\r%*s\r", 40, "");
     if (!statePath.empty()) {
-        if (!r.failure.empty()) return report(r, json, false, "", "dwork");
+        if (!r.failure.empty()) return report(r, json, false, "", "", "dwork");
         if (!writeFile(statePath, run::writePart(r.part))) return fail("cannot write " + statePath);
         return 0;
     }
-    return report(r, json, o.untilSettled, tracePath, "dwork");
+    return report(r, json, o.untilSettled, tracePath, plotPath, "dwork");
 }
 
 int mergeCommand(const std::vector<std::string>& args) {
     bool json = false, settling = false;
-    std::string tracePath;
+    std::string tracePath, plotPath;
     std::vector<std::string> files;
     for (std::size_t k = 0; k < args.size(); ++k) {
         const std::string& a = args[k];
         if (a == "--json") json = true;
         else if (a == "--settling") settling = true;
-        else if (a == "--trace") {
-            if (k + 1 >= args.size() || args[k + 1].empty()) return failMerge("option --trace needs a file name");
-            tracePath = args[++k];
+        else if (a == "--trace" || a == "--plot") {
+            if (k + 1 >= args.size() || args[k + 1].empty()) return failMerge("option " + a + " needs a file name");
+            (a == "--trace" ? tracePath : plotPath) = args[++k];
         } else if (a.rfind("--", 0) == 0) return failMerge("unknown option " + a);
         else files.push_back(a);
     }
     if (files.empty()) return failMerge("give the part files to merge");
+    if (!plotPath.empty() && !pngName(plotPath)) return failMerge("--plot writes a PNG picture: give a name ending in .png");
+#ifndef ZOO_SURVEY_PNG
+    if (!plotPath.empty()) return failMerge("--plot is not available in this build (built without Qt)");
+#endif
     std::vector<run::Part> parts;
     for (const std::string& file : files) {
         std::string bytes, error;
@@ -243,8 +343,9 @@ int mergeCommand(const std::vector<std::string>& args) {
     const bool stopAtFirst = p.points == 4 || p.test.find("stop-at-ambiguity") != std::string::npos;
     std::vector<long long> at;
     if (!tracePath.empty()) at = cli::logSpaced(merger.merged().last);
+    if (!plotPath.empty()) at = unite(at, plotPoints(merger.merged().last));
     const cli::DWorkResult r = cli::resultOf(merger, p.points, p.offsets, stopAtFirst, at);
-    return report(r, json, settling, tracePath, "merge");
+    return report(r, json, settling, tracePath, plotPath, "merge");
 }
 
 }  // namespace cli
