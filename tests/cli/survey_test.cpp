@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/DWork.h"
 #include "cli/Survey.h"
 
 using cli::Compare;
@@ -150,5 +151,28 @@ TEST(Survey, JobsChangeNothingButTheTime) {
             EXPECT_EQ(cli::toJsonLine(results[i]), alone[i]) << jobs << " jobs, cell " << i;
         }
         EXPECT_EQ(progress, counting) << jobs << " jobs";
+    }
+}
+
+// The trials of one test on two threads give the single window's JSON; the
+// TSan build runs this test too, for the workers and the merge.
+TEST(DWorkApart, TwoThreadsGiveTheSingleWindowsResult) {
+    struct Case {
+        int left, right;
+        long base, span;
+        long long trials;
+    } cases[] = {{3, 1, 20, 5, 400}, {9, 1, 4, 4, 300}, {7, 3, 20, 5, 250}};
+    for (const Case& c : cases) {
+        cli::DWorkOptions o;
+        o.left = c.left;
+        o.right = c.right;
+        o.lengthBase = c.base;
+        o.lengthSpan = c.span;
+        o.trials = c.trials;
+        const std::string one = cli::toJson(cli::runDWork(o));
+        o.jobs = 2;
+        const cli::DWorkResult two = cli::runDWork(o);
+        EXPECT_TRUE(two.failure.empty()) << two.failure;
+        EXPECT_EQ(cli::toJson(two), one);
     }
 }
