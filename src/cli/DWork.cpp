@@ -128,7 +128,8 @@ DWorkResult runApart(const DWorkOptions& o) {
         windows::HeadlessApp app;
         prepare(app, o);
         windows::TForm1& f = *app.form;
-        engine::ObservationLog log;
+        engine::TrialSights log;
+        log.counting = !stopAtFirst;  // the count of ambiguities matters only when the test goes on
         f.observationLog = &log;
         run::RangeBuilder builder(1);
         long long played = 0, hitsBefore = 0;

@@ -173,8 +173,9 @@ namespace {
 // Inlined into each compiled variant of fillResolutionTable.
 template <int N, bool Collect>
 [[gnu::always_inline]] inline bool scanRows(Model& m, int k, int len, const std::array<int, model::kMaxTablePoints>& shift,
-              const AmbiguitySink& sink, FillResult& res, ObservationLog* log) {
+              const AmbiguitySink& sink, FillResult& res, TrialSights* log) {
     auto& table = m.testTables[N];
+    const bool firstSights = Collect && !log->counting && !table.empty();
     const std::uint64_t full = fullMask(len);
     std::uint64_t below = m.stepCount < k ? eventBits(m.phaseMatrix[m.stepCount], len) : 0;
     // The row twice over, so that every point of every cell is a plain read
@@ -220,8 +221,15 @@ template <int N, bool Collect>
             const std::size_t p = (N <= 5 && kSse2) ? index16[i] : index[i];
             const int t = next[i];
             if constexpr (Collect) {
-                log->push_back({static_cast<std::uint32_t>(p), static_cast<std::uint16_t>(r),
-                                static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(t)});
+                if (firstSights) {
+                    // The run's first phase of a pattern stands in the table
+                    // until the run ends; its repeats are skipped here.
+                    const std::uint8_t e = table[p];
+                    if (e == t) continue;
+                    if (e == 255) table[p] = static_cast<std::uint8_t>(t);
+                }
+                log->add({static_cast<std::uint32_t>(p), static_cast<std::uint16_t>(r),
+                          static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(t)});
                 continue;
             }
             const std::uint8_t e = table[p];
@@ -256,12 +264,42 @@ template <int N, bool Collect>
 
 template <int N>
 [[gnu::always_inline]] inline void scan(Model& m, int k, int len, const std::array<int, model::kMaxTablePoints>& shift,
-                                        const AmbiguitySink& sink, FillResult& res, ObservationLog* log) {
-    if (log) scanRows<N, true>(m, k, len, shift, sink, res, log);
-    else scanRows<N, false>(m, k, len, shift, sink, res, log);
+                                        const AmbiguitySink& sink, FillResult& res, TrialSights* log) {
+    if (!log) {
+        scanRows<N, false>(m, k, len, shift, sink, res, log);
+        return;
+    }
+    scanRows<N, true>(m, k, len, shift, sink, res, log);
+    // The table is the test's again (it holds nothing of its own while runs
+    // are collected).
+    auto& table = m.testTables[N];
+    if (!log->counting && !table.empty())
+        for (const TrialSights::Entry& e : log->entries()) table[e.first.pattern] = 255;
 }
 
 }  // namespace
+
+void TrialSights::clear() {
+    // Every slot is found while the probe chains still stand, then freed.
+    for (Entry& e : entries_)
+        e.seq = static_cast<std::uint32_t>(slotOf(static_cast<std::uint64_t>(e.first.pattern) * 8 + e.first.target + 1));
+    for (const Entry& e : entries_) keys_[e.seq] = 0;
+    entries_.clear();
+    sights_ = 0;
+}
+
+void TrialSights::grow() {
+    std::vector<std::uint64_t> keys(keys_.size() * 2);
+    std::vector<std::uint32_t> slots(keys.size());
+    keys.swap(keys_);
+    slots.swap(slots_);
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        if (keys[k] != 0) {
+            const std::size_t at = slotOf(keys[k]);
+            keys_[at] = keys[k];
+            slots_[at] = slots[k];
+        }
+}
 
 std::size_t mirrorPattern(int points, std::size_t pattern) {
     std::size_t mirror = 0, scale = 1;
@@ -288,7 +326,7 @@ Ambiguity ambiguityOf(int points, const Observation& o, int stored) {
 
 __attribute__((target_clones("avx2", "default"))) FillResult fillResolutionTable(Model& m,
                                                                                  const AmbiguitySink& sink,
-                                                                                 ObservationLog* log) {
+                                                                                 TrialSights* log) {
     FillResult res;
     const int n = m.testPointCount;
     const int k = theoryDepth(m);

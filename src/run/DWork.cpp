@@ -20,7 +20,7 @@ Evaluation evaluate(model::Model& m) {
 }
 
 PassResult theoryPass(model::Model& m, const engine::AmbiguitySink& sink, const std::function<void()>& phasesBuilt,
-                      engine::ObservationLog* log) {
+                      engine::TrialSights* log) {
     PassResult r;
     ++m.passCounter;
     engine::buildPhaseMatrix(m);

@@ -39,7 +39,7 @@ struct PassResult {
 // With a `log`, the patterns are collected there instead (see
 // engine::fillResolutionTable).
 PassResult theoryPass(model::Model& m, const engine::AmbiguitySink& sink,
-                      const std::function<void()>& phasesBuilt = {}, engine::ObservationLog* log = nullptr);
+                      const std::function<void()>& phasesBuilt = {}, engine::TrialSights* log = nullptr);
 
 // The generator as the next trial leaves it: a trial draws its length, its NB,
 // the C and B positions and the coin for the complement, and nothing else, so

@@ -6,31 +6,54 @@
 
 namespace run {
 
-RangeBuilder::RangeBuilder(long long first) {
+RangeBuilder::RangeBuilder(long long first) : keys_(1024), places_(1024) {
     range_.first = first;
     range_.last = first - 1;
 }
 
-void RangeBuilder::addTrial(const engine::ObservationLog& log, long long hits) {
+void RangeBuilder::grow() {
+    std::vector<std::uint64_t> keys(keys_.size() * 2);
+    std::vector<std::uint32_t> places(keys.size());
+    keys.swap(keys_);
+    places.swap(places_);
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        if (keys[k] != 0) places_[slot(keys[k])] = places[k];
+}
+
+std::size_t RangeBuilder::slot(std::uint64_t key) {
+    const std::size_t mask = keys_.size() - 1;
+    std::size_t k = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+    while (keys_[k] != 0 && keys_[k] != key) k = (k + 1) & mask;
+    if (keys_[k] == 0) {
+        keys_[k] = key;
+        places_[k] = 0xFFFFFFFFu;
+    }
+    return k;
+}
+
+void RangeBuilder::addTrial(const engine::TrialSights& sights, long long hits) {
     const long long trial = ++range_.last;
     if (hits != 0) range_.hits.emplace_back(trial, hits);
-    std::uint32_t seq = 0;
-    for (const engine::Observation& o : log) {
-        const std::uint64_t key = static_cast<std::uint64_t>(o.pattern) * 8 + o.target;
-        const auto [it, inserted] = index_.try_emplace(key, range_.seen.size());
-        if (inserted) {
-            range_.seen.push_back({o.pattern, o.target, o.row, o.cell, trial, seq, 1, 1});
-            lastTrial_.push_back(trial);
+    for (const engine::TrialSights::Entry& s : sights.entries()) {
+        const engine::Observation& o = s.first;
+        const std::uint64_t key = static_cast<std::uint64_t>(o.pattern) * 8 + o.target + 1;
+        const std::size_t k = slot(key);
+        if (places_[k] == 0xFFFFFFFFu) {
+            places_[k] = static_cast<std::uint32_t>(range_.seen.size());
+            range_.seen.push_back({o.pattern, o.target, o.row, o.cell, trial, s.seq, s.count, 1});
+            if (range_.seen.size() * 2 > keys_.size()) grow();
         } else {
-            PatternSeen& e = range_.seen[it->second];
-            ++e.count;
-            if (lastTrial_[it->second] != trial) {
-                lastTrial_[it->second] = trial;
-                ++e.trials;
-            }
+            PatternSeen& e = range_.seen[places_[k]];
+            e.count += s.count;
+            ++e.trials;
         }
-        ++seq;
     }
+}
+
+void RangeBuilder::addTrial(const engine::ObservationLog& log, long long hits) {
+    engine::TrialSights sights;
+    for (const engine::Observation& o : log) sights.add(o);
+    addTrial(sights, hits);
 }
 
 TrialRange RangeBuilder::take() {
@@ -38,8 +61,7 @@ TrialRange RangeBuilder::take() {
     range_ = {};
     range_.first = r.last + 1;
     range_.last = r.last;
-    index_.clear();
-    lastTrial_.clear();
+    std::fill(keys_.begin(), keys_.end(), 0);
     return r;
 }
 

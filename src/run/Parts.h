@@ -45,13 +45,19 @@ struct TrialRange {
 class RangeBuilder {
 public:
     explicit RangeBuilder(long long first);
+    void addTrial(const engine::TrialSights& sights, long long hits);
+    // The same from every sight in order.
     void addTrial(const engine::ObservationLog& log, long long hits);
     TrialRange take();
 
 private:
+    // pattern * 8 + target + 1 -> place in seen, open addressing (0 = free):
+    // every sight of a trial goes through it, so it must be cheap.
+    std::size_t slot(std::uint64_t key);  // the key's slot, taken if it was free
+    void grow();
     TrialRange range_;
-    std::unordered_map<std::uint64_t, std::size_t> index_;  // pattern * 8 + target -> place in seen
-    std::vector<long long> lastTrial_;                       // per place in seen
+    std::vector<std::uint64_t> keys_;
+    std::vector<std::uint32_t> places_;
 };
 
 // Puts ranges together in trial order and keeps, per pattern, its phase (the

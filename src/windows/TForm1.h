@@ -405,7 +405,7 @@ public:
     std::function<void()> onTrialFinished;
     // When set, the theory pass that closes a run collects its patterns here
     // instead of entering them (the trials of one test played apart).
-    engine::ObservationLog* observationLog = nullptr;
+    engine::TrialSights* observationLog = nullptr;
 
 private:
     void buildLayout();

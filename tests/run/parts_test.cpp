@@ -2,6 +2,7 @@
 // the part file and its refusals, and the generator's start of every trial.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <random>
 
@@ -232,4 +233,33 @@ TEST(Parts, SkippingATrialLeavesTheGeneratorWhereTheTrialDoes) {
     }
 }
 
+}  // namespace
+
+namespace {
+// A run's sights kept apart, cleared and reused many times over: each
+// pattern and target once, with its first sight and its count.
+TEST(TrialSights, DistinctSightsSurviveClearingAndGrowth) {
+    engine::TrialSights sights;
+    std::mt19937 rng(11);
+    for (int run = 0; run < 200; ++run) {
+        const int patterns = 1 + static_cast<int>(rng() % (run % 2 ? 3000 : 40));
+        std::map<std::pair<std::uint32_t, int>, std::pair<std::uint32_t, std::uint32_t>> want;  // first seq, count
+        const int n = static_cast<int>(rng() % 5000);
+        for (int k = 0; k < n; ++k) {
+            const auto p = static_cast<std::uint32_t>(rng() % patterns);
+            const int t = static_cast<int>(rng() % 2);
+            auto [it, fresh] = want.try_emplace({p, t}, static_cast<std::uint32_t>(k), 0);
+            ++it->second.second;
+            sights.add({p, 0, 0, static_cast<std::uint8_t>(t)});
+        }
+        ASSERT_EQ(sights.entries().size(), want.size()) << run;
+        ASSERT_EQ(sights.sights(), static_cast<std::uint32_t>(n));
+        for (const auto& e : sights.entries()) {
+            const auto& w = want.at({e.first.pattern, e.first.target});
+            ASSERT_EQ(e.seq, w.first);
+            ASSERT_EQ(e.count, w.second);
+        }
+        sights.clear();
+    }
+}
 }  // namespace
