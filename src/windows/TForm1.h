@@ -483,6 +483,9 @@ public:
     std::string firstWarning;
     std::int64_t finishedTrials = 0;  // end-of-run evaluations of the D Work test
     std::function<void()> onTrialFinished;
+    // When set, the theory pass that closes a run collects its patterns here
+    // instead of entering them (the trials of one test played apart).
+    engine::TrialSights* observationLog = nullptr;
 
 private:
     void buildLayout();
