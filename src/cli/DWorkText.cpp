@@ -11,20 +11,21 @@ std::string verdict(const DWorkResult& r) {
                std::to_string(r.ambiguityRow) + ", cell " + std::to_string(r.ambiguityCell);
     }
     const long long c = r.valueCounts[0];
-    // Settled: "=  0" did not grow during the last tenth of the trials.
-    const bool settled = r.checkpointCount >= 0 && c == r.checkpointCount;
+    // Settled: played until settled, or "=  0" did not grow during the last
+    // tenth of the trials.
+    const bool settled = r.settled || (r.checkpointCount >= 0 && c == r.checkpointCount);
     if (settled) return "Cr = " + std::to_string(c) + " (settled)";
     return "Cr \xe2\x89\xa5 " + std::to_string(c) + " (still growing)";
 }
 
-std::string toText(const DWorkOptions& o, const DWorkResult& r) {
+std::string toText(const DWorkOptions& o, const DWorkResult& r, bool withMask) {
     std::ostringstream s;
     const auto row = [&s](const char* name) -> std::ostringstream& {
         s << name;
         for (std::size_t k = std::string(name).size(); k < 13; ++k) s << ' ';
         return s;
     };
-    row("mask") << "left " << o.left << ", right " << o.right << '\n';
+    if (withMask) row("mask") << "left " << o.left << ", right " << o.right << '\n';
     row("offsets");
     for (std::size_t k = 0; k < r.offsets.size(); ++k) s << (k ? " " : "") << r.offsets[k];
     s << '\n';

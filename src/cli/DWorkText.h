@@ -11,6 +11,7 @@ namespace cli {
 // "broken: ambiguity in trial 12 at row 3, cell 5".
 std::string verdict(const DWorkResult& r);
 
-std::string toText(const DWorkOptions& o, const DWorkResult& r);
+// Without `withMask` (parts merged) the mask line is left out.
+std::string toText(const DWorkOptions& o, const DWorkResult& r, bool withMask = true);
 
 }  // namespace cli

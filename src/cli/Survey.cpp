@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <atomic>
 #include <fstream>
 #include <mutex>
@@ -10,7 +12,6 @@
 
 #include "cli/DWork.h"
 #include "cli/Parse.h"
-#include "files/SurveyLines.h"
 #include "windows/Headless.h"
 
 namespace cli {
@@ -45,7 +46,14 @@ const char* compareName(Compare c) {
     }
 }
 
-SurveyResult surveyCell(const SurveyCell& cell, long long trials) {
+const char* agreement(const SurveyResult& r) {
+    const bool panel = r.compare != Compare::Differs;
+    const bool rule = (r.rule6 ? r.compare6 : r.compare) != Compare::Differs;
+    return panel && rule ? "both" : panel ? "panel" : rule ? "rule" : "neither";
+}
+
+namespace {
+cli::DWorkOptions cellOptions(const SurveyCell& cell, long long trials, const SurveyMode& mode) {
     cli::DWorkOptions o;
     o.left = cell.left;
     o.right = cell.right;
@@ -53,7 +61,14 @@ SurveyResult surveyCell(const SurveyCell& cell, long long trials) {
     o.points = 0;
     o.stopAtAmbiguity = true;  // one ambiguity tells the mask is broken
     o.maxPoints = model::kMaxTablePoints;
-    o.checkpoint = trials - trials / 10;
+    if (mode.untilSettled) o.untilSettled = true;  // the cells share the cores; one thread each
+    else o.checkpoint = trials - trials / 10;
+    return o;
+}
+}  // namespace
+
+SurveyResult surveyCell(const SurveyCell& cell, long long trials, const SurveyMode& mode) {
+    const cli::DWorkOptions o = cellOptions(cell, trials, mode);
     const cli::DWorkResult d = cli::runDWork(o);
     SurveyResult r;
     r.cell = cell;
@@ -64,11 +79,29 @@ SurveyResult surveyCell(const SurveyCell& cell, long long trials) {
     r.growing = !r.broken && d.checkpointCount >= 0 && d.valueCounts[0] > d.checkpointCount;
     r.reference = view::cellText(view::referenceCell(cell.left, cell.right));
     r.compare = compareWithReference(r);
+    if (mode.untilSettled) {
+        r.settling = true;
+        r.settled = d.settled;
+        r.unseenEstimate = d.unseenEstimate;
+    }
+    if (mode.ruleDistance6 && ((cell.left | cell.right) & 32)) {
+        cli::DWorkOptions o6 = o;
+        o6.ruleDistance6 = true;
+        const cli::DWorkResult d6 = cli::runDWork(o6);
+        SurveyResult other = r;
+        other.broken = d6.ambiguities > 0;
+        other.c = other.broken ? -1 : d6.valueCounts[0];
+        r.rule6 = true;
+        r.broken6 = other.broken;
+        r.c6 = other.c;
+        r.compare6 = compareWithReference(other);
+    }
     return r;
 }
 
 std::vector<SurveyResult> runSurvey(const std::vector<SurveyCell>& cells, long long trials, int jobs,
-                                    const SurveyProgress& progress, const SurveyFinished& finished) {
+                                    const SurveyProgress& progress, const SurveyMode& mode,
+                                    const SurveyFinished& finished) {
     std::vector<SurveyResult> results(cells.size());
     // The largest neighbourhoods first, so that the long cells do not end the run alone.
     std::vector<std::size_t> order(cells.size());
@@ -83,7 +116,7 @@ std::vector<SurveyResult> runSurvey(const std::vector<SurveyCell>& cells, long l
     if (progress) progress(0, static_cast<int>(cells.size()));
     const auto worker = [&] {
         for (std::size_t k = next++; k < order.size(); k = next++) {
-            results[order[k]] = surveyCell(cells[order[k]], trials);
+            results[order[k]] = surveyCell(cells[order[k]], trials, mode);
             std::lock_guard<std::mutex> hold(progressLock);
             ++done;
             if (finished) finished(results[order[k]]);
@@ -105,21 +138,88 @@ std::string toJsonLine(const SurveyResult& r) {
     if (r.broken) s << "null";
     else s << r.c;
     s << ", \"broken\": " << (r.broken ? "true" : "false") << ", \"growing\": " << (r.growing ? "true" : "false")
-      << ", \"reference\": \"" << r.reference << "\", \"compare\": \"" << compareName(r.compare) << "\"}";
+      << ", \"reference\": \"" << r.reference << "\", \"compare\": \"" << compareName(r.compare) << "\"";
+    if (r.settling) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.3f", r.unseenEstimate);
+        s << ", \"settled\": " << (r.settled ? "true" : "false") << ", \"unseenEstimate\": " << buf;
+    }
+    if (r.rule6) {
+        s << ", \"C6\": ";
+        if (r.broken6) s << "null";
+        else s << r.c6;
+        s << ", \"broken6\": " << (r.broken6 ? "true" : "false") << ", \"compare6\": \""
+          << compareName(r.compare6) << "\", \"agrees\": \"" << agreement(r) << "\"";
+    }
+    s << "}";
     return s.str();
 }
 
+namespace {
+
+// The raw value text of a key in a flat JSON object, or "" when absent.
+std::string field(const std::string& line, const std::string& key) {
+    const std::string pattern = "\"" + key + "\"";
+    auto at = line.find(pattern);
+    if (at == std::string::npos) return {};
+    at = line.find(':', at + pattern.size());
+    if (at == std::string::npos) return {};
+    ++at;
+    while (at < line.size() && line[at] == ' ') ++at;
+    if (at < line.size() && line[at] == '"') {
+        const auto end = line.find('"', at + 1);
+        return end == std::string::npos ? std::string() : line.substr(at, end - at + 1);
+    }
+    auto end = at;
+    while (end < line.size() && line[end] != ',' && line[end] != '}') ++end;
+    std::string v = line.substr(at, end - at);
+    while (!v.empty() && v.back() == ' ') v.pop_back();
+    return v;
+}
+
+
+}  // namespace
+
 bool parseJsonLine(const std::string& line, SurveyResult& r) {
-    files::SurveyLine l;
-    if (!files::parseSurveyLine(line, l)) return false;
-    r.cell = {l.left, l.right};
-    r.points = l.points;
-    r.trials = l.trials;
-    r.broken = l.broken;
-    r.growing = l.growing;
-    r.c = l.c;
+    long long left = 0, right = 0, points = 0, trials = 0;
+    if (!parseIntIn(field(line, "left"), 0, 63, left) || !parseIntIn(field(line, "right"), 0, 63, right) ||
+        !parseIntIn(field(line, "points"), 1, model::kMaxTablePoints, points) ||
+        !parseIntIn(field(line, "trials"), 0, LLONG_MAX, trials))
+        return false;
+    if (!view::MaskTable::valid(static_cast<int>(left), static_cast<int>(right))) return false;
+    const std::string broken = field(line, "broken"), growing = field(line, "growing"), c = field(line, "C");
+    if ((broken != "true" && broken != "false") || (growing != "true" && growing != "false")) return false;
+    r.cell = {static_cast<int>(left), static_cast<int>(right)};
+    r.points = static_cast<int>(points);
+    r.trials = trials;
+    r.broken = broken == "true";
+    r.growing = growing == "true";
+    if (r.broken) r.c = -1;
+    else if (!parseIntIn(c, 0, INT_MAX, r.c)) return false;
     r.reference = view::cellText(view::referenceCell(r.cell.left, r.cell.right));
     r.compare = compareWithReference(r);
+    const std::string settled = field(line, "settled");
+    if (!settled.empty()) {
+        if (settled != "true" && settled != "false") return false;
+        r.settling = true;
+        r.settled = settled == "true";
+        const std::string unseen = field(line, "unseenEstimate");
+        char* end = nullptr;
+        r.unseenEstimate = std::strtod(unseen.c_str(), &end);
+        if (unseen.empty() || *end != '\0') return false;
+    }
+    const std::string broken6 = field(line, "broken6");
+    if (!broken6.empty()) {
+        if (broken6 != "true" && broken6 != "false") return false;
+        SurveyResult other = r;
+        other.broken = broken6 == "true";
+        other.c = -1;
+        if (!other.broken && !parseIntIn(field(line, "C6"), 0, INT_MAX, other.c)) return false;
+        r.rule6 = true;
+        r.broken6 = other.broken;
+        r.c6 = other.c;
+        r.compare6 = compareWithReference(other);
+    }
     return true;
 }
 
@@ -185,6 +285,10 @@ std::string markdownTable(const std::vector<SurveyResult>& results) {
                 else if (r->compare == Compare::Differs) s << text << " (ref " << r->reference << ")";
                 else s << text;
                 if (r->growing) s << '+';
+                if (r->settling && !r->settled) s << '~';
+                if (r->rule6)
+                    s << " [r6 " << (r->broken6 ? std::string("#") : std::to_string(r->points) + "/" + std::to_string(r->c6))
+                      << ", " << agreement(*r) << "]";
             }
             s << " |";
         }
@@ -192,7 +296,9 @@ std::string markdownTable(const std::vector<SurveyResult>& results) {
     }
     s << "\nCells read N/C (N points, C the \"=  0\" count) or # (an ambiguity was seen: IPF broken). "
          "**Bold**: a value where the reference has \"?\"; (ref …): differs from the reference; "
-         "+: C still grew during the last tenth of the trials.\n";
+         "+: C still grew during the last tenth of the trials; ~: not settled (patterns likely unseen, or "
+         "C changed in the last half of the trials); [r6 …, AGREES]: the rule reading distance 6 too, and which "
+         "reading agrees with the reference (both, panel, rule, neither).\n";
     return s.str();
 }
 
@@ -216,6 +322,18 @@ std::string summaryLine(const std::vector<SurveyResult>& results) {
                     " vs " + r.reference + ")";
         }
     if (!list.empty()) s << "; differing: " << list;
+    int settling = 0, settled = 0, rule6 = 0;
+    std::string readings;
+    for (const auto& r : results) {
+        settling += r.settling;
+        settled += r.settling && r.settled;
+        if (!r.rule6) continue;
+        ++rule6;
+        readings += readings.empty() ? "" : ", ";
+        readings += std::to_string(r.cell.left) + "/" + std::to_string(r.cell.right) + " " + agreement(r);
+    }
+    if (settling) s << "; " << settled << " of " << settling << " settled";
+    if (rule6) s << "; distance 6 agrees (panel/rule): " << readings;
     return s.str();
 }
 

@@ -178,6 +178,14 @@ bool writePng(const std::string& path, const std::vector<SurveyResult>& results)
         if (r.growing) marks.growing.set(r.cell.left, r.cell.right, true);
     }
     view::drawSurveyTable(canvas, table, marks);
+    // A cell that has not settled gets an orange corner.
+    canvas.brushStyle = ui::BrushStyle::Solid;
+    canvas.brushColor = ui::rgb(255, 140, 0);
+    for (const SurveyResult& r : results)
+        if (r.settling && !r.settled) {
+            const view::PixelRect c = view::tableCellRect(r.cell.left, r.cell.right);
+            canvas.fillRect(c.x2 - 9, c.y1 + 2, c.x2 - 2, c.y1 + 9);
+        }
     return canvas.savePng(path);
 #else
     (void)path;
@@ -204,6 +212,8 @@ const char* surveyHelp() {
            "  --png FILE.png       draw the table like the reference table (needs a build with Qt)\n"
            "  --from FILE...       render JSON lines of earlier runs without computing; a cell given\n"
            "                       twice must have the same result\n"
+           "  --until-settled      each cell plays until settled, up to --max-trials (default 1000000)\n"
+           "  --rule-distance-6    masks with distance 6 also with the rule reading it (default: off)\n"
            "  -h, --help           print this help\n";
 }
 
@@ -215,11 +225,17 @@ int surveyCommand(const std::vector<std::string>& args) {
     long long shardK = 1, shardN = 1;
     std::string jsonlPath, pngPath, resumePath;
     std::vector<std::string> fromFiles;
+    SurveyMode mode;
+    bool trialsGiven = false, maxGiven = false;
     for (std::size_t k = 0; k < args.size(); ++k) {
         const std::string& a = args[k];
         if (a == "--help" || a == "-h") {
             std::fputs(surveyHelp(), stdout);
             return 0;
+        }
+        if (a == "--until-settled" || a == "--rule-distance-6") {
+            (a == "--until-settled" ? mode.untilSettled : mode.ruleDistance6) = true;
+            continue;
         }
         if (a == "--from") {
             while (k + 1 < args.size() && args[k + 1].rfind("--", 0) != 0) fromFiles.push_back(args[++k]);
@@ -228,16 +244,17 @@ int surveyCommand(const std::vector<std::string>& args) {
         }
         if (a.rfind("--", 0) != 0) return fail("unexpected argument '" + a + "'");
         if (a != "--trials" && a != "--jobs" && a != "--cells" && a != "--shard" && a != "--jsonl" && a != "--png" &&
-            a != "--resume")
+            a != "--resume" && a != "--max-trials")
             return fail("unknown option " + a);
         if (k + 1 >= args.size()) return fail("option " + a + " needs a value");
         const std::string& v = args[++k];
-        if (a == "--trials" || a == "--jobs") {
+        if (a == "--trials" || a == "--jobs" || a == "--max-trials") {
             long long n = 0;
-            const long long most = a == "--trials" ? LLONG_MAX : 4096;
+            const long long most = a == "--jobs" ? 4096 : 1'000'000'000'000LL;
             if (!parseIntIn(v, 1, most, n))
                 return fail(a + " needs a whole number from 1 to " + std::to_string(most) + ", not '" + v + "'");
-            (a == "--trials" ? trials : jobs) = n;
+            (a == "--jobs" ? jobs : trials) = n;
+            (a == "--trials" ? trialsGiven : maxGiven) |= a != "--jobs";
         } else if (a == "--cells") {
             cellsGiven = true;
             std::stringstream ss(v);
@@ -265,6 +282,9 @@ int surveyCommand(const std::vector<std::string>& args) {
             return fail("unknown option " + a);
         }
     }
+    if (mode.untilSettled && trialsGiven) return fail("--until-settled plays up to --max-trials, not --trials");
+    if (maxGiven && !mode.untilSettled) return fail("--max-trials goes with --until-settled");
+    if (mode.untilSettled && !maxGiven) trials = 1000000;
     if (!resumePath.empty()) {
         if (!fromFiles.empty()) return fail("--resume computes; --from only renders: give one of them");
         if (!jsonlPath.empty() && jsonlPath != resumePath)
@@ -339,7 +359,7 @@ int surveyCommand(const std::vector<std::string>& args) {
                          std::string(width - filled, '.').c_str(), done, total, secs);
             std::fflush(stderr);
         };
-        results = runSurvey(cells, trials, static_cast<int>(jobs), progress, finished);
+        results = runSurvey(cells, trials, static_cast<int>(jobs), progress, mode, finished);
         if (tty) std::fprintf(stderr, "\n");
         if (jsonl && std::fclose(jsonl) != 0) jsonlFailed = true;
         if (jsonlFailed) return fail("writing " + jsonlPath + " failed: the results are not saved there");

@@ -14,6 +14,7 @@ namespace {
 void usage(std::FILE* out) {
     std::fprintf(out,
                  "usage: zoo2d3-cli dwork [OPTION...]     the D Work test of one mask\n"
+                 "       zoo2d3-cli merge [OPTION...] PART...  the parts of a test played apart, as one test\n"
                  "       zoo2d3-cli survey [OPTION...]    the test for every cell of the table of masks\n"
                  "       zoo2d3-cli script [FILE|-]       drive the windows line by line\n"
                  "       zoo2d3-cli --help | --version\n");
@@ -50,6 +51,7 @@ int run(int argc, char** argv) {
     std::vector<std::string> args(argv + 2, argv + argc);
     int status = -1;
     if (command == "dwork") status = cli::dworkCommand(args);
+    else if (command == "merge") status = cli::mergeCommand(args);
     else if (command == "survey") status = cli::surveyCommand(args);
     else if (command == "script") status = cli::scriptCommand(args);
     if (status >= 0) {
