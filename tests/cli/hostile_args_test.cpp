@@ -49,7 +49,9 @@ TEST(CliArguments, StrictIntegers) {
     for (const auto& c : cases) {
         long long v = 0;
         EXPECT_EQ(cli::parseIntIn(c.text, c.min, c.max, v), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
     }
     long long v = 0;
     EXPECT_FALSE(cli::parseIntIn(std::string("1\0" "2", 3), 0, 99, v)) << "a NUL inside the text";
