@@ -54,7 +54,9 @@ TEST(CliConventions, ArgumentCases) {
         const auto r = runCli(c.args);
         EXPECT_EQ(r.status, c.status) << c.args << ": " << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << ": " << r.output;
-        if (c.oneLine) EXPECT_EQ(lines(r.output), 1u) << c.args << ": " << r.output;
+        if (c.oneLine) {
+            EXPECT_EQ(lines(r.output), 1u) << c.args << ": " << r.output;
+        }
     }
 }
 
@@ -74,8 +76,9 @@ TEST(CliConventions, HelpListsEveryOptionWithItsDefault) {
             const std::string entry = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
             const bool takesValue = entry.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") < entry.find("  ", 5);
             if (takesValue && entry.find("--jsonl") == std::string::npos && entry.find("--png") == std::string::npos &&
-                entry.find("--from") == std::string::npos && entry.find("--resume") == std::string::npos)
+                entry.find("--from") == std::string::npos && entry.find("--resume") == std::string::npos) {
                 EXPECT_NE(entry.find("default"), std::string::npos) << entry;
+            }
             ++at;
         }
     }
