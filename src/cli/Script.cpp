@@ -296,8 +296,9 @@ bool resolve(windows::HeadlessApp& app, const std::string& name, Target& t, std:
             return false;
         }
     }
-    if (t.i >= 0 && (t.prop != Prop::None || !dynamic_cast<ui::Memo*>(t.control))) {
-        error = "'" + name + "': only a memo's lines take an index";
+    if (t.i >= 0 &&
+        (t.prop != Prop::None || (!dynamic_cast<ui::Memo*>(t.control) && !dynamic_cast<ui::Chart*>(t.control)))) {
+        error = "'" + name + "': only a memo's lines and a chart's series take an index";
         return false;
     }
     return true;
@@ -315,6 +316,12 @@ struct Value {
         return s;
     }
 };
+
+std::string shortNumber(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
 
 std::optional<Value> valueOf(windows::HeadlessApp& app, const Target& t, std::string& error) {
     Value v;
@@ -363,6 +370,27 @@ std::optional<Value> valueOf(windows::HeadlessApp& app, const Target& t, std::st
                     std::to_string(t.i);
             return std::nullopt;
         }
+    } else if (auto* chart = dynamic_cast<ui::Chart*>(&c)) {
+        // One line per series: its name, its colour and its points x:y.
+        std::vector<std::string> lines;
+        for (const ui::Chart::Series& s : chart->series()) {
+            char colour[8];
+            std::snprintf(colour, sizeof colour, "#%02x%02x%02x", s.color & 0xFF, (s.color >> 8) & 0xFF,
+                          (s.color >> 16) & 0xFF);
+            std::string line = s.name + " " + colour;
+            for (const auto& [x, y] : s.points) line += " " + shortNumber(x) + ":" + shortNumber(y);
+            lines.push_back(std::move(line));
+        }
+        if (t.i < 0) {
+            v.isLines = true;
+            v.lines = std::move(lines);
+        } else if (static_cast<std::size_t>(t.i) < lines.size()) {
+            v.text = lines[static_cast<std::size_t>(t.i)];
+        } else {
+            error = c.name + " has " + std::to_string(lines.size()) + " series: there is no series " +
+                    std::to_string(t.i);
+            return std::nullopt;
+        }
     } else {
         v.text = c.caption();
     }
@@ -371,7 +399,7 @@ std::optional<Value> valueOf(windows::HeadlessApp& app, const Target& t, std::st
 
 // ---- commands ---------------------------------------------------------------
 
-enum class Op { Click, Set, Mouse, Run, Print, Expect, Answer, SavePicture, SaveWindow };
+enum class Op { Click, Set, Mouse, Run, Print, Expect, Answer, SavePicture, SaveWindow, Show };
 enum class MouseAction { Down, Move, Up };
 
 struct Command {
@@ -512,6 +540,16 @@ bool Runner::check(const Line& line, Command& c, std::string& error) {
         if (lower == "ok" || lower == "cancel" || lower == "yes" || lower == "no") c.value = lower;
         return true;
     }
+    if (op == "show") {
+        // Opens a window as its menu command would, also one no shown command opens.
+        c.op = Op::Show;
+        if (!needs(1, 1, "show FORM") || !target(w[1])) return false;
+        if (c.target.control || c.target.timer || c.target.field || !c.target.whole()) {
+            error = "show takes a window such as Form6, not '" + w[1] + "'";
+            return false;
+        }
+        return true;
+    }
     if (op == "save-picture" || op == "save-window") {
         const bool window = op == "save-window";
         c.op = window ? Op::SaveWindow : Op::SavePicture;
@@ -644,6 +682,7 @@ int Runner::execute(const Command& c) {
             ui::Form& f = *t.form;
             if (c.action == MouseAction::Down && f.onMouseDown) ui::fire([&] { f.onMouseDown(c.button, c.x, c.y); });
             if (c.action == MouseAction::Move && f.onMouseMove) ui::fire([&] { f.onMouseMove(c.x, c.y); });
+            if (c.action == MouseAction::Up && f.onMouseUp) ui::fire([&] { f.onMouseUp(c.button, c.x, c.y); });
             return 0;
         }
         case Op::Run: runClock(c); return 0;
@@ -669,6 +708,9 @@ int Runner::execute(const Command& c) {
         case Op::Answer: app_->host.answers.push_back(c.value); return 0;
         case Op::SavePicture:
             if (!pictures_->savePicture(c.value)) return fail(c, "cannot write " + c.value);
+            return 0;
+        case Op::Show:
+            ui::fire([&] { app_->host.showModal(*t.form); });
             return 0;
         case Op::SaveWindow:
             if (!pictures_->saveWindow(*t.form, t.form == app_->form.get(), c.value))
@@ -801,6 +843,7 @@ Commands:
   mouse NAME down|move|up X Y [left|right|middle] [shift|ctrl|alt]...
                            a mouse event on a window's client area or an image control,
                            in its own pixels (the windows take presses and moves)
+  show FORM                open a window (its FormShow runs), as the Experiments menu does
   run [MS]                 advance the virtual clock MS ms, firing due timers; without
                            MS until no timer is enabled, at most 10^9 ms
   print NAME               write NAME=VALUE: an edit's text, 0/1, item index, position,

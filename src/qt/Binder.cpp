@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "qt/ChartWidget.h"
 #include "qt/QtCanvas.h"
 
 namespace qt {
@@ -312,6 +313,13 @@ void ClientArea::mousePressEvent(QMouseEvent* e) {
     ui::fire([&] { form_.onMouseDown(button, pos.x(), pos.y()); });
 }
 
+void ClientArea::mouseReleaseEvent(QMouseEvent* e) {
+    if (!form_.onMouseUp) return;
+    const QPoint pos = e->position().toPoint();
+    const int button = buttonNumber(e->button());
+    ui::fire([&] { form_.onMouseUp(button, pos.x(), pos.y()); });
+}
+
 void ClientArea::mouseMoveEvent(QMouseEvent* e) {
     if (!form_.onMouseMove) return;
     const QPoint pos = e->position().toPoint();
@@ -466,6 +474,10 @@ FormBinder::Binding& FormBinder::bind(ui::Control* c) {
         b.widget = w;
         b.inStatusBar = true;
         b.sync = [w, c] { w->setText(q(c->caption())); };
+    } else if (auto* chart = dynamic_cast<ui::Chart*>(c)) {
+        auto* w = new ChartWidget(*chart, parent);
+        b.widget = w;
+        b.sync = [w] { w->sync(); };
     } else if (auto* img = dynamic_cast<ui::Image*>(c)) {
         auto* w = new ImageWidget(*img, parent);
         b.widget = w;

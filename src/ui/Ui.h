@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/Canvas.h"
@@ -230,6 +231,25 @@ public:
     void invalidate() { notify(); }
 };
 
+// A chart of point series: each series has a name, a colour and its points
+// (x, y) in order. A front end draws it with its chart facility; the
+// headless runner prints it.
+class Chart : public Control {
+public:
+    using Control::Control;
+    struct Series {
+        std::string name;
+        Color color = kBlack;
+        std::vector<std::pair<double, double>> points;
+    };
+    const std::vector<Series>& series() const { return series_; }
+    void setSeries(std::vector<Series> s) { series_ = std::move(s); notify(); }
+    void clear() { series_.clear(); notify(); }
+
+private:
+    std::vector<Series> series_;
+};
+
 class MenuItem : public Control {
 public:
     MenuItem(Form* owner, std::string name, std::string caption, MenuItem* parentItem = nullptr);
@@ -350,6 +370,7 @@ public:
     // Window-level events; x, y in client pixels.
     std::function<void(int button, int x, int y)> onMouseDown;
     std::function<void(int x, int y)> onMouseMove;
+    std::function<void(int button, int x, int y)> onMouseUp;
     std::function<void()> onShow;
 
     void show() { visible = true; fire(onShow); }

@@ -58,6 +58,7 @@ void TForm1::closeRun() {
         ++finishedTrials;
         if (onTrialFinished) onTrialFinished();
     }
+    if (m.improveRunning == 2) improveRunClosed();
 }
 
 bool TForm1::fastRunAllowed() const {
