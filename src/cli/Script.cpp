@@ -744,6 +744,7 @@ int Runner::run(std::istream& in) {
     // and nothing of the program runs before the whole script is taken.
     ui::Canvas* canvas = savesPictures && pictures_ ? &pictures_->picture(kPictureWidth, kPictureHeight) : nullptr;
     app_ = std::make_unique<windows::HeadlessApp>(canvas);
+    if (savesPictures && pictures_) app_->ruleWindow->canvas = pictures_->windowPicture(*app_->ruleWindow);
     std::vector<Command> commands;
     for (const Line& line : lines) {
         Command c;

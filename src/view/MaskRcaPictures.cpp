@@ -52,18 +52,21 @@ void drawClassPicture(ui::Canvas& c) {
     c.brushStyle = ui::BrushStyle::Solid;
     c.brushColor = ui::kWhite;
     c.fillRect(0, 0, kClassPictureWidth, kClassPictureHeight);
-    const int cw = 32, ch = 32, x0 = 6, y0 = 3;
+    // The window shows the picture at 145 × 145 with 16-pixel cells, and the
+    // class squares lie over those cells: the grid is laid out for that scale.
+    const auto gx = [](int i) { return i * 16 * kClassPictureWidth / 145; };
+    const auto gy = [](int i) { return i * 16 * kClassPictureHeight / 145; };
     for (int dy = -4; dy <= 4; ++dy) {
         for (int dx = -4; dx <= 4; ++dx) {
-            const int x = x0 + (dx + 4) * cw, y = y0 + (dy + 4) * ch;
+            const int x = gx(dx + 4), y = gy(dy + 4), x2 = gx(dx + 5), y2 = gy(dy + 5);
             c.penColor = ui::rgb(160, 160, 160);
             c.penWidth = 1;
             c.brushStyle = ui::BrushStyle::Clear;
-            c.rectangle(x, y, x + cw + 1, y + ch + 1);
+            c.rectangle(x, y, x2 + 1, y2 + 1);
             const int cls = distanceClass(dx, dy);
             if (cls == 0) continue;
             c.penColor = classColor(cls);
-            c.textOut(x + (cls < 10 ? 11 : 6), y + 9, std::to_string(cls), 14, true);
+            c.textOut(x + (cls < 10 ? 11 : 5), y + 8, std::to_string(cls), 15, true);
         }
     }
 }

@@ -8,7 +8,7 @@ std::string num(long long v) { return std::to_string(v); }
 
 TForm11::TForm11(model::Model& model) : ui::Form("Form11", "Improove"), m(model) {
     width = 560;
-    height = 300;
+    height = 280;
     trialLabels = {&Label25, &Label26, &Label27, &Label28, &Label29, &Label30, &Label31};
     vcritLabels = {&Label18, &Label19, &Label20, &Label21, &Label22, &Label23, &Label24};
     ui::Label* rows[7] = {&Label11, &Label12, &Label13, &Label14, &Label15, &Label16, &Label17};
@@ -18,18 +18,19 @@ TForm11::TForm11(model::Model& model) : ui::Form("Form11", "Improove"), m(model)
         trialLabels[i]->at(200, y, 60, 22);
         vcritLabels[i]->at(264, y, 70, 22);
     }
-    LabelTimeCrit.at(8, 24, 100, 22);
-    Edit1.at(108, 22, 50, 24);
-    LabelTimeAll.at(8, 52, 100, 22);
-    Edit2.at(108, 50, 50, 24);
-    LabelN0.at(8, 80, 40, 22);
-    Edit3.at(108, 78, 50, 24);
-    LabelNAcr.at(8, 120, 60, 22);
-    Label6.at(72, 120, 60, 22);
-    LabelNBcr.at(8, 144, 60, 22);
-    Label7.at(72, 144, 60, 22);
-    LabelNCcr.at(8, 168, 60, 22);
-    Label8.at(72, 168, 60, 22);
+    // The counts left of the table, the three fields below it.
+    LabelNAcr.at(8, 24, 70, 22);
+    Label6.at(80, 24, 80, 22);
+    LabelNBcr.at(8, 48, 70, 22);
+    Label7.at(80, 48, 80, 22);
+    LabelNCcr.at(8, 72, 70, 22);
+    Label8.at(80, 72, 80, 22);
+    LabelTimeCrit.at(8, 204, 130, 24);
+    Edit1.at(140, 202, 60, 26);
+    LabelTimeAll.at(8, 236, 130, 24);
+    Edit2.at(140, 234, 60, 26);
+    LabelN0.at(240, 204, 50, 24);
+    Edit3.at(290, 202, 60, 26);
     LabelNipr.at(344, 24, 70, 22);
     Label10.at(416, 24, 60, 22);
     Label32.at(344, 104, 90, 22);
