@@ -38,7 +38,8 @@ void clearRulePicture(ui::Canvas& canvas) {
 
 void drawRulePicture(const model::Model& m, const RulePictureOptions& o, ui::Canvas& c) {
     const std::int32_t maxCount = engine::maxRuleCount(m);
-    const double upper = o.countThreshold + o.countThreshold * o.intervalPercent * 0.01;
+    const double t = o.countThreshold;
+    const double upper = t + t * o.intervalPercent * 0.01;
     c.penMode = ui::PenMode::Copy;
     c.penStyle = ui::PenStyle::Solid;
     for (int r = 0; r < engine::kRuleRows; ++r) {
@@ -56,7 +57,8 @@ void drawRulePicture(const model::Model& m, const RulePictureOptions& o, ui::Can
             if (m.rcaRule[k] != 0) c.ellipse(x0, y0, x0 + 14, y0 + 14);
             const std::int32_t count = m.rcaCount[k];
             if (count != 0 && maxCount > 0) {
-                const int v = std::clamp(static_cast<int>(255.0 * (1.0 - static_cast<double>(count) / maxCount)), 0, 255);
+                const double shade = 255.0 * (1.0 - static_cast<double>(count) / maxCount);
+                const int v = static_cast<int>(std::clamp(shade, 0.0, 255.0));
                 c.brushStyle = ui::BrushStyle::Solid;
                 c.brushColor = ui::rgb(v, v, v);
                 c.ellipse(x0 + 2, y0 + 2, x0 + 12, y0 + 12);

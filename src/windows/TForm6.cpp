@@ -1,5 +1,6 @@
 #include "windows/TForm6.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "files/RuleFile.h"
@@ -187,16 +188,23 @@ void TForm6::UpDownClick(ui::UpDown& u, std::int32_t& value, ui::Label& label) {
     redraw();
 }
 
+namespace {
+// A threshold that the typed values would push beyond the counters' range stays at its end.
+std::int32_t threshold(double v) {
+    return static_cast<std::int32_t>(std::trunc(std::clamp(v, -2147483648.0, 2147483647.0)));
+}
+}  // namespace
+
 void TForm6::Button11Click() {
     const double t = countThreshold, p = intervalPercent;
-    countThreshold = static_cast<std::int32_t>(std::trunc(t - t * p * 0.01));
+    countThreshold = threshold(t - t * p * 0.01);
     Edit1.setText(num(countThreshold));
     redraw();
 }
 
 void TForm6::Button12Click() {
     const double t = countThreshold, p = intervalPercent;
-    countThreshold = static_cast<std::int32_t>(std::trunc(t * p * 0.01 + t));
+    countThreshold = threshold(t * p * 0.01 + t);
     Edit1.setText(num(countThreshold));
     redraw();
 }

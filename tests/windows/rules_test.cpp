@@ -207,6 +207,30 @@ TEST_F(RuleWindowTest, WeightFileRoundTripsAndAMissingOneIsReported) {
     EXPECT_EQ(app.host.boxes.size(), 1u);
 }
 
+TEST_F(RuleWindowTest, IntervalButtonsMoveTheThresholdAndMarkTheCountsInside) {
+    w.Button11.click();  // "<=": 30000 − 50 % of it
+    EXPECT_EQ(w.countThreshold, 15000);
+    EXPECT_EQ(w.Edit1.text(), "15000");
+    w.Button12.click();  // "=>": 15000 + 50 % of it
+    EXPECT_EQ(w.countThreshold, 22500);
+
+    // Counts strictly inside (22500, 33750) get the red mark when it is on.
+    m.rcaCount[1] = 22500;
+    m.rcaCount[2] = 30000;
+    m.rcaCount[3] = 33750;
+    ruleCanvas.log.clear();
+    w.CheckBox1.setChecked(true);
+    std::vector<int> marked;
+    for (const auto& p : ruleCanvas.of("ellipse"))
+        if (p.brushColor == ui::rgb(255, 0, 0) && p.x2 - p.x1 == 12) marked.push_back(p.x1 / 14);
+    EXPECT_EQ(marked, std::vector<int>{2});
+
+    // Values that would leave the counters' range stay at its end.
+    w.Edit2.setText("99999999");
+    w.Button12.click();
+    EXPECT_EQ(w.countThreshold, 2147483647);
+}
+
 // ---- "Is MASK RCA" ------------------------------------------------------------------
 
 TEST_F(Form1Test, MaskRcaPresetsLeaveTheirSquaresAndUncheckThePresetBoxes) {
