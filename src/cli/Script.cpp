@@ -140,6 +140,7 @@ const char* kindOf(const ui::Control& c) {
     if (dynamic_cast<const ui::Memo*>(&c)) return "Memo";
     if (dynamic_cast<const ui::StatusBar*>(&c)) return "StatusBar";
     if (dynamic_cast<const ui::Image*>(&c)) return "Image";
+    if (dynamic_cast<const ui::Chart*>(&c)) return "Chart";
     if (dynamic_cast<const ui::GroupBox*>(&c)) return "GroupBox";
     if (dynamic_cast<const ui::Label*>(&c)) return "Label";
     return "Control";
@@ -354,11 +355,30 @@ std::optional<Value> valueOf(windows::HeadlessApp& app, const Target& t, std::st
             return v;
         case Prop::None: break;
     }
+    // One series of a chart, NAME[i]: its name, colour and points x:y.
+    if (auto* chart = dynamic_cast<ui::Chart*>(&c); chart && t.i >= 0) {
+        if (static_cast<std::size_t>(t.i) >= chart->series.size()) {
+            error = c.name + " has " + std::to_string(chart->series.size()) + " series: there is no series " +
+                    std::to_string(t.i);
+            return std::nullopt;
+        }
+        const ui::Chart::Series& s = chart->series[static_cast<std::size_t>(t.i)];
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "#%02x%02x%02x", s.color & 0xFF, (s.color >> 8) & 0xFF,
+                      (s.color >> 16) & 0xFF);
+        v.text = s.name + " " + colour;
+        for (const ui::Chart::Point& p : s.points) v.text += " " + shortNumber(p.x) + ":" + shortNumber(p.y);
+        return v;
+    }
     if (auto* e = dynamic_cast<ui::Edit*>(&c)) v.text = e->text();
     else if (auto* cb = dynamic_cast<ui::CheckBox*>(&c)) v.text = flag(cb->checked());
     else if (auto* rg = dynamic_cast<ui::RadioGroup*>(&c)) v.text = std::to_string(rg->itemIndex());
     else if (auto* ud = dynamic_cast<ui::UpDown*>(&c)) v.text = std::to_string(ud->position());
-    else if (auto* memo = dynamic_cast<ui::Memo*>(&c)) {
+    else if (auto* chart = dynamic_cast<ui::Chart*>(&c)) {
+        // The points of each series: "Series1:800 Series2:800".
+        for (const ui::Chart::Series& s : chart->series)
+            v.text += (v.text.empty() ? "" : " ") + s.name + ":" + std::to_string(s.points.size());
+    } else if (auto* memo = dynamic_cast<ui::Memo*>(&c)) {
         const auto& lines = memo->lines();
         if (t.i < 0) {
             v.isLines = true;
@@ -367,27 +387,6 @@ std::optional<Value> valueOf(windows::HeadlessApp& app, const Target& t, std::st
             v.text = lines[t.i];
         } else {
             error = c.name + " has " + std::to_string(lines.size()) + " lines: there is no line " +
-                    std::to_string(t.i);
-            return std::nullopt;
-        }
-    } else if (auto* chart = dynamic_cast<ui::Chart*>(&c)) {
-        // One line per series: its name, its colour and its points x:y.
-        std::vector<std::string> lines;
-        for (const ui::Chart::Series& s : chart->series()) {
-            char colour[8];
-            std::snprintf(colour, sizeof colour, "#%02x%02x%02x", s.color & 0xFF, (s.color >> 8) & 0xFF,
-                          (s.color >> 16) & 0xFF);
-            std::string line = s.name + " " + colour;
-            for (const auto& [x, y] : s.points) line += " " + shortNumber(x) + ":" + shortNumber(y);
-            lines.push_back(std::move(line));
-        }
-        if (t.i < 0) {
-            v.isLines = true;
-            v.lines = std::move(lines);
-        } else if (static_cast<std::size_t>(t.i) < lines.size()) {
-            v.text = lines[static_cast<std::size_t>(t.i)];
-        } else {
-            error = c.name + " has " + std::to_string(lines.size()) + " series: there is no series " +
                     std::to_string(t.i);
             return std::nullopt;
         }
@@ -848,7 +847,8 @@ Commands:
   run [MS]                 advance the virtual clock MS ms, firing due timers; without
                            MS until no timer is enabled, at most 10^9 ms
   print NAME               write NAME=VALUE: an edit's text, 0/1, item index, position,
-                           a caption, a timer's "on|off INTERVAL"; memo lines NAME[i]=
+                           a caption, a timer's "on|off INTERVAL"; memo lines NAME[i]=;
+                           a chart's series with their point counts "Series1:800 ..."
   expect NAME VALUE        as print, but compare; on a mismatch stop with status 1
   answer ok|cancel|yes|no|PATH
                            queue the answer to the next message box or file dialog:

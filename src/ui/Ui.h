@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "ui/Canvas.h"
@@ -231,23 +230,32 @@ public:
     void invalidate() { notify(); }
 };
 
-// A chart of point series: each series has a name, a colour and its points
-// (x, y) in order. A front end draws it with its chart facility; the
-// headless runner prints it.
+// A line chart: named series of points, each drawn in its series' colour; a
+// point may carry a colour of its own. Handlers fill the series and then call
+// changed() once, so a front end redraws once per command.
 class Chart : public Control {
 public:
     using Control::Control;
+    struct Point {
+        double x = 0, y = 0;
+        Color color = kBlack;
+    };
     struct Series {
         std::string name;
         Color color = kBlack;
-        std::vector<std::pair<double, double>> points;
+        std::vector<Point> points;
     };
-    const std::vector<Series>& series() const { return series_; }
-    void setSeries(std::vector<Series> s) { series_ = std::move(s); notify(); }
-    void clear() { series_.clear(); notify(); }
-
-private:
-    std::vector<Series> series_;
+    std::vector<Series> series;
+    Series& addSeries(const std::string& seriesName, Color c) {
+        series.push_back({seriesName, c, {}});
+        return series.back();
+    }
+    Series* find(const std::string& seriesName) {
+        for (Series& s : series)
+            if (s.name == seriesName) return &s;
+        return nullptr;
+    }
+    void changed() { notify(); }
 };
 
 class MenuItem : public Control {

@@ -78,8 +78,10 @@ TForm6::TForm6(model::Model& model) : ui::Form("Form6", "Show RCA"), m(model) {
     Edit2.setText("50");
     GroupBox2.setVisible(false);
 
-    place(Chart1, nullptr, 8, 456, 360, 290);
-    place(Chart2, nullptr, 376, 456, 360, 290);
+    place(LabelChart1, nullptr, 170, 456, 60, 16);
+    place(LabelChart2, nullptr, 538, 456, 60, 16);
+    place(Chart1, nullptr, 8, 474, 360, 278);
+    place(Chart2, nullptr, 376, 474, 360, 278);
 
     onShow = [this] { FormShow(); };
     onMouseDown = [this](int b, int x, int y) { FormMouseDown(b, x, y); };
@@ -139,17 +141,23 @@ void TForm6::Button1Click() {
     o.chartRow2 = chartRow2;
     if (canvas) view::drawRulePicture(m, o, *canvas);
 
-    const auto series = [](const std::string& name, ui::Color colour, const std::vector<std::int32_t>& values) {
-        ui::Chart::Series s{name, colour, {}};
-        for (std::size_t k = 0; k < values.size(); ++k)
-            s.points.emplace_back(static_cast<double>(k), static_cast<double>(values[k]));
-        return s;
-    };
+    // The charts: two rows and two columns of the N matrix, the first in
+    // green, the second in red.
     const ui::Color green = ui::rgb(0, 128, 0), red = ui::rgb(255, 0, 0);
-    Chart1.setSeries({series("row " + num(chartRow1), green, engine::countsOfRow(m, chartRow1)),
-                      series("row " + num(chartRow2), red, engine::countsOfRow(m, chartRow2))});
-    Chart2.setSeries({series("column " + num(chartColumn1), green, engine::countsOfColumn(m, chartColumn1)),
-                      series("column " + num(chartColumn2), red, engine::countsOfColumn(m, chartColumn2))});
+    const auto fill = [](ui::Chart& chart, const std::string& name, ui::Color colour,
+                         const std::vector<std::int32_t>& values) {
+        ui::Chart::Series& s = chart.addSeries(name, colour);
+        for (std::size_t k = 0; k < values.size(); ++k)
+            s.points.push_back({static_cast<double>(k), static_cast<double>(values[k]), colour});
+    };
+    Chart1.series.clear();
+    fill(Chart1, "row " + num(chartRow1), green, engine::countsOfRow(m, chartRow1));
+    fill(Chart1, "row " + num(chartRow2), red, engine::countsOfRow(m, chartRow2));
+    Chart1.changed();
+    Chart2.series.clear();
+    fill(Chart2, "column " + num(chartColumn1), green, engine::countsOfColumn(m, chartColumn1));
+    fill(Chart2, "column " + num(chartColumn2), red, engine::countsOfColumn(m, chartColumn2));
+    Chart2.changed();
 }
 
 void TForm6::Button7Click() {

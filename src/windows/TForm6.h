@@ -45,6 +45,7 @@ public:
         Label34{this, "Label34", "7"};
     ui::Chart Chart1{this, "Chart1", "y1.y2"};  // two rows of the N matrix
     ui::Chart Chart2{this, "Chart2", "x1,x2"};  // two columns
+    ui::Label LabelChart1{this, "LabelChart1", "y1.y2"}, LabelChart2{this, "LabelChart2", "x1,x2"};
 
     // "RANDOM": the weight file, and where the random rules begin.
     ui::GroupBox GroupBox3{this, "GroupBox3", "RANDOM"};

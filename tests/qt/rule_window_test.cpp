@@ -6,7 +6,7 @@
 #include <QChartView>
 #include <QDir>
 #include <QMouseEvent>
-#include <QScatterSeries>
+#include <QXYSeries>
 #include <QTest>
 
 #include "qt/App.h"
@@ -45,7 +45,7 @@ TEST(RuleWindowQt, ShowsThePictureTheProfilesAndBothCharts) {
     int points = 0;
     for (QChartView* v : views)
         for (QAbstractSeries* s : v->chart()->series())
-            if (auto* sc = qobject_cast<QScatterSeries*>(s)) points += static_cast<int>(sc->count());
+            if (auto* sc = qobject_cast<QXYSeries*>(s)) points += static_cast<int>(sc->count());
     EXPECT_EQ(points, 2 * 45 + 2 * 25);
 
     // A left press on column 20 of row 6 sets that entry; a drag in the strip

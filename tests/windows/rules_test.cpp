@@ -177,21 +177,21 @@ TEST_F(RuleWindowTest, ReleasesDragTheProfilesAndEveryCommandRedraws) {
 TEST_F(RuleWindowTest, ChartsShowTheChosenRowsAndColumns) {
     m.rcaCount[6 * 45 + 3] = 9;  // row 6 = entry 270 + column
     w.Button1.click();
-    ASSERT_EQ(w.Chart1.series().size(), 2u);
-    EXPECT_EQ(w.Chart1.series()[0].name, "row 6");
-    EXPECT_EQ(w.Chart1.series()[0].color, ui::rgb(0, 128, 0));
-    ASSERT_EQ(w.Chart1.series()[0].points.size(), 45u);
-    EXPECT_EQ(w.Chart1.series()[0].points[3].second, 9);
-    ASSERT_EQ(w.Chart2.series().size(), 2u);
-    EXPECT_EQ(w.Chart2.series()[1].name, "column 5");
-    EXPECT_EQ(w.Chart2.series()[1].points.size(), 25u);
+    ASSERT_EQ(w.Chart1.series.size(), 2u);
+    EXPECT_EQ(w.Chart1.series[0].name, "row 6");
+    EXPECT_EQ(w.Chart1.series[0].color, ui::rgb(0, 128, 0));
+    ASSERT_EQ(w.Chart1.series[0].points.size(), 45u);
+    EXPECT_EQ(w.Chart1.series[0].points[3].y, 9);
+    ASSERT_EQ(w.Chart2.series.size(), 2u);
+    EXPECT_EQ(w.Chart2.series[1].name, "column 5");
+    EXPECT_EQ(w.Chart2.series[1].points.size(), 25u);
     w.UpDown4.press(1);
     EXPECT_EQ(w.chartRow1, 7);
     EXPECT_EQ(w.Label33.caption(), "7");
-    EXPECT_EQ(w.Chart1.series()[0].name, "row 7");
+    EXPECT_EQ(w.Chart1.series[0].name, "row 7");
     w.Button13.click();
-    for (const auto& s : w.Chart1.series())
-        for (const auto& pt : s.points) EXPECT_EQ(pt.second, 0);
+    for (const auto& s : w.Chart1.series)
+        for (const auto& pt : s.points) EXPECT_EQ(pt.y, 0);
 }
 
 TEST_F(RuleWindowTest, WeightFileRoundTripsAndAMissingOneIsReported) {
