@@ -57,6 +57,14 @@ bool writePng(const std::string& path, const std::vector<SurveyResult>& results)
     const view::MaskTable table = computedTable(results);
     const view::MaskMarks marks = view::newValues(table);
     view::drawMaskTable(canvas, table, &marks);
+    // A cell that has not settled gets an orange corner.
+    canvas.brushStyle = ui::BrushStyle::Solid;
+    canvas.brushColor = ui::rgb(255, 140, 0);
+    for (const SurveyResult& r : results)
+        if (r.settling && !r.settled) {
+            const view::PixelRect c = view::tableCellRect(r.cell.left, r.cell.right);
+            canvas.fillRect(c.x2 - 9, c.y1 + 2, c.x2 - 2, c.y1 + 9);
+        }
     return canvas.savePng(path);
 #else
     (void)path;
@@ -75,8 +83,14 @@ int surveyCommand(const std::vector<std::string>& args) {
     long long shardK = 1, shardN = 1;
     std::string jsonlPath, pngPath;
     std::vector<std::string> fromFiles;
+    SurveyMode mode;
+    bool trialsGiven = false, maxGiven = false;
     for (std::size_t k = 0; k < args.size(); ++k) {
         const std::string& a = args[k];
+        if (a == "--until-settled" || a == "--rule-distance-6") {
+            (a == "--until-settled" ? mode.untilSettled : mode.ruleDistance6) = true;
+            continue;
+        }
         if (a == "--from") {
             while (k + 1 < args.size() && args[k + 1].rfind("--", 0) != 0) fromFiles.push_back(args[++k]);
             if (fromFiles.empty()) return fail("--from needs at least one file");
@@ -85,12 +99,13 @@ int surveyCommand(const std::vector<std::string>& args) {
         if (a.rfind("--", 0) != 0) return fail("unexpected argument '" + a + "'");
         if (k + 1 >= args.size()) return fail("option " + a + " needs a value");
         const std::string& v = args[++k];
-        if (a == "--trials" || a == "--jobs") {
+        if (a == "--trials" || a == "--jobs" || a == "--max-trials") {
             long long n = 0;
-            const long long most = a == "--trials" ? LLONG_MAX : 4096;
+            const long long most = a == "--jobs" ? 4096 : 1'000'000'000'000LL;
             if (!parseIntIn(v, 1, most, n))
                 return fail(a + " needs a whole number from 1 to " + std::to_string(most) + ", not '" + v + "'");
-            (a == "--trials" ? trials : jobs) = n;
+            (a == "--jobs" ? jobs : trials) = n;
+            (a == "--trials" ? trialsGiven : maxGiven) |= a != "--jobs";
         } else if (a == "--cells") {
             cellsGiven = true;
             std::stringstream ss(v);
@@ -115,6 +130,9 @@ int surveyCommand(const std::vector<std::string>& args) {
             return fail("unknown option " + a);
         }
     }
+    if (mode.untilSettled && trialsGiven) return fail("--until-settled plays up to --max-trials, not --trials");
+    if (maxGiven && !mode.untilSettled) return fail("--max-trials goes with --until-settled");
+    if (mode.untilSettled && !maxGiven) trials = 1000000;
     if (!jsonlPath.empty() && jsonlPath == pngPath) return fail("--jsonl and --png name the same file " + v0(jsonlPath));
 #ifndef ZOO_SURVEY_PNG
     if (!pngPath.empty()) return fail("--png is not available in this build (built without Qt)");
@@ -144,7 +162,7 @@ int surveyCommand(const std::vector<std::string>& args) {
                          std::string(width - filled, '.').c_str(), done, total, secs);
             std::fflush(stderr);
         };
-        results = runSurvey(cells, trials, static_cast<int>(jobs), progress);
+        results = runSurvey(cells, trials, static_cast<int>(jobs), progress, mode);
         if (tty) std::fprintf(stderr, "\n");
     }
 

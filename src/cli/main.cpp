@@ -15,8 +15,11 @@ void usage(std::FILE* out) {
     std::fprintf(out,
                  "usage: zoo2d3-cli dwork [--left CODE] [--right CODE] [--trials N] [--points auto|3..9]\n"
                  "                        [--length-base N] [--length-span N] [--b-span N] [--history-limit N]\n"
-                 "                        [--json]\n"
+                 "                        [--jobs N] [--until-settled [--max-trials N]] [--trace FILE]\n"
+                 "                        [--plot FILE.png] [--trial-range A..B --save-state FILE] [--rule-distance-6] [--json]\n"
+                 "       zoo2d3-cli merge [--json] [--settling] [--trace FILE] [--plot FILE.png] PART...\n"
                  "       zoo2d3-cli survey [--trials N] [--jobs N] [--cells L/R,...] [--shard K/N]\n"
+                 "                         [--until-settled [--max-trials N]] [--rule-distance-6]\n"
                  "                         [--jsonl FILE] [--png FILE] [--from FILE...]\n"
                  "       zoo2d3-cli script [FILE|-] | --list [FORM] | --help\n");
 }
@@ -32,6 +35,7 @@ int run(int argc, char** argv) {
     std::vector<std::string> args(argv + 2, argv + argc);
     int status = -1;
     if (command == "dwork") status = cli::dworkCommand(args);
+    else if (command == "merge") status = cli::mergeCommand(args);
     else if (command == "survey") status = cli::surveyCommand(args);
     else if (command == "script") status = cli::scriptCommand(args);
     if (status >= 0) {

@@ -22,6 +22,7 @@ void TForm1::Button7Click() {
     Timer2.setEnabled(false);
     Button6.setEnabled(true);
     Timer3.setEnabled(false);
+    if (WriteLOGfile1.checked()) OpenFiles::close(openFiles.logs[0]);
 }
 
 void TForm1::Timer1Timer() {
@@ -76,7 +77,8 @@ void TForm1::Button119Click() {
             RichEdit3.textColor = ui::kBlack;
             const int len = model::usedLength(m), depth = engine::theoryDepth(m);
             RichEdit3.setLazy([this, len, depth] { return engine::phaseListing(m, len, depth); });
-        });
+        },
+        observationLog);
     ui::Label* debug[14] = {&Label30, &Label39, &Label41, &Label42, &Label43, &Label44, &Label45,
                             &Label46, &Label47, &Label48, &Label49, &Label50, &Label51, &Label52};
     const int rows[14] = {0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3};

@@ -2,15 +2,14 @@
 # Runs one script with zoo2d3-cli in a fresh working directory and checks its
 # exit status (0 unless the script has a line "# exit status N"), its standard
 # output against NAME.out when that file exists, and that every file the
-# script saves with save-picture or save-window is a PNG. Lines
-# "# directory NAME" make empty directories in the working directory first.
+# script saves with save-picture or save-window is a PNG.
 set -uo pipefail
 cli=$1; script=$(realpath "$2"); expected_out=${script%.script}.out
 want=$(sed -n 's/^# exit status \([0-9]*\)$/\1/p' "$script"); want=${want:-0}
 dir=$(mktemp -d); trap 'rm -rf "$dir"' EXIT
 mkdir "$dir/CA" && touch "$dir"/CA/ca{,2,3,4,5}.dat
-# Directories a script's commands write into: lines "# directory NAME".
-while read -r d; do mkdir -p "$dir/$d"; done < <(sed -n 's/^# directory \(.*\)$/\1/p' "$script")
+# A line "# mkdir DIR" makes a directory the script's commands write into.
+while read -r sub; do mkdir -p "$dir/$sub"; done < <(sed -n 's/^# mkdir \([A-Za-z0-9_]*\)$/\1/p' "$script")
 cd "$dir" || exit 1
 "$cli" script "$script" > out.txt 2> err.txt; status=$?
 fail=0
