@@ -141,6 +141,7 @@ const char* kindOf(const ui::Control& c) {
     if (dynamic_cast<const ui::Memo*>(&c)) return "Memo";
     if (dynamic_cast<const ui::StatusBar*>(&c)) return "StatusBar";
     if (dynamic_cast<const ui::Image*>(&c)) return "Image";
+    if (dynamic_cast<const ui::Chart*>(&c)) return "Chart";
     if (dynamic_cast<const ui::GroupBox*>(&c)) return "GroupBox";
     if (dynamic_cast<const ui::Label*>(&c)) return "Label";
     return "Control";
@@ -298,8 +299,9 @@ bool resolve(windows::HeadlessApp& app, const std::string& name, Target& t, std:
             return false;
         }
     }
-    if (t.i >= 0 && (t.prop != Prop::None || !dynamic_cast<ui::Memo*>(t.control))) {
-        error = "'" + name + "': only a memo's lines take an index";
+    if (t.i >= 0 &&
+        (t.prop != Prop::None || (!dynamic_cast<ui::Memo*>(t.control) && !dynamic_cast<ui::Chart*>(t.control)))) {
+        error = "'" + name + "': only a memo's lines and a chart's series take an index";
         return false;
     }
     return true;
@@ -317,6 +319,12 @@ struct Value {
         return s;
     }
 };
+
+std::string shortNumber(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
 
 std::optional<Value> valueOf(windows::HeadlessApp& app, const Target& t, std::string& error) {
     Value v;
@@ -350,11 +358,30 @@ std::optional<Value> valueOf(windows::HeadlessApp& app, const Target& t, std::st
             return v;
         case Prop::None: break;
     }
+    // One series of a chart, NAME[i]: its name, colour and points x:y.
+    if (auto* chart = dynamic_cast<ui::Chart*>(&c); chart && t.i >= 0) {
+        if (static_cast<std::size_t>(t.i) >= chart->series.size()) {
+            error = c.name + " has " + std::to_string(chart->series.size()) + " series: there is no series " +
+                    std::to_string(t.i);
+            return std::nullopt;
+        }
+        const ui::Chart::Series& s = chart->series[static_cast<std::size_t>(t.i)];
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "#%02x%02x%02x", s.color & 0xFF, (s.color >> 8) & 0xFF,
+                      (s.color >> 16) & 0xFF);
+        v.text = s.name + " " + colour;
+        for (const ui::Chart::Point& p : s.points) v.text += " " + shortNumber(p.x) + ":" + shortNumber(p.y);
+        return v;
+    }
     if (auto* e = dynamic_cast<ui::Edit*>(&c)) v.text = e->text();
     else if (auto* cb = dynamic_cast<ui::CheckBox*>(&c)) v.text = flag(cb->checked());
     else if (auto* rg = dynamic_cast<ui::RadioGroup*>(&c)) v.text = std::to_string(rg->itemIndex());
     else if (auto* ud = dynamic_cast<ui::UpDown*>(&c)) v.text = std::to_string(ud->position());
-    else if (auto* memo = dynamic_cast<ui::Memo*>(&c)) {
+    else if (auto* chart = dynamic_cast<ui::Chart*>(&c)) {
+        // The points of each series: "Series1:800 Series2:800".
+        for (const ui::Chart::Series& s : chart->series)
+            v.text += (v.text.empty() ? "" : " ") + s.name + ":" + std::to_string(s.points.size());
+    } else if (auto* memo = dynamic_cast<ui::Memo*>(&c)) {
         const auto& lines = memo->lines();
         if (t.i < 0) {
             v.isLines = true;
@@ -374,7 +401,7 @@ std::optional<Value> valueOf(windows::HeadlessApp& app, const Target& t, std::st
 
 // ---- commands ---------------------------------------------------------------
 
-enum class Op { Click, Set, Mouse, Run, Print, Expect, Answer, SavePicture, SaveWindow };
+enum class Op { Click, Set, Mouse, Run, Print, Expect, Answer, SavePicture, SaveWindow, Show };
 enum class MouseAction { Down, Move, Up };
 
 struct Command {
@@ -516,6 +543,16 @@ bool Runner::check(const Line& line, Command& c, std::string& error) {
         if (lower == "ok" || lower == "cancel" || lower == "yes" || lower == "no") c.value = lower;
         return true;
     }
+    if (op == "show") {
+        // Opens a window as its menu command would, also one no shown command opens.
+        c.op = Op::Show;
+        if (!needs(1, 1, "show FORM") || !target(w[1])) return false;
+        if (c.target.control || c.target.timer || c.target.field || !c.target.whole()) {
+            error = "show takes a window such as Form6, not '" + w[1] + "'";
+            return false;
+        }
+        return true;
+    }
     if (op == "save-picture" || op == "save-window") {
         const bool window = op == "save-window";
         c.op = window ? Op::SaveWindow : Op::SavePicture;
@@ -648,6 +685,7 @@ int Runner::execute(const Command& c) {
             ui::Form& f = *t.form;
             if (c.action == MouseAction::Down && f.onMouseDown) ui::fire([&] { f.onMouseDown(c.button, c.x, c.y); });
             if (c.action == MouseAction::Move && f.onMouseMove) ui::fire([&] { f.onMouseMove(c.x, c.y); });
+            if (c.action == MouseAction::Up && f.onMouseUp) ui::fire([&] { f.onMouseUp(c.button, c.x, c.y); });
             return 0;
         }
         case Op::Run: runClock(c); return 0;
@@ -673,6 +711,9 @@ int Runner::execute(const Command& c) {
         case Op::Answer: app_->host.answers.push_back(c.value); return 0;
         case Op::SavePicture:
             if (!pictures_->savePicture(c.value)) return fail(c, "cannot write " + c.value);
+            return 0;
+        case Op::Show:
+            ui::fire([&] { app_->host.showModal(*t.form); });
             return 0;
         case Op::SaveWindow:
             if (!pictures_->saveWindow(*t.form, t.form == app_->form.get(), c.value))
@@ -707,6 +748,7 @@ int Runner::run(std::istream& in, bool checkOnly) {
     ui::Canvas* canvas =
         savesPictures && pictures_ && !checkOnly ? &pictures_->picture(kPictureWidth, kPictureHeight) : nullptr;
     app_ = std::make_unique<windows::HeadlessApp>(canvas);
+    if (savesPictures && pictures_) app_->ruleWindow->canvas = pictures_->windowPicture(*app_->ruleWindow);
     std::vector<Command> commands;
     for (const Line& line : lines) {
         Command c;
@@ -815,10 +857,12 @@ Commands:
   mouse NAME down|move|up X Y [left|right|middle] [shift|ctrl|alt]...
                            a mouse event on a window's client area or an image control,
                            in its own pixels (the windows take presses and moves)
+  show FORM                open a window (its FormShow runs), as the Experiments menu does
   run [MS]                 advance the virtual clock MS ms, firing due timers; without
                            MS until no timer is enabled, at most 10^9 ms
   print NAME               write NAME=VALUE: an edit's text, 0/1, item index, position,
-                           a caption, a timer's "on|off INTERVAL"; memo lines NAME[i]=
+                           a caption, a timer's "on|off INTERVAL"; memo lines NAME[i]=;
+                           a chart's series with their point counts "Series1:800 ..."
   expect NAME VALUE        as print, but compare; on a mismatch stop with status 1
   answer ok|cancel|yes|no|PATH
                            queue the answer to the next message box or file dialog:

@@ -21,6 +21,9 @@ public:
     // `mainWindow`: the form is shown with the menu bar and status bar of the
     // main window rather than as a dialog.
     virtual bool saveWindow(ui::Form& form, bool mainWindow, const std::string& path) = 0;
+    // A canvas for a secondary window that draws straight onto itself ("Show
+    // RCA"), shown over its controls; none without pictures.
+    virtual ui::Canvas* windowPicture(ui::Form&) { return nullptr; }
 };
 
 // Checks the whole script, then runs it. Returns 0 when it ran through, 1 when

@@ -27,6 +27,7 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
 QtScriptPictures::QtScriptPictures() = default;
 
 QtScriptPictures::~QtScriptPictures() {
+    windowPictures_.clear();
     picture_.reset();
     app_.reset();
 }
@@ -54,6 +55,16 @@ bool QtScriptPictures::savePicture(const std::string& path) {
     return picture_ && picture_->savePng(path);
 }
 
+ui::Canvas* QtScriptPictures::windowPicture(ui::Form& form) {
+    ensureApplication();
+    auto& p = windowPictures_[&form];
+    if (!p) {
+        p = std::make_unique<qt::QtCanvas>(form.width, form.height);
+        p->clearTransparent();
+    }
+    return p.get();
+}
+
 bool QtScriptPictures::saveWindow(ui::Form& form, bool mainWindow, const std::string& path) {
     ensureApplication();
     auto* picture = dynamic_cast<qt::QtCanvas*>(form.canvas);
@@ -65,7 +76,8 @@ bool QtScriptPictures::saveWindow(ui::Form& form, bool mainWindow, const std::st
         w->resize(form.width, form.height + chrome);
         window = std::move(w);
     } else {
-        window = std::make_unique<qt::FormDialog>(form, picture);
+        // What a window draws onto itself lies over its controls.
+        window = std::make_unique<qt::FormDialog>(form, picture, nullptr, windowPictures_.count(&form) != 0);
     }
     window->show();
     // Memos show their text after their coalescing delay.

@@ -114,6 +114,12 @@ std::vector<Field> allFields() {
         ZOO_FIELD(theoryCode), ZOO_FIELD(theoryMark), ZOO_FIELD(edgeMarkLeft), ZOO_FIELD(edgeMarkRight),
         ZOO_FIELD(splitFlag), ZOO_FIELD(theoryRow), ZOO_FIELD(freezeMask), ZOO_FIELD(freezeWork),
         ZOO_FIELD(freezeArmed), ZOO_FIELD(penC), ZOO_FIELD(penAfr),
+        // Rules: the marking table, counters, weights, the improvement loop.
+        ZOO_FIELD(rcaMask), ZOO_FIELD(rcaCount), ZOO_FIELD(columnWeight), ZOO_FIELD(rowWeight),
+        ZOO_FIELD(randomBeginX), ZOO_FIELD(randomBeginY), ZOO_FIELD(improveFileCount), ZOO_FIELD(improveTrialList),
+        ZOO_FIELD(improveVcritList), ZOO_FIELD(NTimpr), ZOO_FIELD(Vcrit), ZOO_FIELD(improveAccepted),
+        ZOO_FIELD(improveRunning), ZOO_FIELD(improveTrials), ZOO_FIELD(improveStart), ZOO_FIELD(timeCrit),
+        ZOO_FIELD(timeAll), ZOO_FIELD(critCountA), ZOO_FIELD(critCountB), ZOO_FIELD(critCountC),
         // The sweep, the series, the count tables.
         ZOO_FIELD(sweepCount), ZOO_FIELD(sweepTimeSum), ZOO_FIELD(sweepBSum), ZOO_FIELD(sweepTimeDev),
         ZOO_FIELD(sweepBDev), ZOO_FIELD(sweepRows), ZOO_FIELD(sweepCols), ZOO_FIELD(sweepRow), ZOO_FIELD(sweepCol),

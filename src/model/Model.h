@@ -213,6 +213,37 @@ struct Pens {
 };
 // ---- end of ring experiments -----------------------------------------------------
 
+// ---- rules: the rule tools' tables and the improvement loop ---------------------
+// Beside the rule table `rcaRule`: its marking table, the N matrix of counters
+// (one per entry, flat order), the weight profiles of the random-rule commands
+// (per column S3·9 + S4 and per row S1·5 + S2) and where those start.
+struct RuleEdit {
+    std::array<std::uint8_t, 1125> rcaMask{};
+    std::array<std::int32_t, 1125> rcaCount{};
+    std::array<double, 45> columnWeight{};
+    std::array<double, 25> rowWeight{};
+    std::int32_t randomBeginX = 120, randomBeginY = 82;
+};
+
+constexpr int kImproveList = 5000;
+
+// The improvement loop: the stored improvement files, the entry a trial
+// changed (`NTimpr`), the value it is judged by (`Vcrit`), whether the last
+// trial is kept, and the settings of the improve window.
+struct Improvement {
+    std::int32_t improveFileCount = 0;
+    std::array<std::int32_t, kImproveList> improveTrialList{}, improveVcritList{};
+    std::int32_t NTimpr = 0, Vcrit = 0;
+    std::uint8_t improveAccepted = 0;
+    // 0 idle; 1 between "DO" and the last entry ("Begin" ends it); 2 while the
+    // run of a trial goes (only the end of that run judges the trial).
+    std::uint8_t improveRunning = 0;
+    std::int32_t improveTrials = 0;   // trials since "DO"
+    std::int32_t improveStart = 0, timeCrit = 100, timeAll = 600;
+    std::int32_t critCountA = 0, critCountB = 0, critCountC = 0;
+};
+// ---- end of rules ------------------------------------------------------------------
+
 // ---- result files and batches: the sweep, series, count tables, river planes ----
 constexpr int kSweepSize = 100;          // rows (lengths) and columns (NB) of the sweep tables
 constexpr int kNakSize = 70;             // the count tables and river planes are 70 x 70
@@ -262,7 +293,7 @@ struct QhistBatch {
 
 struct Model : Sizes, Ring, BatchStats, History, DrawGeometry, PlotScale, Placements, SquareLattice,
                RuleTables, TheoryTables, DWorkTest, MarkerTables, FreezeMask, Pens,
-               Sweep, SeriesLists, CountTables, QhistBatch {
+               Sweep, SeriesLists, CountTables, QhistBatch, RuleEdit, Improvement {
     Model();
     Random random;
 };

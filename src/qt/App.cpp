@@ -10,6 +10,8 @@
 #include <QPalette>
 #include <QStyleFactory>
 
+#include "windows/Headless.h"
+
 namespace qt {
 
 void setUpApplication() {
@@ -37,16 +39,21 @@ App::App(AppOptions opts) : options(std::move(opts)) {
     form1 = std::make_unique<windows::TForm1>(*model, scheduler, host, picture);
     form2 = std::make_unique<windows::TForm2>();
     form4 = std::make_unique<windows::TForm4>();
+    form6 = std::make_unique<windows::TForm6>(*model);
     form8 = std::make_unique<windows::TForm8>();
     form10 = std::make_unique<windows::TForm10>();
+    form11 = std::make_unique<windows::TForm11>(*model);
+    form13 = std::make_unique<windows::TForm13>();
     form16 = std::make_unique<windows::TForm16>();
     form17 = std::make_unique<windows::TForm17>();
-    windows = {form1.get(), form2.get(), form4.get(), form8.get(), form10.get(), form16.get(), form17.get()};
+    windows = {form1.get(),  form2.get(),  form4.get(),  form6.get(),  form8.get(),
+               form10.get(), form11.get(), form13.get(), form16.get(), form17.get()};
     for (ui::Form* w : windows)
         if (w != form1.get()) w->host = &host;
     form1->form2 = form2.get();
     form1->form10 = form10.get();
     form1->attachMaskTable(*form10);
+    windows::HeadlessApp::linkRuleWindows(*form1, *form6, *form11, *form13);
     form1->Savepicture1.onClick = [this] { savePicture(); };
 
     step("front end");
@@ -59,6 +66,11 @@ App::App(AppOptions opts) : options(std::move(opts)) {
         form10Picture->clearTransparent();
         if (show) show();
     };
+    // "Show RCA" draws its table straight onto the window, like the table of masks.
+    form6Picture = std::make_unique<QtCanvas>(form6->width, form6->height);
+    form6Picture->clearTransparent();
+    form6->canvas = form6Picture.get();
+    host.setPicture(*form6, form6Picture.get(), true);
     timers = std::make_unique<QtTimers>(scheduler);
     if (options.experiments) {
         experiments = std::make_unique<Experiments>(windows);

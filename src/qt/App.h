@@ -14,10 +14,13 @@
 #include "ui/Ui.h"
 #include "windows/TForm1.h"
 #include "windows/TForm10.h"
+#include "windows/TForm11.h"
+#include "windows/TForm13.h"
 #include "windows/TForm16.h"
 #include "windows/TForm17.h"
 #include "windows/TForm2.h"
 #include "windows/TForm4.h"
+#include "windows/TForm6.h"
 #include "windows/TForm8.h"
 
 namespace qt {
@@ -72,6 +75,10 @@ public:
     std::unique_ptr<windows::TForm4> form4;    // Help
     std::unique_ptr<windows::TForm8> form8;
     std::unique_ptr<windows::TForm10> form10;  // reference table of masks
+    std::unique_ptr<windows::TForm6> form6;    // "Show RCA"
+    std::unique_ptr<windows::TForm11> form11;  // "Improove"
+    std::unique_ptr<windows::TForm13> form13;  // "Is MASK RCA"
+    std::unique_ptr<QtCanvas> form6Picture;    // the rule table, drawn onto its window
     std::unique_ptr<windows::TForm16> form16;
     std::unique_ptr<windows::TForm17> form17;
     std::vector<ui::Form*> windows;            // all of them, in that order

@@ -61,6 +61,7 @@ void TForm1::closeRun() {
         noteTrialEnd();
         if (onTrialFinished) onTrialFinished();
     }
+    if (m.improveRunning == 2) improveRunClosed();
 }
 
 bool TForm1::fastRunAllowed() const {

@@ -8,17 +8,29 @@ HeadlessApp::HeadlessApp(ui::Canvas* canvas) : model(std::make_unique<model::Mod
     about = std::make_unique<TForm2>();
     help = std::make_unique<TForm4>();
     form8 = std::make_unique<TForm8>();
+    ruleWindow = std::make_unique<TForm6>(*model);
     maskTable = std::make_unique<TForm10>();
+    improve = std::make_unique<TForm11>(*model);
+    maskRca = std::make_unique<TForm13>();
     form16 = std::make_unique<TForm16>();
     form17 = std::make_unique<TForm17>();
-    windows = {form.get(), about.get(), help.get(), form8.get(), maskTable.get(), form16.get(), form17.get()};
+    windows = {form.get(),      about.get(),   help.get(),    ruleWindow.get(), form8.get(),
+               maskTable.get(), improve.get(), maskRca.get(), form16.get(),     form17.get()};
     for (ui::Form* w : windows)
         if (w != form.get()) w->host = &host;
     form->form2 = about.get();
     form->form10 = maskTable.get();
     form->attachMaskTable(*maskTable);
+    linkRuleWindows(*form, *ruleWindow, *improve, *maskRca);
     form->pictureShown = canvas != nullptr;
     form->trialChainMs = 0;
+}
+
+void HeadlessApp::linkRuleWindows(TForm1& main, TForm6& form6, TForm11& form11, TForm13& form13) {
+    main.form6 = &form6;
+    main.form11 = &form11;
+    main.form13 = &form13;
+    form13.borderCircle = [&main] { main.RadioGroup2.setItemIndex(1); };
 }
 
 bool HeadlessApp::runUntil(const std::function<bool()>& done, long long maxTicks) {

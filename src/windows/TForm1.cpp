@@ -233,6 +233,7 @@ void TForm1::buildLayout() {
         mi->autoCheck = true;
 
     buildRingLayout();
+    buildRulesLayout();
     buildBatchLayout();
 }
 
@@ -321,6 +322,7 @@ void TForm1::bindHandlers() {
     F11.onClick = [this] { F11Click(); };
 
     bindRingHandlers();
+    bindRulesHandlers();
     bindBatchHandlers();
 }
 

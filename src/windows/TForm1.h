@@ -307,6 +307,51 @@ public:
     void showDirection();
     // ---- end of ring experiments ---------------------------------------------------
 
+    // ---- rules: rule files, the mask file, the rule windows, the improvement loop --
+    ui::MenuItem ReadRCA1{this, "ReadRCA1", "Read RCA", &File21};
+    ui::MenuItem WriteRCA1{this, "WriteRCA1", "Write RCA", &File21};
+    ui::MenuItem Readrandom1{this, "Readrandom1", "Read Exr.dat", &File21};
+    ui::MenuItem Writerandom1{this, "Writerandom1", "Write Exr.dat", &File21};
+    ui::MenuItem Readmask1{this, "Readmask1", "Read mask", &File21};
+    ui::MenuItem Writemask1{this, "Writemask1", "Write mask", &File21};
+    ui::MenuItem EXPO1{this, "EXPO1", "EXPO_1"};
+    ui::MenuItem T2os1{this, "T2os1", "T2- os", &EXPO1};
+    ui::MenuItem T2IMP1{this, "T2IMP1", "T2- IMP", &EXPO1};
+    ui::MenuItem T3os1{this, "T3os1", "T3- os", &EXPO1};
+    ui::MenuItem IMPROVE1{this, "IMPROVE1", "IMPROVE"};
+    ui::MenuItem Begon1{this, "Begon1", "Begin", &IMPROVE1};
+    ui::MenuItem DO1{this, "DO1", "DO", &IMPROVE1};
+    ui::MenuItem ShowIMPROOVE1{this, "ShowIMPROOVE1", "(F) Show IMPROVE", &IMPROVE1};
+    ui::RadioGroup RadioGroup1{this, "RadioGroup1", "sd"};
+    ui::Button Button45{this, "Button45", "impr zapis 45"};
+    ui::Button Button52{this, "Button52", "Button52"};
+    ui::Form* form6 = nullptr;   // "Show RCA"
+    ui::Form* form11 = nullptr;  // "Improove"
+    ui::Form* form13 = nullptr;  // "Is MASK RCA"
+    // The name chosen in the last rule-file dialog (at most 79 characters).
+    std::string ruleFileName;
+
+    // Handlers (Form1Rules.cpp).
+    void ReadRCA1Click();
+    void WriteRCA1Click();
+    void Readrandom1Click();
+    void Writerandom1Click();
+    void T2os1Click();
+    void T2IMP1Click();
+    void T3os1Click();
+    void Button45Click();
+    void Button52Click();
+    void Readmask1Click();
+    void Writemask1Click();
+    void Begon1Click();
+    void DO1Click();
+    void Timer5Timer();
+    void ShowIMPROOVE1Click();
+    void ShowCA1Click();
+    void ShowMaskRca();  // opens "Is MASK RCA"
+    void rulesFormShow();     // the start-up settings of the rule windows
+    void improveRunClosed();  // the end of a run of the improvement loop
+    // ---- end of rules -----------------------------------------------------------------
     // ---- result files and batches: the sweep, series, count tables, pictures,
     // the Qhist logs, the lambda batch ---------------------------------------------
     ui::MenuItem N1DIM1{this, "N1DIM1", "1 DIM"};
@@ -531,6 +576,11 @@ private:
     void bindHandlers();
     void buildRingLayout();   // ring experiments
     void bindRingHandlers();  // ring experiments
+    void buildRulesLayout();   // rules
+    void bindRulesHandlers();  // rules
+    bool loadRule(const std::string& path);
+    void examplePresets(int steps, int pen);
+    bool acceptRuleName(const std::string& name);
     void buildBatchLayout();   // result files and batches
     void bindBatchHandlers();  // result files and batches
 };

@@ -1,0 +1,259 @@
+// Rule files, the freeze-mask file, the rule windows and the improvement loop.
+#include "engine/Ring.h"
+#include "files/RuleFile.h"
+#include "windows/TForm1.h"
+
+namespace windows {
+
+namespace {
+std::string num(long long v) { return std::to_string(v); }
+}  // namespace
+
+// ---- layout and binding ------------------------------------------------------------
+// Everything here is hidden in the delivered layout.
+
+void TForm1::buildRulesLayout() {
+    RadioGroup1.items = {"N1 p=4", "N1* p=4", "N2 p=2", "N3 p=3", "random-3", "random-4"};
+    RadioGroup1.at(1136, 360, 217, 120);
+    Button45.at(1136, 484, 100, 25);
+    Button52.at(1240, 484, 100, 25);
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&RadioGroup1, &Button45, &Button52, &ReadRCA1,
+                                                              &EXPO1, &IMPROVE1})
+        c->setVisible(false);
+}
+
+void TForm1::bindRulesHandlers() {
+    ReadRCA1.onClick = [this] { ReadRCA1Click(); };
+    WriteRCA1.onClick = [this] { WriteRCA1Click(); };
+    Readrandom1.onClick = [this] { Readrandom1Click(); };
+    Writerandom1.onClick = [this] { Writerandom1Click(); };
+    Readmask1.onClick = [this] { Readmask1Click(); };
+    Writemask1.onClick = [this] { Writemask1Click(); };
+    T2os1.onClick = [this] { T2os1Click(); };
+    T2IMP1.onClick = [this] { T2IMP1Click(); };
+    T3os1.onClick = [this] { T3os1Click(); };
+    Begon1.onClick = [this] { Begon1Click(); };
+    DO1.onClick = [this] { DO1Click(); };
+    ShowIMPROOVE1.onClick = [this] { ShowIMPROOVE1Click(); };
+    Button45.onClick = [this] { Button45Click(); };
+    Button52.onClick = [this] { Button52Click(); };
+    Timer5.onTimer = [this] { Timer5Timer(); };
+}
+
+// ---- start-up and the windows ------------------------------------------------------
+
+void TForm1::rulesFormShow() {
+    m.columnWeight.fill(0.21);
+    m.rowWeight.fill(0.21);
+    if (auto* f6 = dynamic_cast<ui::RadioGroup*>(form6 ? form6->find("RadioGroup1") : nullptr)) f6->setItemIndex(0);
+    if (form13) {
+        for (int k = 1; k <= 14; ++k)
+            if (auto* b = dynamic_cast<ui::CheckBox*>(form13->find("CheckBox" + num(k))))
+                b->setChecked(k <= 8 || k == 11);
+    }
+    RadioGroup1.setItemIndex(5);
+}
+
+void TForm1::ShowCA1Click() {
+    if (form6) host->showModal(*form6);
+}
+
+void TForm1::ShowMaskRca() {
+    if (form13) host->showModal(*form13);
+}
+
+void TForm1::ShowIMPROOVE1Click() {
+    if (form11) host->showModal(*form11);
+}
+
+// ---- rule files ------------------------------------------------------------------------
+
+bool TForm1::acceptRuleName(const std::string& name) {
+    // The name buffer holds 79 characters; a longer name would become another file.
+    if (name.size() <= files::kMaxNameChars) return true;
+    host->messageBox("Rule file", "The file name is longer than 79 characters: " + name, false);
+    return false;
+}
+
+bool TForm1::loadRule(const std::string& path) {
+    const files::ReadStatus s = files::readRule(path, m.rcaRule, m.rcaMask);
+    if (s == files::ReadStatus::Ok) return true;
+    StatusBar1.setSimpleText(files::describe(s, path));
+    return false;
+}
+
+void TForm1::ReadRCA1Click() {
+    const std::string name = host->openFileName("RCA (*.dat)|*.dat");
+    if (name.empty() || !acceptRuleName(name)) return;
+    ruleFileName = name;
+    if (!loadRule(name)) return;
+    RadioGroup1.setItemIndex(5);
+    RadioGroup2.setItemIndex(0);
+    Button3Click();
+}
+
+void TForm1::WriteRCA1Click() {
+    const std::string name = host->saveFileName("*.dat|");
+    if (name.empty() || !acceptRuleName(name)) return;
+    ruleFileName = name;
+    if (!files::writeRule(name, m.rcaRule, m.rcaMask)) StatusBar1.setSimpleText("Cannot write " + name);
+}
+
+void TForm1::Readrandom1Click() {
+    if (loadRule(files::kExampleRule)) Button3Click();
+}
+
+void TForm1::Writerandom1Click() {
+    if (!files::writeRule(files::kExampleRule, m.rcaRule, m.rcaMask))
+        StatusBar1.setSimpleText(std::string("Cannot write ") + files::kExampleRule);
+}
+
+void TForm1::examplePresets(int steps, int pen) {
+    m.stepsPerRun = steps;
+    Edit2.setText(num(steps));
+    UpDown1.setPosition(steps);
+    m.penC = pen;
+    Edit3.setText(num(pen));
+    UpDown3.setPosition(pen);
+    RadioGroup1.setItemIndex(5);
+    RadioGroup2.setItemIndex(0);
+}
+
+void TForm1::T2os1Click() {
+    if (!loadRule("!EXPO/T2_os.rca")) return;
+    examplePresets(4, 2);
+    Button58Click();
+    Button3Click();
+}
+
+void TForm1::T2IMP1Click() {
+    if (!loadRule("!EXPO/T2_IMP.rca")) return;
+    examplePresets(2, 2);
+    Button58Click();
+    Button3Click();
+}
+
+void TForm1::T3os1Click() {
+    if (!loadRule("!EXPO/T3_os.rca")) return;
+    examplePresets(3, 2);
+    Button58Click();
+    Button3Click();
+}
+
+void TForm1::Readmask1Click() {
+    const files::ReadStatus s = files::readMask(files::kMaskFile, m.squareRows, m.squareCols, m.freezeMask);
+    if (s != files::ReadStatus::Ok) {
+        StatusBar1.setSimpleText(files::describe(s, files::kMaskFile));
+        return;
+    }
+    Button3Click();
+}
+
+void TForm1::Writemask1Click() {
+    // The mask is cleared only once it is safely stored.
+    if (!files::writeMask(files::kMaskFile, m.squareRows, m.squareCols, m.freezeMask)) {
+        StatusBar1.setSimpleText(std::string("Cannot write ") + files::kMaskFile);
+        return;
+    }
+    for (int i = 0; i < m.squareRows; ++i)
+        for (int j = 0; j < m.squareCols; ++j) m.freezeMask[static_cast<std::size_t>(i + j)] = 0;
+}
+
+// ---- the improvement loop ------------------------------------------------------------
+
+void TForm1::Button45Click() {
+    if (m.improveAccepted == 0) {
+        engine::toggleRcaRule(m, m.NTimpr % 1125);
+        return;
+    }
+    if (m.improveFileCount < 0 || m.improveFileCount >= model::kImproveList) {
+        StatusBar1.setSimpleText("The improvement list is full");
+        return;
+    }
+    const std::string name = files::improveFileName(m.improveFileCount);
+    if (!files::writeRule(name, m.rcaRule, m.rcaMask)) {
+        StatusBar1.setSimpleText("Cannot write " + files::hostPath(name));
+        return;
+    }
+    const auto k = static_cast<std::size_t>(m.improveFileCount);
+    m.improveTrialList[k] = m.NTimpr;
+    m.improveVcritList[k] = m.Vcrit;
+    ++m.improveFileCount;
+}
+
+void TForm1::Button52Click() {
+    if (!loadRule(files::kImproveBase)) return;
+    m.stepsPerRun = 1;
+    Edit2.setText("1");
+    UpDown1.setPosition(1);
+    m.penC = 1;
+    Edit3.setText("1");
+    UpDown3.setPosition(1);
+    RadioGroup1.setItemIndex(5);
+    RadioGroup2.setItemIndex(0);
+    Button3Click();
+    Button33Click();
+}
+
+void TForm1::Begon1Click() {
+    // "Begin" also ends a loop that is running.
+    m.improveRunning = 0;
+    Timer5.setEnabled(false);
+    m.improveTrialList.fill(0);
+    m.improveVcritList.fill(0);
+    m.improveFileCount = 0;
+    Center1Click();
+    Button52Click();
+    m.Vcrit = 0;
+    m.improveTrials = 0;
+    m.improveAccepted = 0;
+    m.stepsPerRun = 1;
+    Timer1.setEnabled(true);
+}
+
+void TForm1::DO1Click() {
+    // Without its base rule the loop has nothing to improve.
+    if (!loadRule(files::kImproveBase)) return;
+    m.improveFileCount = 1;
+    m.NTimpr = m.improveStart;
+    Button52Click();
+    m.Vcrit = 0;
+    m.improveTrials = 0;
+    m.improveAccepted = 0;
+    m.improveRunning = 1;
+    Timer1.setEnabled(false);
+    Timer5.setEnabled(true);
+}
+
+void TForm1::Timer5Timer() {
+    Timer5.setEnabled(false);
+    if (m.improveRunning != 1) return;
+    Button8Click();
+    StatusBar1.setSimpleText("  Vcrit= " + num(m.Vcrit) + "  NTimpr= " + num(m.NTimpr));
+    Center1Click();
+    // The first trial tries the start entry itself, each later one the next.
+    if (m.improveTrials > 0) ++m.NTimpr;
+    if (m.NTimpr < 0 || m.NTimpr >= 1125) {
+        m.improveRunning = 0;
+        return;
+    }
+    engine::toggleRcaRule(m, m.NTimpr);
+    ++m.improveTrials;
+    m.improveAccepted = 0;
+    m.improveRunning = 2;
+    Timer1.setEnabled(true);
+}
+
+void TForm1::improveRunClosed() {
+    // A trial is kept when its run lasts longer than the best run so far;
+    // otherwise "impr zapis 45" takes the changed entry back.
+    const std::int32_t length = m.stepCount < 0 ? -m.stepCount : m.stepCount;
+    m.improveAccepted = length > m.Vcrit ? 1 : 0;
+    if (m.improveAccepted) m.Vcrit = length;
+    Button45Click();
+    const bool more = m.NTimpr + 1 < 1125 && m.improveFileCount < model::kImproveList;
+    m.improveRunning = more ? 1 : 0;
+    if (more) Timer5.setEnabled(true);
+}
+
+}  // namespace windows
