@@ -140,6 +140,7 @@ const char* kindOf(const ui::Control& c) {
     if (dynamic_cast<const ui::Memo*>(&c)) return "Memo";
     if (dynamic_cast<const ui::StatusBar*>(&c)) return "StatusBar";
     if (dynamic_cast<const ui::Image*>(&c)) return "Image";
+    if (dynamic_cast<const ui::Chart*>(&c)) return "Chart";
     if (dynamic_cast<const ui::GroupBox*>(&c)) return "GroupBox";
     if (dynamic_cast<const ui::Label*>(&c)) return "Label";
     return "Control";
@@ -351,7 +352,11 @@ std::optional<Value> valueOf(windows::HeadlessApp& app, const Target& t, std::st
     else if (auto* cb = dynamic_cast<ui::CheckBox*>(&c)) v.text = flag(cb->checked());
     else if (auto* rg = dynamic_cast<ui::RadioGroup*>(&c)) v.text = std::to_string(rg->itemIndex());
     else if (auto* ud = dynamic_cast<ui::UpDown*>(&c)) v.text = std::to_string(ud->position());
-    else if (auto* memo = dynamic_cast<ui::Memo*>(&c)) {
+    else if (auto* chart = dynamic_cast<ui::Chart*>(&c)) {
+        // The points of each series: "Series1:800 Series2:800".
+        for (const ui::Chart::Series& s : chart->series)
+            v.text += (v.text.empty() ? "" : " ") + s.name + ":" + std::to_string(s.points.size());
+    } else if (auto* memo = dynamic_cast<ui::Memo*>(&c)) {
         const auto& lines = memo->lines();
         if (t.i < 0) {
             v.isLines = true;
@@ -804,7 +809,8 @@ Commands:
   run [MS]                 advance the virtual clock MS ms, firing due timers; without
                            MS until no timer is enabled, at most 10^9 ms
   print NAME               write NAME=VALUE: an edit's text, 0/1, item index, position,
-                           a caption, a timer's "on|off INTERVAL"; memo lines NAME[i]=
+                           a caption, a timer's "on|off INTERVAL"; memo lines NAME[i]=;
+                           a chart's series with their point counts "Series1:800 ..."
   expect NAME VALUE        as print, but compare; on a mismatch stop with status 1
   answer ok|cancel|yes|no|PATH
                            queue the answer to the next message box or file dialog:

@@ -114,6 +114,16 @@ std::vector<Field> allFields() {
         ZOO_FIELD(theoryCode), ZOO_FIELD(theoryMark), ZOO_FIELD(edgeMarkLeft), ZOO_FIELD(edgeMarkRight),
         ZOO_FIELD(splitFlag), ZOO_FIELD(theoryRow), ZOO_FIELD(freezeMask), ZOO_FIELD(freezeWork),
         ZOO_FIELD(freezeArmed), ZOO_FIELD(penC), ZOO_FIELD(penAfr),
+        // Video frames and the "Y" window.
+        ZOO_FIELD(frameWidth), ZOO_FIELD(frameHeight), ZOO_FIELD(frameTemplate), ZOO_FIELD(frameNumber),
+        ZOO_FIELD(videoTick), ZOO_FIELD(framesPerTick), ZOO_FIELD(loadFrameOffset), ZOO_FIELD(frameBoxLeft),
+        ZOO_FIELD(frameBoxTop), ZOO_FIELD(frameBoxRight), ZOO_FIELD(frameBoxBottom), ZOO_FIELD(drawStepLimit),
+        ZOO_FIELD(colourModulus), ZOO_FIELD(leftMouseFactor), ZOO_FIELD(rightMouseFactor), ZOO_FIELD(frameMarkX),
+        ZOO_FIELD(frameMarkY),
+        // The period-6 series, tables and the settings of "T6 Graf".
+        ZOO_FIELD(t6TraceA), ZOO_FIELD(t6TraceB), ZOO_FIELD(t6TraceC), ZOO_FIELD(t6TraceD), ZOO_FIELD(t6TraceE),
+        ZOO_FIELD(t6Level0), ZOO_FIELD(t6Level1), ZOO_FIELD(t6Count), ZOO_FIELD(t6Threshold), ZOO_FIELD(t6Begin),
+        ZOO_FIELD(t6End), ZOO_FIELD(t6Begin2), ZOO_FIELD(t6End2), ZOO_FIELD(t6Parameter),
         // One line per field; a new model part adds its fields here.
     };
 }

@@ -39,13 +39,20 @@ App::App(AppOptions opts) : options(std::move(opts)) {
     form4 = std::make_unique<windows::TForm4>();
     form8 = std::make_unique<windows::TForm8>();
     form10 = std::make_unique<windows::TForm10>();
+    form5 = std::make_unique<windows::TForm5>(*model);
+    form12 = std::make_unique<windows::TForm12>(*model);
+    form14 = std::make_unique<windows::TForm14>(*model);
     form16 = std::make_unique<windows::TForm16>();
     form17 = std::make_unique<windows::TForm17>();
-    windows = {form1.get(), form2.get(), form4.get(), form8.get(), form10.get(), form16.get(), form17.get()};
+    windows = {form1.get(),  form2.get(),  form4.get(),  form5.get(),  form8.get(),
+               form10.get(), form12.get(), form14.get(), form16.get(), form17.get()};
     for (ui::Form* w : windows)
         if (w != form1.get()) w->host = &host;
     form1->form2 = form2.get();
     form1->form10 = form10.get();
+    form1->form5 = form5.get();
+    form1->form12 = form12.get();
+    form1->form14 = form14.get();
     form1->Savepicture1.onClick = [this] { savePicture(); };
 
     step("front end");

@@ -14,10 +14,13 @@
 #include "ui/Ui.h"
 #include "windows/TForm1.h"
 #include "windows/TForm10.h"
+#include "windows/TForm12.h"
+#include "windows/TForm14.h"
 #include "windows/TForm16.h"
 #include "windows/TForm17.h"
 #include "windows/TForm2.h"
 #include "windows/TForm4.h"
+#include "windows/TForm5.h"
 #include "windows/TForm8.h"
 
 namespace qt {
@@ -72,6 +75,9 @@ public:
     std::unique_ptr<windows::TForm4> form4;    // Help
     std::unique_ptr<windows::TForm8> form8;
     std::unique_ptr<windows::TForm10> form10;  // reference table of masks
+    std::unique_ptr<windows::TForm5> form5;    // "Show T6"
+    std::unique_ptr<windows::TForm12> form12;  // "Y"
+    std::unique_ptr<windows::TForm14> form14;  // "T6 Graf"
     std::unique_ptr<windows::TForm16> form16;
     std::unique_ptr<windows::TForm17> form17;
     std::vector<ui::Form*> windows;            // all of them, in that order

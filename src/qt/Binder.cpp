@@ -4,6 +4,10 @@
 #include <functional>
 
 #include <QAction>
+#include <QChart>
+#include <QChartView>
+#include <QLineSeries>
+#include <QValueAxis>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -212,6 +216,71 @@ private:
     std::unique_ptr<QtCanvas> canvas_;
     bool stale_ = true;
     std::uint64_t copied_ = 0;  // the source's change count when last copied
+};
+
+// A line chart drawn with Qt Charts: one line series per series of the
+// control, in the colour of its first point (the series' own when it is
+// empty); points of another colour are marked in theirs.
+class ChartWidget : public QChartView {
+public:
+    ChartWidget(ui::Chart& chart, QWidget* parent) : QChartView(parent), chart_(chart) {
+        auto* c = new QChart();
+        c->legend()->hide();
+        c->setMargins(QMargins(2, 2, 2, 2));
+        setChart(c);
+        setRenderHint(QPainter::Antialiasing, false);
+    }
+    void sync() {
+        QChart* c = chart();
+        c->removeAllSeries();
+        for (QAbstractAxis* a : c->axes()) {
+            c->removeAxis(a);
+            delete a;
+        }
+        auto* ax = new QValueAxis(c);
+        auto* ay = new QValueAxis(c);
+        c->addAxis(ax, Qt::AlignBottom);
+        c->addAxis(ay, Qt::AlignLeft);
+        double x0 = 0, x1 = 1, y0 = 0, y1 = 1;
+        bool any = false;
+        for (const ui::Chart::Series& s : chart_.series) {
+            auto* line = new QLineSeries(c);
+            line->setName(q(s.name));
+            const ui::Color lineColor = s.points.empty() ? s.color : s.points.front().color;
+            line->setColor(toQColor(lineColor));
+            QList<QPointF> pts;
+            pts.reserve(static_cast<qsizetype>(s.points.size()));
+            for (const ui::Chart::Point& p : s.points) {
+                pts.append(QPointF(p.x, p.y));
+                if (!any) {
+                    x0 = x1 = p.x;
+                    y0 = y1 = p.y;
+                    any = true;
+                }
+                x0 = std::min(x0, p.x);
+                x1 = std::max(x1, p.x);
+                y0 = std::min(y0, p.y);
+                y1 = std::max(y1, p.y);
+            }
+            line->replace(pts);
+            for (qsizetype k = 0; k < static_cast<qsizetype>(s.points.size()); ++k)
+                if (s.points[static_cast<std::size_t>(k)].color != lineColor)
+                    line->setPointConfiguration(
+                        static_cast<int>(k),
+                        {{QXYSeries::PointConfiguration::Color, toQColor(s.points[static_cast<std::size_t>(k)].color)},
+                         {QXYSeries::PointConfiguration::Visibility, true}});
+            c->addSeries(line);
+            line->attachAxis(ax);
+            line->attachAxis(ay);
+        }
+        if (x1 <= x0) x1 = x0 + 1;
+        if (y1 <= y0) y1 = y0 + 1;
+        ax->setRange(x0, x1);
+        ay->setRange(y0, y1);
+    }
+
+private:
+    ui::Chart& chart_;
 };
 
 // A read-only memo that tells when it comes into view.
@@ -466,6 +535,10 @@ FormBinder::Binding& FormBinder::bind(ui::Control* c) {
         b.widget = w;
         b.inStatusBar = true;
         b.sync = [w, c] { w->setText(q(c->caption())); };
+    } else if (auto* chart = dynamic_cast<ui::Chart*>(c)) {
+        auto* w = new ChartWidget(*chart, parent);
+        b.widget = w;
+        b.sync = [w] { w->sync(); };
     } else if (auto* img = dynamic_cast<ui::Image*>(c)) {
         auto* w = new ImageWidget(*img, parent);
         b.widget = w;

@@ -230,6 +230,34 @@ public:
     void invalidate() { notify(); }
 };
 
+// A line chart: named series of points, each drawn in its series' colour; a
+// point may carry a colour of its own. Handlers fill the series and then call
+// changed() once, so a front end redraws once per command.
+class Chart : public Control {
+public:
+    using Control::Control;
+    struct Point {
+        double x = 0, y = 0;
+        Color color = kBlack;
+    };
+    struct Series {
+        std::string name;
+        Color color = kBlack;
+        std::vector<Point> points;
+    };
+    std::vector<Series> series;
+    Series& addSeries(const std::string& seriesName, Color c) {
+        series.push_back({seriesName, c, {}});
+        return series.back();
+    }
+    Series* find(const std::string& seriesName) {
+        for (Series& s : series)
+            if (s.name == seriesName) return &s;
+        return nullptr;
+    }
+    void changed() { notify(); }
+};
+
 class MenuItem : public Control {
 public:
     MenuItem(Form* owner, std::string name, std::string caption, MenuItem* parentItem = nullptr);

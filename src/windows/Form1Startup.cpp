@@ -99,6 +99,8 @@ void TForm1::FormShow() {
     WriteLOGfile1.setChecked(false);
     UpDown4.setPosition(5);
 
+    videoDefaults();
+
     picture->penWidth = 0;
     Button8Click();
     UpDown1.setPosition(6);

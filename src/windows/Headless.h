@@ -8,10 +8,13 @@
 #include "ui/Ui.h"
 #include "windows/TForm1.h"
 #include "windows/TForm10.h"
+#include "windows/TForm12.h"
+#include "windows/TForm14.h"
 #include "windows/TForm16.h"
 #include "windows/TForm17.h"
 #include "windows/TForm2.h"
 #include "windows/TForm4.h"
+#include "windows/TForm5.h"
 #include "windows/TForm8.h"
 
 namespace windows {
@@ -27,6 +30,9 @@ struct HeadlessApp {
     std::unique_ptr<TForm4> help;         // "Help"; nothing shows it
     std::unique_ptr<TForm8> form8;
     std::unique_ptr<TForm10> maskTable;   // "View" > "Table"
+    std::unique_ptr<TForm5> showT6;       // "Show t Matrix"
+    std::unique_ptr<TForm12> videoSettings;  // "(F) Show video"
+    std::unique_ptr<TForm14> t6Graph;     // "T6 Graf"
     std::unique_ptr<TForm16> form16;
     std::unique_ptr<TForm17> form17;
     std::vector<ui::Form*> windows;       // every window, in the order of creation

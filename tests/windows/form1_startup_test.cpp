@@ -154,9 +154,13 @@ TEST(Form1StartUp, AllWindowsAreCreatedInOrder) {
             EXPECT_EQ(w->host, &app.host) << w->name;
         }
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Form1", "Form2", "Form4", "Form8", "Form10", "Form16", "Form17"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Form1", "Form2", "Form4", "Form5", "Form8", "Form10", "Form12",
+                                                "Form14", "Form16", "Form17"}));
     EXPECT_EQ(captions[2], "Help");
-    EXPECT_EQ(captions[3], "");
+    EXPECT_EQ(captions[3], "Show T6");
+    EXPECT_EQ(captions[4], "");
+    EXPECT_EQ(captions[6], "Y");
+    EXPECT_EQ(captions[7], "T6 Graf");
 }
 
 TEST(Form1StartUp, WithoutTheCAFolderNothingIsWritten) {
