@@ -227,27 +227,25 @@ public:
         auto* c = new QChart();
         c->legend()->hide();
         c->setMargins(QMargins(2, 2, 2, 2));
+        ax_ = new QValueAxis(c);
+        ay_ = new QValueAxis(c);
+        for (QValueAxis* a : {ax_, ay_}) a->setLabelFormat(QStringLiteral("%g"));
+        c->addAxis(ax_, Qt::AlignBottom);
+        c->addAxis(ay_, Qt::AlignLeft);
         setChart(c);
         setRenderHint(QPainter::Antialiasing, false);
     }
     void sync() {
         QChart* c = chart();
         c->removeAllSeries();
-        for (QAbstractAxis* a : c->axes()) {
-            c->removeAxis(a);
-            delete a;
-        }
-        auto* ax = new QValueAxis(c);
-        auto* ay = new QValueAxis(c);
-        c->addAxis(ax, Qt::AlignBottom);
-        c->addAxis(ay, Qt::AlignLeft);
+        QValueAxis* ax = ax_;
+        QValueAxis* ay = ay_;
         double x0 = 0, x1 = 1, y0 = 0, y1 = 1;
         bool any = false;
         for (const ui::Chart::Series& s : chart_.series) {
             auto* line = new QLineSeries(c);
             line->setName(q(s.name));
             const ui::Color lineColor = s.points.empty() ? s.color : s.points.front().color;
-            line->setColor(toQColor(lineColor));
             QList<QPointF> pts;
             pts.reserve(static_cast<qsizetype>(s.points.size()));
             for (const ui::Chart::Point& p : s.points) {
@@ -270,6 +268,7 @@ public:
                         {{QXYSeries::PointConfiguration::Color, toQColor(s.points[static_cast<std::size_t>(k)].color)},
                          {QXYSeries::PointConfiguration::Visibility, true}});
             c->addSeries(line);
+            line->setColor(toQColor(lineColor));  // after the chart's theme has given it one
             line->attachAxis(ax);
             line->attachAxis(ay);
         }
@@ -281,6 +280,8 @@ public:
 
 private:
     ui::Chart& chart_;
+    QValueAxis* ax_;
+    QValueAxis* ay_;
 };
 
 // A read-only memo that tells when it comes into view.
