@@ -162,6 +162,65 @@ TEST_F(VideoTest, WithoutTheStripFileTheFilmStripDoesNotStart) {
     EXPECT_EQ(f.StatusBar1.simpleText(), "No data/filedem24.bmp: the film strip is not recorded");
 }
 
+// A 2 x 1 picture: (r, g, b) on the left, black on the right.
+void writePicture(const std::string& path, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    std::vector<unsigned char> bytes = files::makeBmpHeader(2, 1);
+    bytes.insert(bytes.end(), {b, g, r, 0, 0, 0, 0, 0});
+    WorkDir::write(path, bytes);
+}
+
+TEST_F(VideoTest, LoadThreePictComposesTheTicksPicturesAndNamesOneThatIsMissing) {
+    fs::create_directory("video");
+    for (const char* d : {"video1_2", "video1_1", "video1_0"}) fs::create_directory(d);
+    writePicture("video1_2/0000.bmp", 10, 20, 30);
+    writePicture("video1_1/0000.bmp", 40, 50, 60);
+    writePicture("video1_0/0000.bmp", 70, 80, 90);
+    f.Load3pict1.click();
+    f.Dntmove1.click();
+    f.Playvideo1.click();
+    canvas.clear();
+    ticks(1);
+    const auto pixels = canvas.of("setPixel");
+    const auto at = [&](int x, int y) -> ui::Color {
+        for (const auto& p : pixels)
+            if (p.x1 == x && p.y1 == y) return p.penColor;
+        return 0xFFFFFFFF;
+    };
+    EXPECT_EQ(at(0, 0), ui::rgb(10, 20, 30));
+    EXPECT_EQ(at(352, 0), ui::rgb(40, 50, 60));
+    EXPECT_EQ(at(172, 352), ui::rgb(70, 80, 90));
+    EXPECT_EQ(at(173, 352), ui::kBlack);
+    const auto lines = canvas.of("lineTo");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().x1, 353);
+    EXPECT_EQ(lines.back().y1, 350);
+    EXPECT_EQ(lines.back().penWidth, 3);
+    EXPECT_EQ(f.StatusBar1.simpleText(), "0  (no data/f_512_512.bmp: a header of its own)");
+    ticks(1);  // tick 1 has no pictures
+    EXPECT_EQ(f.StatusBar1.simpleText(),
+              "1  (no data/f_512_512.bmp: a header of its own)  (no picture video1_2/0001.bmp)");
+}
+
+TEST_F(VideoTest, RisLoadTogglesShowsTheStoredPictureAndCountsDownWithTheTicks) {
+    fs::create_directory("video");
+    fs::create_directory("videoDD3");
+    writePicture("videoDD3/file0000.bmp", 1, 2, 3);
+    canvas.clear();
+    f.RisLoad1.click();
+    EXPECT_TRUE(f.RisLoad1.checked());
+    ASSERT_FALSE(canvas.of("setPixel").empty());
+    EXPECT_EQ(canvas.of("setPixel").front().penColor, ui::rgb(1, 2, 3));
+    f.Dntmove1.click();
+    f.Playvideo1.click();
+    ticks(1);
+    EXPECT_EQ(m.loadFrameOffset, 0) << "not below 0";
+    f.RisLoad1.click();
+    EXPECT_FALSE(f.RisLoad1.checked());
+    fs::remove("videoDD3/file0000.bmp");
+    f.RisLoad1.click();
+    EXPECT_EQ(f.StatusBar1.simpleText(), "No picture videoDD3/file0000.bmp");
+}
+
 TEST_F(VideoTest, MakeVideoDrawsTheGridAndHidesTheGroupsUntilUnmade) {
     canvas.clear();
     f.Maevideo1.click();
