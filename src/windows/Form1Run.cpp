@@ -2,6 +2,8 @@
 #include "run/DWork.h"
 #include "windows/TForm1.h"
 
+#include <limits>
+
 namespace windows {
 
 namespace {
@@ -27,7 +29,11 @@ void TForm1::Timer1Timer() {
     else Button2Click();
 }
 
-void TForm1::Time21Click() { Timer1.setInterval(Timer1.interval() * 2); }
+void TForm1::Time21Click() {
+    // Doubling stops where an interval still fits (about 12 days).
+    const int ms = Timer1.interval();
+    Timer1.setInterval(ms > std::numeric_limits<int>::max() / 2 ? ms : ms * 2);
+}
 
 void TForm1::N210Click() { Timer1.setInterval(Timer1.interval() >> 1); }
 
