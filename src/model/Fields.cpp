@@ -114,6 +114,13 @@ std::vector<Field> allFields() {
         ZOO_FIELD(theoryCode), ZOO_FIELD(theoryMark), ZOO_FIELD(edgeMarkLeft), ZOO_FIELD(edgeMarkRight),
         ZOO_FIELD(splitFlag), ZOO_FIELD(theoryRow), ZOO_FIELD(freezeMask), ZOO_FIELD(freezeWork),
         ZOO_FIELD(freezeArmed), ZOO_FIELD(penC), ZOO_FIELD(penAfr),
+        // The sweep, the series, the count tables.
+        ZOO_FIELD(sweepCount), ZOO_FIELD(sweepTimeSum), ZOO_FIELD(sweepBSum), ZOO_FIELD(sweepTimeDev),
+        ZOO_FIELD(sweepBDev), ZOO_FIELD(sweepRows), ZOO_FIELD(sweepCols), ZOO_FIELD(sweepRow), ZOO_FIELD(sweepCol),
+        ZOO_FIELD(sweepTrial), ZOO_FIELD(sweepRun), ZOO_FIELD(sweepLmin), ZOO_FIELD(sweepLmax), ZOO_FIELD(sweepNBmin),
+        ZOO_FIELD(sweepNBmax), ZOO_FIELD(sweepTrials), ZOO_FIELD(sweepActive), ZOO_FIELD(seriesA), ZOO_FIELD(seriesB),
+        ZOO_FIELD(seriesLength), ZOO_FIELD(tableBLx), ZOO_FIELD(tableBLy), ZOO_FIELD(tableLIx), ZOO_FIELD(tableLIy),
+        ZOO_FIELD(qhistMode), ZOO_FIELD(qhistTrial), ZOO_FIELD(qhistLimit), ZOO_FIELD(qhistValues),
         // Video frames and the "Y" window.
         ZOO_FIELD(frameWidth), ZOO_FIELD(frameHeight), ZOO_FIELD(frameTemplate), ZOO_FIELD(frameNumber),
         ZOO_FIELD(videoTick), ZOO_FIELD(framesPerTick), ZOO_FIELD(loadFrameOffset), ZOO_FIELD(frameBoxLeft),

@@ -22,6 +22,7 @@ void TForm1::Button7Click() {
     Timer2.setEnabled(false);
     Button6.setEnabled(true);
     Timer3.setEnabled(false);
+    if (WriteLOGfile1.checked()) OpenFiles::close(openFiles.logs[0]);
 }
 
 void TForm1::Timer1Timer() {

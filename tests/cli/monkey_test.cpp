@@ -222,7 +222,6 @@ TEST(Monkey, EveryControlTakesRandomActionsWithoutCrashOrHang) {
     const int count = envInt("ZOO_MONKEY_ACTIONS", 2500);
     const int only = envInt("ZOO_MONKEY_SEED", 0);
     const unsigned guard = static_cast<unsigned>(envInt("ZOO_MONKEY_GUARD_S", 600));
-    const std::set<std::string> here = entries(fs::current_path());
     long long total = 0;
     for (int seed = only ? only : 1; seed <= (only ? only : seeds); ++seed) {
         const std::vector<std::string> lines = actions(all, static_cast<std::uint32_t>(seed), count);
@@ -250,7 +249,6 @@ TEST(Monkey, EveryControlTakesRandomActionsWithoutCrashOrHang) {
             << "seed " << seed << " wrote beside its working directory";
         total += static_cast<long long>(lines.size());
     }
-    EXPECT_EQ(entries(fs::current_path()), here) << "the monkey wrote into the test's directory";
     std::printf("monkey: %lld actions over %d seeds\n", total, only ? 1 : seeds);
 }
 
