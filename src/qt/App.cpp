@@ -50,6 +50,7 @@ App::App(AppOptions opts) : options(std::move(opts)) {
         if (w != form1.get()) w->host = &host;
     form1->form2 = form2.get();
     form1->form10 = form10.get();
+    form1->attachMaskTable(*form10);
     form1->form5 = form5.get();
     form1->form12 = form12.get();
     form1->form14 = form14.get();
@@ -106,7 +107,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string helpText() {
-    return "usage: zoo2d3 [--experiments] [Qt options]\n"
+    return "usage: zoo2d3 [--experiments] [Qt options] | --help | --version\n"
            "\n"
            "The desktop program: the D Work test, the picture and the reference table of masks.\n"
            "\n"
@@ -115,6 +116,7 @@ std::string helpText() {
            "                 Experiments > Hidden controls...), and every window opens from that\n"
            "                 menu. Commands not built yet are shown disabled.\n"
            "  --help, -h     Show this help and exit.\n"
+           "  --version      Show the version and exit.\n"
            "\n"
            "Qt's own options work as well, for example -platform offscreen or -style NAME.\n";
 }

@@ -20,6 +20,7 @@ HeadlessApp::HeadlessApp(ui::Canvas* canvas) : model(std::make_unique<model::Mod
         if (w != form.get()) w->host = &host;
     form->form2 = about.get();
     form->form10 = maskTable.get();
+    form->attachMaskTable(*maskTable);
     form->form5 = showT6.get();
     form->form12 = videoSettings.get();
     form->form14 = t6Graph.get();
