@@ -740,6 +740,10 @@ int Runner::run(std::istream& in, bool checkOnly) {
             continue;
         }
         if (line.words[0] == "save-picture" || line.words[0] == "save-window") savesPictures = true;
+        // The video commands write the picture into frame files: it must be drawn.
+        if (line.words[0] == "click" && line.words.size() > 1)
+            for (const char* writer : {"Playvideo1", "Button35", "Recordvideo31", "Button62"})
+                if (line.words[1] == writer) savesPictures = true;
         lines.push_back(std::move(line));
     }
 
@@ -873,9 +877,10 @@ Commands:
   save-picture FILE.png    the main window's picture
   save-window FORM FILE.png  a whole window, drawn by the desktop front end
 
-A script that saves pictures draws the main window's picture at every step,
-as the desktop does (one step per timer tick); otherwise the run loop takes
-many steps per tick. The results are the same, trial for trial.
+A script that saves pictures, or records video frames ("Record video",
+"ek-> file  35", the film strip), draws the main window's picture at every
+step, as the desktop does (one step per timer tick); otherwise the run loop
+takes many steps per tick. The results are the same, trial for trial.
 
 Exit status: 0 the script ran through; 1 an expect failed; 2 a line cannot be
 taken (an unknown command, component or field, a bad value; reported as

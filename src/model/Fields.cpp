@@ -127,6 +127,16 @@ std::vector<Field> allFields() {
         ZOO_FIELD(sweepNBmax), ZOO_FIELD(sweepTrials), ZOO_FIELD(sweepActive), ZOO_FIELD(seriesA), ZOO_FIELD(seriesB),
         ZOO_FIELD(seriesLength), ZOO_FIELD(tableBLx), ZOO_FIELD(tableBLy), ZOO_FIELD(tableLIx), ZOO_FIELD(tableLIy),
         ZOO_FIELD(qhistMode), ZOO_FIELD(qhistTrial), ZOO_FIELD(qhistLimit), ZOO_FIELD(qhistValues),
+        // Video frames and the "Y" window.
+        ZOO_FIELD(frameWidth), ZOO_FIELD(frameHeight), ZOO_FIELD(frameTemplate), ZOO_FIELD(frameNumber),
+        ZOO_FIELD(videoTick), ZOO_FIELD(framesPerTick), ZOO_FIELD(loadFrameOffset), ZOO_FIELD(frameBoxLeft),
+        ZOO_FIELD(frameBoxTop), ZOO_FIELD(frameBoxRight), ZOO_FIELD(frameBoxBottom), ZOO_FIELD(drawStepLimit),
+        ZOO_FIELD(colourModulus), ZOO_FIELD(leftMouseFactor), ZOO_FIELD(rightMouseFactor), ZOO_FIELD(frameMarkX),
+        ZOO_FIELD(frameMarkY),
+        // The period-6 series, tables and the settings of "T6 Graf".
+        ZOO_FIELD(t6TraceA), ZOO_FIELD(t6TraceB), ZOO_FIELD(t6TraceC), ZOO_FIELD(t6TraceD), ZOO_FIELD(t6TraceE),
+        ZOO_FIELD(t6Level0), ZOO_FIELD(t6Level1), ZOO_FIELD(t6Count), ZOO_FIELD(t6Threshold), ZOO_FIELD(t6Begin),
+        ZOO_FIELD(t6End), ZOO_FIELD(t6Begin2), ZOO_FIELD(t6End2), ZOO_FIELD(t6Parameter),
         // One line per field; a new model part adds its fields here.
     };
 }

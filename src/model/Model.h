@@ -291,9 +291,41 @@ struct QhistBatch {
 };
 // ---- end of result files and batches ---------------------------------------------
 
+// ---- video frames and the period-6 windows ---------------------------------------
+constexpr int kFrameTemplateBytes = 256000;  // the head of a frame, taken from its template
+constexpr int kVideoTicks = 20000;           // entries of framesPerTick
+constexpr int kT6Trace = 100000;             // entries of each period-6 trace
+constexpr int kT6Levels = 20000;             // entries of each class of the level tables
+constexpr int kT6Count = 250;                // entries of the period-6 count table
+
+// The video recorder: the frame size, the head of the frame file, the frame
+// and tick counters, the frames written per tick; the settings of the "Y"
+// window (the frame rectangle and the drawing parameters it edits).
+struct Video {
+    std::int32_t frameWidth = 512, frameHeight = 512;
+    std::array<std::uint8_t, kFrameTemplateBytes> frameTemplate{};
+    std::int32_t frameNumber = 0, videoTick = 0;
+    std::array<std::int32_t, kVideoTicks> framesPerTick{};
+    std::int32_t loadFrameOffset = 0;  // "Ris Load": three times the stored picture's number
+    std::int32_t frameBoxLeft = 0, frameBoxTop = 0, frameBoxRight = 0, frameBoxBottom = 0;
+    std::int32_t drawStepLimit = 2526, colourModulus = 3;
+    std::int32_t leftMouseFactor = 6, rightMouseFactor = 100;
+    std::int32_t frameMarkX = 176, frameMarkY = 352;
+};
+
+// The period-6 experiments' series and tables, and the settings of "T6 Graf".
+struct Period6 {
+    std::array<std::int32_t, kT6Trace> t6TraceA{}, t6TraceB{}, t6TraceC{}, t6TraceD{}, t6TraceE{};
+    std::array<std::array<std::int32_t, kT6Levels>, 3> t6Level0{}, t6Level1{};
+    std::array<std::int32_t, kT6Count> t6Count{};
+    std::int32_t t6Threshold = 10000, t6Begin = 0, t6End = 800, t6Begin2 = 0, t6End2 = 800;
+    std::int32_t t6Parameter = 8;  // the main window's parameter that "T6 Graf" sets (its Edit10)
+};
+// ---- end of video frames and the period-6 windows -------------------------------
+
 struct Model : Sizes, Ring, BatchStats, History, DrawGeometry, PlotScale, Placements, SquareLattice,
                RuleTables, TheoryTables, DWorkTest, MarkerTables, FreezeMask, Pens,
-               Sweep, SeriesLists, CountTables, QhistBatch, RuleEdit, Improvement {
+               Sweep, SeriesLists, CountTables, QhistBatch, RuleEdit, Improvement, Video, Period6 {
     Model();
     Random random;
 };

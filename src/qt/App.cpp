@@ -42,18 +42,24 @@ App::App(AppOptions opts) : options(std::move(opts)) {
     form6 = std::make_unique<windows::TForm6>(*model);
     form8 = std::make_unique<windows::TForm8>();
     form10 = std::make_unique<windows::TForm10>();
+    form5 = std::make_unique<windows::TForm5>(*model);
     form11 = std::make_unique<windows::TForm11>(*model);
+    form12 = std::make_unique<windows::TForm12>(*model);
     form13 = std::make_unique<windows::TForm13>();
+    form14 = std::make_unique<windows::TForm14>(*model);
     form16 = std::make_unique<windows::TForm16>();
     form17 = std::make_unique<windows::TForm17>();
-    windows = {form1.get(),  form2.get(),  form4.get(),  form6.get(),  form8.get(),
-               form10.get(), form11.get(), form13.get(), form16.get(), form17.get()};
+    windows = {form1.get(),  form2.get(),  form4.get(),  form5.get(),  form6.get(),  form8.get(),  form10.get(),
+               form11.get(), form12.get(), form13.get(), form14.get(), form16.get(), form17.get()};
     for (ui::Form* w : windows)
         if (w != form1.get()) w->host = &host;
     form1->form2 = form2.get();
     form1->form10 = form10.get();
     form1->attachMaskTable(*form10);
     windows::HeadlessApp::linkRuleWindows(*form1, *form6, *form11, *form13);
+    form1->form5 = form5.get();
+    form1->form12 = form12.get();
+    form1->form14 = form14.get();
     form1->Savepicture1.onClick = [this] { savePicture(); };
 
     step("front end");

@@ -16,11 +16,14 @@
 #include "windows/TForm10.h"
 #include "windows/TForm11.h"
 #include "windows/TForm13.h"
+#include "windows/TForm12.h"
+#include "windows/TForm14.h"
 #include "windows/TForm16.h"
 #include "windows/TForm17.h"
 #include "windows/TForm2.h"
 #include "windows/TForm4.h"
 #include "windows/TForm6.h"
+#include "windows/TForm5.h"
 #include "windows/TForm8.h"
 
 namespace qt {
@@ -79,6 +82,9 @@ public:
     std::unique_ptr<windows::TForm11> form11;  // "Improove"
     std::unique_ptr<windows::TForm13> form13;  // "Is MASK RCA"
     std::unique_ptr<QtCanvas> form6Picture;    // the rule table, drawn onto its window
+    std::unique_ptr<windows::TForm5> form5;    // "Show T6"
+    std::unique_ptr<windows::TForm12> form12;  // "Y"
+    std::unique_ptr<windows::TForm14> form14;  // "T6 Graf"
     std::unique_ptr<windows::TForm16> form16;
     std::unique_ptr<windows::TForm17> form17;
     std::vector<ui::Form*> windows;            // all of them, in that order

@@ -64,6 +64,7 @@ void generateConfiguration(Model& m) {
         if (m.primaryRow[i] == model::A) m.dualRow[i] = model::B;
         else if (m.primaryRow[i] == model::B) m.dualRow[i] = model::A;
     }
+    m.t6TraceA[0] = m.bCellsWanted;  // NB, for "T6 Graf"
 }
 
 void randomConfiguration(Model& m) {

@@ -107,6 +107,7 @@ void TForm1::FormShow() {
     UpDown4.setPosition(5);
 
     rulesFormShow();
+    videoDefaults();
 
     picture->penWidth = 0;
     Button8Click();

@@ -10,18 +10,25 @@ HeadlessApp::HeadlessApp(ui::Canvas* canvas) : model(std::make_unique<model::Mod
     form8 = std::make_unique<TForm8>();
     ruleWindow = std::make_unique<TForm6>(*model);
     maskTable = std::make_unique<TForm10>();
+    showT6 = std::make_unique<TForm5>(*model);
     improve = std::make_unique<TForm11>(*model);
+    videoSettings = std::make_unique<TForm12>(*model);
     maskRca = std::make_unique<TForm13>();
+    t6Graph = std::make_unique<TForm14>(*model);
     form16 = std::make_unique<TForm16>();
     form17 = std::make_unique<TForm17>();
-    windows = {form.get(),      about.get(),   help.get(),    ruleWindow.get(), form8.get(),
-               maskTable.get(), improve.get(), maskRca.get(), form16.get(),     form17.get()};
+    windows = {form.get(),    about.get(),         help.get(),    showT6.get(),  ruleWindow.get(),
+               form8.get(),   maskTable.get(),     improve.get(), videoSettings.get(), maskRca.get(),
+               t6Graph.get(), form16.get(),        form17.get()};
     for (ui::Form* w : windows)
         if (w != form.get()) w->host = &host;
     form->form2 = about.get();
     form->form10 = maskTable.get();
     form->attachMaskTable(*maskTable);
     linkRuleWindows(*form, *ruleWindow, *improve, *maskRca);
+    form->form5 = showT6.get();
+    form->form12 = videoSettings.get();
+    form->form14 = t6Graph.get();
     form->pictureShown = canvas != nullptr;
     form->trialChainMs = 0;
 }

@@ -10,11 +10,14 @@
 #include "windows/TForm10.h"
 #include "windows/TForm11.h"
 #include "windows/TForm13.h"
+#include "windows/TForm12.h"
+#include "windows/TForm14.h"
 #include "windows/TForm16.h"
 #include "windows/TForm17.h"
 #include "windows/TForm2.h"
 #include "windows/TForm4.h"
 #include "windows/TForm6.h"
+#include "windows/TForm5.h"
 #include "windows/TForm8.h"
 
 namespace windows {
@@ -33,6 +36,9 @@ struct HeadlessApp {
     std::unique_ptr<TForm10> maskTable;   // "View" > "Table"
     std::unique_ptr<TForm11> improve;     // "Improove"
     std::unique_ptr<TForm13> maskRca;     // "Is MASK RCA"
+    std::unique_ptr<TForm5> showT6;       // "Show t Matrix"
+    std::unique_ptr<TForm12> videoSettings;  // "(F) Show video"
+    std::unique_ptr<TForm14> t6Graph;     // "T6 Graf"
     std::unique_ptr<TForm16> form16;
     std::unique_ptr<TForm17> form17;
     std::vector<ui::Form*> windows;       // every window, in the order of creation

@@ -235,6 +235,7 @@ void TForm1::buildLayout() {
     buildRingLayout();
     buildRulesLayout();
     buildBatchLayout();
+    buildVideoLayout();
 }
 
 void TForm1::bindHandlers() {
@@ -324,6 +325,7 @@ void TForm1::bindHandlers() {
     bindRingHandlers();
     bindRulesHandlers();
     bindBatchHandlers();
+    bindVideoHandlers();
 }
 
 // ---- ring experiments: layout and binding ---------------------------------------

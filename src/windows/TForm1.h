@@ -20,6 +20,9 @@
 namespace windows {
 
 class TForm10;
+class TForm5;
+class TForm12;
+class TForm14;
 
 class TForm1 : public ui::Form {
 public:
@@ -428,6 +431,52 @@ public:
     };
     OpenFiles openFiles;
     // ---- end of result files and batches -------------------------------------------
+    // ---- video frames and the period-6 windows ------------------------------------
+    // The windows these commands open and set (set by whoever creates them).
+    TForm5* form5 = nullptr;    // "Show T6"
+    TForm12* form12 = nullptr;  // "Y"
+    TForm14* form14 = nullptr;  // "T6 Graf"
+    ui::MenuItem Video1{this, "Video1", "Video"};
+    ui::MenuItem Playvideo1{this, "Playvideo1", "Record video", &Video1};
+    ui::MenuItem Dntmove1{this, "Dntmove1", "Dnt move", &Video1};
+    ui::MenuItem Cadr1{this, "Cadr1", "Cadr", &Video1};
+    ui::MenuItem RisLoad1{this, "RisLoad1", "Ris Load", &Video1};
+    ui::MenuItem Load3pict1{this, "Load3pict1", "Load 3 pict", &Video1};
+    ui::MenuItem Maevideo1{this, "Maevideo1", "Make video", &Video1};
+    ui::MenuItem Unmakevideo1{this, "Unmakevideo1", "Unmake video", &Video1};
+    ui::MenuItem Maxkabeg1{this, "Maxkabeg1", "MAXK beg", &Video1};
+    ui::MenuItem MAXK51{this, "MAXK51", "MAXK= 5", &Video1};
+    ui::MenuItem Recordvideo31{this, "Recordvideo31", "Record video (3) -", &Video1};
+    ui::MenuItem N1Or31{this, "N1Or31", "1 Or 3", &Video1};
+    ui::MenuItem Showvideo1{this, "Showvideo1", "(F) Show video", &Video1};
+    ui::MenuItem T61{this, "T61", "T6"};
+    ui::MenuItem ShowtMatrix1{this, "ShowtMatrix1", "Show t Matrix", &T61};
+    ui::MenuItem ShowT6Graf1{this, "ShowT6Graf1", "T6 Graf", &T61};
+    ui::Button Button35{this, "Button35", "ek-> file  35"};
+    ui::Button Button62{this, "Button62", "ek->f 62"};
+
+    // Handlers (Form1Video.cpp).
+    void Playvideo1Click();
+    void Timer3Timer();
+    void Button35Click();
+    void Maevideo1Click();
+    void Unmakevideo1Click();
+    void RisLoad1Click();
+    void Maxkabeg1Click();
+    void MAXK51Click();
+    void Recordvideo31Click();
+    void Timer8Timer();
+    void Button62Click();
+    void Showvideo1Click();
+    void ShowtMatrix1Click();
+    void ShowT6Graf1Click();
+    // The start-up values of the recorder and of the windows "Y" and "T6 Graf".
+    void videoDefaults();
+    // The film strip's pixels, once "Record video (3) -" has found its file.
+    bool stripReady = false;
+    std::uint32_t stripOffset = 0;
+    int stripHeight = 0;
+    // ---- end of video frames and the period-6 windows -----------------------------
 
     // ---- handlers ----------------------------------------------------------------
     void FormShow();
@@ -583,6 +632,10 @@ private:
     bool acceptRuleName(const std::string& name);
     void buildBatchLayout();   // result files and batches
     void bindBatchHandlers();  // result files and batches
+    void buildVideoLayout();   // video frames and the period-6 windows
+    void bindVideoHandlers();  // video frames and the period-6 windows
+    // One frame of the picture into the next frame file; what went wrong, if anything.
+    std::string writeNextFrame();
 };
 
 // The instruction text of the main window, line by line.

@@ -1,6 +1,7 @@
 // The model's fields by name: every accessor reads its own field, within its bounds.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 #include "model/Fields.h"
@@ -8,7 +9,9 @@
 namespace {
 
 TEST(ModelFields, NamesAreUniqueAndEveryFieldReadsAtItsFirstElement) {
-    model::Model m;
+    // Megabytes of tables: on the heap, as the program keeps it.
+    auto owned = std::make_unique<model::Model>();
+    model::Model& m = *owned;
     std::set<std::string> names;
     for (const model::Field& f : model::fields()) {
         EXPECT_TRUE(names.insert(f.name).second) << f.name;
@@ -20,7 +23,8 @@ TEST(ModelFields, NamesAreUniqueAndEveryFieldReadsAtItsFirstElement) {
 }
 
 TEST(ModelFields, ValuesAndBounds) {
-    model::Model m;
+    auto owned = std::make_unique<model::Model>();
+    model::Model& m = *owned;
     m.ringLength = 23;
     m.primaryRow[63] = model::A;
     m.phaseMatrix[2002][5] = -7;
