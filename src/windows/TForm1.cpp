@@ -230,6 +230,7 @@ void TForm1::buildLayout() {
         mi->autoCheck = true;
 
     buildRingLayout();
+    buildSquareLayout();
 }
 
 void TForm1::bindHandlers() {
@@ -317,6 +318,7 @@ void TForm1::bindHandlers() {
     F11.onClick = [this] { F11Click(); };
 
     bindRingHandlers();
+    bindSquareHandlers();
 }
 
 // ---- ring experiments: layout and binding ---------------------------------------

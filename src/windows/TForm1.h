@@ -2,6 +2,7 @@
 // The main window: its controls, named as the components, and its handlers.
 // Handlers orchestrate; what they compute lives in the layers below.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -301,6 +302,95 @@ public:
     void showDirection();
     // ---- end of ring experiments ---------------------------------------------------
 
+    // ---- square lattice: cycle run, plane files, pair experiment ----------------
+    ui::Form* form3 = nullptr;   // "Show initial"
+    ui::Form* form15 = nullptr;  // "Show SQUARE RCA"
+    std::function<void()> squareReadPoints;  // its "Read points from fail"
+    ui::RadioGroup RadioGroup1{this, "RadioGroup1", "sd"};
+    ui::RadioGroup RadioGroup3{this, "RadioGroup3", "Kind"};
+    ui::Label Label28{this, "Label28", "CYCLE="};
+    ui::Button Button32{this, "Button32", "Button32"};
+    ui::Button Button4{this, "Button4", "on the square"};
+    ui::Button Button68{this, "Button68", "xsta 68"};
+    ui::Button Button39{this, "Button39", "X ma"};
+    ui::Button Button12{this, "Button12", "Button12"};
+    ui::Button Button72{this, "Button72", "-"};
+    ui::Button Button69{this, "Button69", "T"};
+    ui::Button Button53{this, "Button53", "Button53"};
+    ui::Button Button81{this, "Button81", "Button81"};
+    ui::Edit Edit10{this, "Edit10"};   // the 70-series selector
+    ui::Edit Edit17{this, "Edit17"};   // seriesName of "cte obr" / "zap obr"
+    ui::MenuItem Showinitial1{this, "Showinitial1", "(F) Show initial", &Initial1};
+    ui::MenuItem Examples1{this, "Examples1", "Examples"};
+    ui::MenuItem ExampleN11{this, "ExampleN11", "N1 p=4", &Examples1};
+    ui::MenuItem ExampleN1s1{this, "ExampleN1s1", "N1* p=4", &Examples1};
+    ui::MenuItem ExampleN21{this, "ExampleN21", "N2 p=2", &Examples1};
+    ui::MenuItem ExampleN31{this, "ExampleN31", "N3 p=3", &Examples1};
+    ui::MenuItem Cycle1{this, "Cycle1", "CYCLE", &Examples1};
+    ui::MenuItem Begim1{this, "Begim1", "Begim", &Examples1};
+    ui::MenuItem CorB1{this, "CorB1", "C ? B", &Examples1};
+    ui::MenuItem CA2{this, "CA2", "CA"};
+    ui::MenuItem N7011{this, "N7011", "70_1", &CA2};
+    ui::MenuItem Read7022{this, "Read7022", "Read 70+ (2)", &CA2};
+    ui::MenuItem N70xx1{this, "N70xx1", "B1X", &CA2};
+    ui::MenuItem D1X1{this, "D1X1", "D1X", &CA2};
+    ui::MenuItem N1a9231{this, "N1a9231", "5a_923", &CA2};
+    ui::MenuItem N1a100001{this, "N1a100001", "5a_10000", &CA2};
+    ui::MenuItem N1a1{this, "N1a1", "1a", &CA2};
+    ui::MenuItem N1c1{this, "N1c1", "1c", &CA2};
+    ui::MenuItem N1k1{this, "N1k1", "1k", &CA2};
+    ui::MenuItem N5d121{this, "N5d121", "5d 1/2", &CA2};
+    ui::MenuItem Sh411{this, "Sh411", "Sh=31", &CA2};
+    ui::MenuItem Siz511{this, "Siz511", "Siz=71", &CA2};
+    ui::MenuItem cteobr1{this, "cteobr1", "cte obr", &CA2};
+    ui::MenuItem zapobr1{this, "zapobr1", "zap obr", &CA2};
+    ui::MenuItem TEMP21{this, "TEMP21", "-TEMP/2", &CA2};
+    ui::MenuItem isdef1{this, "isdef1", "is def", &CA2};
+    ui::MenuItem XXXn1{this, "XXXn1", "Iz+Acjun+Apres", &CA2};
+    ui::MenuItem XXcnc1{this, "XXcnc1", "ACons", &CA2};
+    ui::MenuItem Showparameters1{this, "Showparameters1", "Show parameters", &CA2};
+
+    // Handlers (Form1Square.cpp: cycle run, "on the square", examples, pair
+    // experiment; Form1Plane.cpp: plane files).
+    void Button32Click();
+    void Button4Click();
+    void startExample(int rule);
+    void Cycle1Click();
+    void RadioGroup3Click();
+    void Showinitial1Click();
+    void Begim1Click();
+    void Timer6Timer();
+    void Button68Click();
+    void Button39Click();
+    void Button12Click();
+    void Button72Click();
+    void Button69Click();
+    void Button53Click();
+    void Edit10Change();
+    void Read701Click();
+    void Read7021Click();
+    void N7031Click();
+    void Read7041Click();
+    void Read7051Click();
+    void Read70xx1Click();
+    void N7011Click();
+    void N70xx1Click();
+    void D1X1Click();
+    void Read311Click();
+    void Read711Click();
+    void N5d121Click();
+    void cteobr1Click();
+    void zapobr1Click();
+    void ReadsqPARAD1Click();
+    // The plane-file script: read the byte, then steps 4 .. 7 (noise only when asked).
+    void planeScript(const std::string& file, bool noise);
+    // Read one plane byte into squareCells[0] (and the lattice's (0, 0)); a
+    // missing file is named in the status bar.
+    bool readPlane(const std::string& file);
+    void setSquareSize(int n);   // Edit1 and UpDown2 to n, both sizes n
+    int pairTrial = 0;           // the trial k of the pair experiment
+    // ---- end of square lattice ----------------------------------------------------
+
     // ---- handlers ----------------------------------------------------------------
     void FormShow();
     void Edit1Change();
@@ -409,6 +499,9 @@ private:
     void bindHandlers();
     void buildRingLayout();   // ring experiments
     void bindRingHandlers();  // ring experiments
+    void buildSquareLayout();   // square lattice
+    void bindSquareHandlers();  // square lattice
+    void squareFormShow();      // the square lattice's start-up settings
 };
 
 // The instruction text of the main window, line by line.
