@@ -56,11 +56,19 @@ void TForm1::setSquareSize(int n) {
 bool TForm1::readPlane(const std::string& file) {
     const files::PlaneRead r = files::readPlane(file);
     if (!r.opened) {
-        StatusBar1.setSimpleText("Not found: " + files::programPath(file));
+        missingPlane = files::programPath(file);
+        StatusBar1.setSimpleText("Not found: " + missingPlane);
         return false;
     }
     if (r.value) model::putSquare(m, 0, 0, *r.value);
     return true;
+}
+
+// The steps after a read write the step count into the status bar; a missing
+// file is named again once they are done.
+void TForm1::notePlane() {
+    if (!missingPlane.empty()) StatusBar1.setSimpleText("Not found: " + missingPlane);
+    missingPlane.clear();
 }
 
 void TForm1::Button68Click() { listSquare(m, true); }
@@ -84,6 +92,7 @@ void TForm1::Button12Click() {
     XXXn1.setChecked(true);
     for (int k = 0; k < 7; ++k) Button50Click();
     for (int k = 0; k < 10; ++k) Button1Click();
+    notePlane();
 }
 
 void TForm1::planeScript(const std::string& file, bool noise) {
@@ -99,6 +108,7 @@ void TForm1::planeScript(const std::string& file, bool noise) {
     XXXn1.setChecked(true);
     for (int k = 0; k < 7; ++k) Button50Click();
     for (int k = 0; k < 10; ++k) Button1Click();
+    notePlane();
 }
 
 // "-": eight backward steps, then seven forward ones.
@@ -122,10 +132,10 @@ void TForm1::Read701Click() {
     setSquareSize(70);
     const auto file = files::series70File(m.series70Index);
     if (file) readPlane(*file);
-    else StatusBar1.setSimpleText("No 70-series file " + num(m.series70Index));
     m.cycleCount = m.stepCount = 0;
     m.passCounter = -17;
     Button12Click();
+    if (!file) StatusBar1.setSimpleText("No 70-series file " + num(m.series70Index));
 }
 
 void TForm1::Read7021Click() { planeScript("CA/ca70_2.dat", false); }
@@ -167,6 +177,7 @@ void TForm1::N70xx1Click() {
     Button69Click();
     Button1Click();
     TEMP21.click();
+    notePlane();
 }
 
 void TForm1::D1X1Click() {
@@ -176,6 +187,7 @@ void TForm1::D1X1Click() {
     Button69Click();
     Button1Click();
     TEMP21.click();
+    notePlane();
 }
 
 void TForm1::Read311Click() {

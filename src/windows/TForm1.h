@@ -387,6 +387,8 @@ public:
     // Read one plane byte into squareCells[0] (and the lattice's (0, 0)); a
     // missing file is named in the status bar.
     bool readPlane(const std::string& file);
+    void notePlane();
+    std::string missingPlane;    // the plane file a command missed, for its last word
     void setSquareSize(int n);   // Edit1 and UpDown2 to n, both sizes n
     int pairTrial = 0;           // the trial k of the pair experiment
     // ---- end of square lattice ----------------------------------------------------
