@@ -36,16 +36,21 @@ App::App(AppOptions opts) : options(std::move(opts)) {
     step("windows");
     form1 = std::make_unique<windows::TForm1>(*model, scheduler, host, picture);
     form2 = std::make_unique<windows::TForm2>();
+    form3 = std::make_unique<windows::TForm3>(*model, *form1);
     form4 = std::make_unique<windows::TForm4>();
     form8 = std::make_unique<windows::TForm8>();
     form10 = std::make_unique<windows::TForm10>();
+    form15 = std::make_unique<windows::TForm15>(*model, *form1);
     form16 = std::make_unique<windows::TForm16>();
     form17 = std::make_unique<windows::TForm17>();
-    windows = {form1.get(), form2.get(), form4.get(), form8.get(), form10.get(), form16.get(), form17.get()};
+    windows = {form1.get(), form2.get(), form3.get(), form4.get(), form8.get(), form10.get(),
+               form15.get(), form16.get(), form17.get()};
     for (ui::Form* w : windows)
         if (w != form1.get()) w->host = &host;
     form1->form2 = form2.get();
     form1->form10 = form10.get();
+    form1->form3 = form3.get();
+    form1->form15 = form15.get();
     form1->Savepicture1.onClick = [this] { savePicture(); };
 
     step("front end");

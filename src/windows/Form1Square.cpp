@@ -88,6 +88,8 @@ void TForm1::squareFormShow() {
     isdef1.setChecked(true);
     XXXn1.setChecked(false);
     XXcnc1.setChecked(true);
+    if (form15)
+        if (auto* k = dynamic_cast<ui::RadioGroup*>(form15->find("RadioGroup1"))) k->setItemIndex(3);
 }
 
 // ---- the cycle run ------------------------------------------------------------

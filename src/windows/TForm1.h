@@ -305,7 +305,6 @@ public:
     // ---- square lattice: cycle run, plane files, pair experiment ----------------
     ui::Form* form3 = nullptr;   // "Show initial"
     ui::Form* form15 = nullptr;  // "Show SQUARE RCA"
-    std::function<void()> squareReadPoints;  // its "Read points from fail"
     ui::RadioGroup RadioGroup1{this, "RadioGroup1", "sd"};
     ui::RadioGroup RadioGroup3{this, "RadioGroup3", "Kind"};
     ui::Label Label28{this, "Label28", "CYCLE="};

@@ -154,9 +154,12 @@ TEST(Form1StartUp, AllWindowsAreCreatedInOrder) {
             EXPECT_EQ(w->host, &app.host) << w->name;
         }
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Form1", "Form2", "Form4", "Form8", "Form10", "Form16", "Form17"}));
-    EXPECT_EQ(captions[2], "Help");
-    EXPECT_EQ(captions[3], "");
+    EXPECT_EQ(names, (std::vector<std::string>{"Form1", "Form2", "Form3", "Form4", "Form8", "Form10", "Form15",
+                                               "Form16", "Form17"}));
+    EXPECT_EQ(captions[2], "Show initial");
+    EXPECT_EQ(captions[3], "Help");
+    EXPECT_EQ(captions[4], "");
+    EXPECT_EQ(captions[6], "Show SQUARE RCA");
 }
 
 TEST(Form1StartUp, WithoutTheCAFolderNothingIsWritten) {
