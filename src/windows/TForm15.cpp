@@ -13,7 +13,7 @@ namespace windows {
 TForm15::TForm15(model::Model& model, TForm1& mainForm)
     : ui::Form("Form15", "Show SQUARE RCA"), m(model), main(mainForm) {
     width = 640;
-    height = 480;
+    height = 530;
     Label1.at(24, 8, 300, 24);
     Label1.fontPixels = 20;
     Label1.fontBold = true;
@@ -32,10 +32,10 @@ TForm15::TForm15(model::Model& model, TForm1& mainForm)
     RadioGroup1.at(344, 148, 120, 150);
     RadioGroup1.columns = 2;
     for (int k = 1; k <= 12; ++k) RadioGroup1.items.push_back(std::to_string(k));
-    GroupBox1.at(344, 304, 280, 160);
+    GroupBox1.at(344, 304, 280, 216);
     ui::RadioGroup* exclusion[4] = {&RadioGroup5, &RadioGroup2, &RadioGroup3, &RadioGroup4};
     for (int k = 0; k < 4; ++k) {
-        exclusion[k]->at(8 + 68 * k, 18, 64, 136);
+        exclusion[k]->at(8 + 68 * k, 18, 64, 192);
         exclusion[k]->parent = &GroupBox1;
         const int last = k == 3 ? 8 : 4;
         for (int v = -1; v <= last; ++v) exclusion[k]->items.push_back(std::to_string(v));
