@@ -48,7 +48,9 @@ PointsRead parsePoints(const unsigned char* data, std::size_t size, long long gr
     Numbers in(data, size);
     std::int32_t v = 0;
     // The groups before, then the result value of this one.
-    const long long skip = (group < 0 ? 0 : group) * kPointsGroup + 1;
+    // No file holds more numbers than bytes: a larger index only runs out.
+    const long long limit = static_cast<long long>(size / 2 + 1);
+    const long long skip = (group < 0 ? 0 : (group > limit ? limit : group)) * kPointsGroup + 1;
     for (long long k = 0; k < skip; ++k)
         if (!in.next(v)) return r;
     for (int k = 0; k < 2 * kPointsPairs; ++k) {
