@@ -53,22 +53,29 @@ void TForm1::setSquareSize(int n) {
     m.squareRows = m.squareCols = model::clampLength(n);
 }
 
+// The steps after a read write the step count into the status bar: what a
+// command missed is said once the outermost command is done.
+TForm1::PlaneNotes::PlaneNotes(TForm1& form) : f(form) {
+    if (f.planeDepth++ == 0) f.planeNote.clear();
+}
+
+TForm1::PlaneNotes::~PlaneNotes() {
+    if (--f.planeDepth == 0 && !f.planeNote.empty()) f.StatusBar1.setSimpleText(f.planeNote);
+}
+
+void TForm1::notePlane(const std::string& text) {
+    planeNote += (planeNote.empty() ? "" : "; ") + text;
+    StatusBar1.setSimpleText(planeNote);
+}
+
 bool TForm1::readPlane(const std::string& file) {
     const files::PlaneRead r = files::readPlane(file);
     if (!r.opened) {
-        missingPlane = files::programPath(file);
-        StatusBar1.setSimpleText("Not found: " + missingPlane);
+        notePlane("Not found: " + files::programPath(file));
         return false;
     }
     if (r.value) model::putSquare(m, 0, 0, *r.value);
     return true;
-}
-
-// The steps after a read write the step count into the status bar; a missing
-// file is named again once they are done.
-void TForm1::notePlane() {
-    if (!missingPlane.empty()) StatusBar1.setSimpleText("Not found: " + missingPlane);
-    missingPlane.clear();
 }
 
 void TForm1::Button68Click() { listSquare(m, true); }
@@ -82,6 +89,7 @@ void TForm1::Button39Click() {
 
 // Steps 4 .. 7 of the plane-file script; 4 and 5 only in "2 dim.".
 void TForm1::Button12Click() {
+    const PlaneNotes notes(*this);
     if (RadioGroup8.itemIndex() != 0) {
         Button68Click();
         Button39Click();
@@ -92,10 +100,10 @@ void TForm1::Button12Click() {
     XXXn1.setChecked(true);
     for (int k = 0; k < 7; ++k) Button50Click();
     for (int k = 0; k < 10; ++k) Button1Click();
-    notePlane();
 }
 
 void TForm1::planeScript(const std::string& file, bool noise) {
+    const PlaneNotes notes(*this);
     m.stepCount = 0;
     setSquareSize(70);
     readPlane(file);
@@ -108,7 +116,6 @@ void TForm1::planeScript(const std::string& file, bool noise) {
     XXXn1.setChecked(true);
     for (int k = 0; k < 7; ++k) Button50Click();
     for (int k = 0; k < 10; ++k) Button1Click();
-    notePlane();
 }
 
 // "-": eight backward steps, then seven forward ones.
@@ -121,12 +128,14 @@ void TForm1::Button72Click() {
 void TForm1::Button69Click() {}
 
 void TForm1::Button53Click() {
-    if (!files::writePlane("CA/cawri.dat", m.squareCells[0])) StatusBar1.setSimpleText("Not written: CA/cawri.dat");
+    const PlaneNotes notes(*this);
+    if (!files::writePlane("CA/cawri.dat", m.squareCells[0])) notePlane("Not written: CA/cawri.dat");
 }
 
 void TForm1::Edit10Change() { m.series70Index = static_cast<std::int32_t>(Edit10.value()); }
 
 void TForm1::Read701Click() {
+    const PlaneNotes notes(*this);
     m.cycleCount = m.stepCount = 0;
     m.passCounter = -17;
     setSquareSize(70);
@@ -135,7 +144,7 @@ void TForm1::Read701Click() {
     m.cycleCount = m.stepCount = 0;
     m.passCounter = -17;
     Button12Click();
-    if (!file) StatusBar1.setSimpleText("No 70-series file " + num(m.series70Index));
+    if (!file) notePlane("No 70-series file " + num(m.series70Index));
 }
 
 void TForm1::Read7021Click() { planeScript("CA/ca70_2.dat", false); }
@@ -164,33 +173,35 @@ void prepareSeries(Form& f, const std::string& file, bool noise) {
 }  // namespace
 
 void TForm1::N7011Click() {
+    const PlaneNotes notes(*this);
     const auto file = files::series70File(m.series70Index);
     if (file) prepareSeries(*this, *file, false);
-    else StatusBar1.setSimpleText("No 70-series file " + num(m.series70Index));
+    else notePlane("No 70-series file " + num(m.series70Index));
     Read701Click();
 }
 
 void TForm1::N70xx1Click() {
+    const PlaneNotes notes(*this);
     prepareSeries(*this, "CA/ca70x.dat", true);
     Read70xx1Click();
     for (int k = 0; k < 4; ++k) Button72Click();
     Button69Click();
     Button1Click();
     TEMP21.click();
-    notePlane();
 }
 
 void TForm1::D1X1Click() {
+    const PlaneNotes notes(*this);
     prepareSeries(*this, "CA/caD1X.dat", true);
     Read70xx1Click();
     for (int k = 0; k < 4; ++k) Button72Click();
     Button69Click();
     Button1Click();
     TEMP21.click();
-    notePlane();
 }
 
 void TForm1::Read311Click() {
+    const PlaneNotes notes(*this);
     RadioGroup3.setItemIndex(1);
     RadioGroup2.setItemIndex(1);
     readPlane("CA/ca31.dat");
@@ -202,6 +213,7 @@ void TForm1::Read311Click() {
 }
 
 void TForm1::Read711Click() {
+    const PlaneNotes notes(*this);
     RadioGroup3.setItemIndex(1);
     m.squareRows = model::clampLength(71);
     Edit1.setText("71");
@@ -213,24 +225,29 @@ void TForm1::Read711Click() {
     Showparameters1.setChecked(true);
 }
 
-void TForm1::N5d121Click() { readPlane("CA/ca_REG5.dat"); }
+void TForm1::N5d121Click() {
+    const PlaneNotes notes(*this);
+    readPlane("CA/ca_REG5.dat");
+}
 
 void TForm1::cteobr1Click() {
+    const PlaneNotes notes(*this);
     setSquareSize(70);
     readPlane("obr\\" + Edit17.text() + ".dat");
     Button12Click();
 }
 
 void TForm1::zapobr1Click() {
+    const PlaneNotes notes(*this);
     setSquareSize(70);
     const std::string file = "obr\\" + Edit17.text() + ".dat";
-    if (!files::replacePlane(file, m.squareCells[0]))
-        StatusBar1.setSimpleText("Not written: " + files::programPath(file));
+    if (!files::replacePlane(file, m.squareCells[0])) notePlane("Not written: " + files::programPath(file));
 }
 
 void TForm1::ReadsqPARAD1Click() {
+    const PlaneNotes notes(*this);
     const files::PlaneRead r = files::readPlane("CA/caPAR.dat");
-    if (!r.opened) StatusBar1.setSimpleText("Not found: CA/caPAR.dat");
+    if (!r.opened) notePlane("Not found: CA/caPAR.dat");
     else if (r.value) m.paradoxByte = *r.value;
 }
 

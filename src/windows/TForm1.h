@@ -386,8 +386,18 @@ public:
     // Read one plane byte into squareCells[0] (and the lattice's (0, 0)); a
     // missing file is named in the status bar.
     bool readPlane(const std::string& file);
-    void notePlane();
-    std::string missingPlane;    // the plane file a command missed, for its last word
+    // What a plane command could not do (a missing file), said in the status
+    // bar when the outermost command ends.
+    struct PlaneNotes {
+        explicit PlaneNotes(TForm1& form);
+        ~PlaneNotes();
+        PlaneNotes(const PlaneNotes&) = delete;
+        PlaneNotes& operator=(const PlaneNotes&) = delete;
+        TForm1& f;
+    };
+    void notePlane(const std::string& text);
+    std::string planeNote;
+    int planeDepth = 0;
     void setSquareSize(int n);   // Edit1 and UpDown2 to n, both sizes n
     int pairTrial = 0;           // the trial k of the pair experiment
     // ---- end of square lattice ----------------------------------------------------

@@ -59,12 +59,14 @@ void TForm15::Edit1Change() { m.readingIndex = static_cast<std::int32_t>(Edit1.v
 void TForm15::Edit3Change() { m.batchStepLimit = static_cast<std::int32_t>(Edit3.value()); }
 
 void TForm15::Button3Click() {
+    const TForm1::PlaneNotes notes(main);  // what is missing is said at the end
     std::array<std::int16_t, files::kPointsPairs> cols{}, rows{};
     for (int k = 0; k < files::kPointsPairs; ++k) {
         cols[static_cast<std::size_t>(k)] = m.bCellPositions[static_cast<std::size_t>(k)];
         rows[static_cast<std::size_t>(k)] = m.bCellRows[static_cast<std::size_t>(k)];
     }
     const files::PointsRead r = files::readPoints("8r50\\8r.dat", m.readingIndex, cols, rows);
+    if (!r.opened) main.notePlane("Not found: 8r50/8r.dat");
     m.cCellsWanted = 0;
     m.bCellsWanted = 8;
     m.cCellCount = 0;
@@ -85,8 +87,6 @@ void TForm15::Button3Click() {
     main.Button39Click();
     m.cycleCount = m.stepCount = m.cycleMark = 0;
     main.ReadsqPARAD1Click();
-    // A missing points file is said last, so the paradox file's word does not hide it.
-    if (!r.opened) main.StatusBar1.setSimpleText("Not found: 8r50/8r.dat");
 }
 
 }  // namespace windows
