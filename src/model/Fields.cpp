@@ -115,7 +115,7 @@ std::vector<Field> allFields() {
         ZOO_FIELD(splitFlag), ZOO_FIELD(theoryRow), ZOO_FIELD(freezeMask), ZOO_FIELD(freezeWork),
         ZOO_FIELD(freezeArmed), ZOO_FIELD(penC), ZOO_FIELD(penAfr),
         // Square lattice: the cycle run's lattice and counters, plane files, points.
-        ZOO_FIELD(latticeCells), ZOO_FIELD(latticeNext), ZOO_FIELD(cycleCount), ZOO_FIELD(cycleMark),
+        ZOO_FIELD(latticeCells), ZOO_FIELD(latticeNext), ZOO_FIELD(cycleCount),
         ZOO_FIELD(series70Index), ZOO_FIELD(noiseCount), ZOO_FIELD(paradoxByte), ZOO_FIELD(readingIndex),
         // One line per field; a new model part adds its fields here.
     };

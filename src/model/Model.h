@@ -220,7 +220,7 @@ constexpr int kSquareSide = kCells;  // the lattice follows the length, at most 
 // Reverse and the freeze mask address; see squareCell and projectLattice.
 struct SquareRun {
     std::array<std::array<std::uint8_t, kSquareSide>, kSquareSide> latticeCells{}, latticeNext{};
-    std::int32_t cycleCount = 0, cycleMark = 0;
+    std::int32_t cycleCount = 0;
     std::int32_t series70Index = 0;   // which "CA/ca70*.dat" the 70-series reads
     std::int32_t noiseCount = 0;      // exchanges of A and B the noisy plane readers make
     std::uint8_t paradoxByte = 0;     // "CA/caPAR.dat"

@@ -25,7 +25,7 @@ void TForm1::Center1Click() {
     for (int k = 0; k < 7; ++k) Button50Click();
     for (int k = 0; k < 10; ++k) Button1Click();
     m.stepCount = 0;
-    m.cycleCount = m.cycleMark = 0;
+    m.cycleCount = 0;
 }
 
 void TForm1::LineCenter1Click() {
@@ -33,7 +33,7 @@ void TForm1::LineCenter1Click() {
     Button3Click();
     Button33Click();
     m.stepCount = 0;
-    m.cycleCount = m.cycleMark = 0;
+    m.cycleCount = 0;
 }
 
 void TForm1::Line1Click() {
@@ -41,7 +41,7 @@ void TForm1::Line1Click() {
     Button3Click();
     Button33Click();
     m.stepCount = 0;
-    m.cycleCount = m.cycleMark = 0;
+    m.cycleCount = 0;
 }
 
 void TForm1::Button58Click() {

@@ -85,7 +85,7 @@ void TForm15::Button3Click() {
     main.Button3Click();
     main.Button33Click();
     main.Button39Click();
-    m.cycleCount = m.stepCount = m.cycleMark = 0;
+    m.cycleCount = m.stepCount = 0;
     main.ReadsqPARAD1Click();
 }
 

@@ -97,7 +97,7 @@ void TForm3::Button1Click() {
     model::seedSquareWithB(m);
     main.Button3Click();
     main.Button33Click();
-    m.cycleCount = m.stepCount = m.cycleMark = 0;
+    m.cycleCount = m.stepCount = 0;
 }
 
 }  // namespace windows
