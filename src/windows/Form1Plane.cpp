@@ -9,6 +9,7 @@ namespace windows {
 
 namespace {
 std::string num(long long v) { return std::to_string(v); }
+constexpr long kMaxNoise = 100000;
 
 // "xsta 68" and the C list of "Sh=31": every lattice position in C (and in B)
 // into the placement lists, rows ascending, columns ascending.
@@ -133,6 +134,13 @@ void TForm1::Button53Click() {
 }
 
 void TForm1::Edit10Change() { m.series70Index = static_cast<std::int32_t>(Edit10.value()); }
+
+// Each draw of the noise is two random numbers on the GUI thread: the count
+// is kept to what a read can afford (the lattice has 4900 positions at most).
+void TForm1::EditNoiseChange() {
+    const long v = EditNoise.value();
+    m.noiseCount = v < 0 ? 0 : (v > kMaxNoise ? kMaxNoise : static_cast<std::int32_t>(v));
+}
 
 void TForm1::Read701Click() {
     const PlaneNotes notes(*this);

@@ -319,6 +319,7 @@ public:
     ui::Button Button81{this, "Button81", "Button81"};
     ui::Edit Edit10{this, "Edit10"};   // the 70-series selector
     ui::Edit Edit17{this, "Edit17"};   // seriesName of "cte obr" / "zap obr"
+    ui::Edit EditNoise{this, "EditNoise"};  // the noise count of the B1X readers
     ui::MenuItem Showinitial1{this, "Showinitial1", "(F) Show initial", &Initial1};
     ui::MenuItem Examples1{this, "Examples1", "Examples"};
     ui::MenuItem ExampleN11{this, "ExampleN11", "N1 p=4", &Examples1};
@@ -366,6 +367,7 @@ public:
     void Button69Click();
     void Button53Click();
     void Edit10Change();
+    void EditNoiseChange();
     void Read701Click();
     void Read7021Click();
     void N7031Click();
