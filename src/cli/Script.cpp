@@ -389,7 +389,8 @@ public:
     Runner(std::ostream& out, std::ostream& err, ScriptPictures* pictures)
         : out_(out), err_(err), pictures_(pictures) {}
 
-    int run(std::istream& in);
+    // `checkOnly`: take the whole script and report, but run nothing.
+    int run(std::istream& in, bool checkOnly = false);
 
 private:
     bool check(const Line& line, Command& c, std::string& error);
@@ -678,7 +679,7 @@ int Runner::execute(const Command& c) {
     return 0;
 }
 
-int Runner::run(std::istream& in) {
+int Runner::run(std::istream& in, bool checkOnly) {
     std::vector<Line> lines;
     bool bad = false;
     bool savesPictures = false;
@@ -700,7 +701,8 @@ int Runner::run(std::istream& in) {
 
     // The windows are made, not yet shown: the check needs their components,
     // and nothing of the program runs before the whole script is taken.
-    ui::Canvas* canvas = savesPictures && pictures_ ? &pictures_->picture(kPictureWidth, kPictureHeight) : nullptr;
+    ui::Canvas* canvas =
+        savesPictures && pictures_ && !checkOnly ? &pictures_->picture(kPictureWidth, kPictureHeight) : nullptr;
     app_ = std::make_unique<windows::HeadlessApp>(canvas);
     std::vector<Command> commands;
     for (const Line& line : lines) {
@@ -714,6 +716,7 @@ int Runner::run(std::istream& in) {
         commands.push_back(std::move(c));
     }
     if (bad) return 2;
+    if (checkOnly) return 0;
 
     app_->host.onUnanswered = [this](const std::string& what) {
         ++unanswered_;
@@ -738,6 +741,12 @@ int Runner::run(std::istream& in) {
 int runScript(std::istream& script, std::ostream& out, std::ostream& err, ScriptPictures* pictures) {
     Runner runner(out, err, pictures);
     return runner.run(script);
+}
+
+int checkScript(std::istream& script, std::ostream& err, ScriptPictures* pictures) {
+    std::ostream none(nullptr);
+    Runner runner(none, err, pictures);
+    return runner.run(script, true);
 }
 
 bool listComponents(const std::string& form, std::ostream& out) {
@@ -773,6 +782,7 @@ bool listComponents(const std::string& form, std::ostream& out) {
 
 const char* scriptHelp() {
     return R"(usage: zoo2d3-cli script [FILE|-]       run a script (no FILE or -: standard input)
+       zoo2d3-cli script --check FILE     check a script, run nothing
        zoo2d3-cli script --list [FORM]    list every window, control and timer
        zoo2d3-cli script --help           this text
 

@@ -29,6 +29,11 @@ public:
 // save-picture and save-window are not available.
 int runScript(std::istream& script, std::ostream& out, std::ostream& err, ScriptPictures* pictures = nullptr);
 
+// The check of runScript alone: every line that cannot be taken is reported
+// to `err`; nothing runs and no window is shown. 0 when the script can run, 2
+// when it cannot. `pictures` as for runScript (it is not drawn on).
+int checkScript(std::istream& script, std::ostream& err, ScriptPictures* pictures = nullptr);
+
 // One line per window, control and timer, tab-separated: the name as scripts
 // use it, its kind, its caption or text, and "hidden" when the layout hides
 // it. `form` empty: every window. False for an unknown window.

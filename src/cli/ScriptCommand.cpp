@@ -23,6 +23,7 @@ int fail(const std::string& message) {
 int scriptCommand(const std::vector<std::string>& args) {
     std::string file = "-";
     bool fileGiven = false;
+    bool checkOnly = false;
     for (std::size_t k = 0; k < args.size(); ++k) {
         const std::string& a = args[k];
         if (a == "--help" || a == "-h") {
@@ -35,6 +36,10 @@ int scriptCommand(const std::vector<std::string>& args) {
             if (fileGiven) return fail("--list takes no script");
             if (!listComponents(form, std::cout)) return fail("unknown window '" + form + "'");
             return 0;
+        }
+        if (a == "--check") {
+            checkOnly = true;
+            continue;
         }
         if (a.size() > 1 && a[0] == '-') return fail("unknown option " + a);
         if (fileGiven) return fail("one script at a time, not also '" + a + "'");
@@ -49,8 +54,10 @@ int scriptCommand(const std::vector<std::string>& args) {
     std::istream& script = file == "-" ? std::cin : in;
 #ifdef ZOO_SCRIPT_QT
     QtScriptPictures pictures;
+    if (checkOnly) return checkScript(script, std::cerr, &pictures);
     return runScript(script, std::cout, std::cerr, &pictures);
 #else
+    if (checkOnly) return checkScript(script, std::cerr, nullptr);
     return runScript(script, std::cout, std::cerr, nullptr);
 #endif
 }

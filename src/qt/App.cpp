@@ -136,7 +136,8 @@ void App::savePicture() {
     std::string name = host.saveFileName("PNG picture (*.png)|*.png");
     if (name.empty()) return;
     if (QFileInfo(QString::fromStdString(name)).suffix().isEmpty()) name += ".png";
-    picture.savePng(name);
+    if (!picture.savePng(name))
+        host.messageBox("Save picture", "Cannot write " + name + ": the picture was not saved.", false);
 }
 
 std::unique_ptr<App> startApp(AppOptions options, const std::function<void(const std::string&)>& report) {

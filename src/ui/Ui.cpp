@@ -10,7 +10,9 @@ Control::Control(Form* owner, std::string n, std::string caption)
     if (owner) owner->controls.push_back(this);
 }
 
-long Edit::value() const { return std::atol(text_.c_str()); }
+// As atol, but a number beyond a long is held at its end rather than left
+// undefined.
+long Edit::value() const { return std::strtol(text_.c_str(), nullptr, 10); }
 
 std::string Memo::text() {
     std::string out;

@@ -1,6 +1,8 @@
 // Start-up defaults and the parameter edits of the main window.
 #include "windows/TForm1.h"
 
+#include <algorithm>
+
 namespace windows {
 
 namespace {
@@ -26,7 +28,11 @@ void TForm1::UpDown2Click() {
 }
 
 void TForm1::Edit2Change() {
-    m.stepsPerRun = static_cast<std::int32_t>(Edit2.value());
+    // One press of "n steps" runs inside one handler: a count in the billions
+    // would hold the program for minutes, so it stops at kMaxStepsPerRun.
+    const long typed = Edit2.value();
+    m.stepsPerRun = static_cast<std::int32_t>(std::min<long>(typed, kMaxStepsPerRun));
+    if (typed > kMaxStepsPerRun) StatusBar1.setSimpleText("steps: at most " + num(kMaxStepsPerRun));
     UpDown1.setPosition(m.stepsPerRun);
 }
 

@@ -493,6 +493,8 @@ public:
     // within the same tick for up to this many milliseconds (0: never; the
     // headless runner counts trials between ticks and sets it to 0).
     double trialChainMs = 15;
+    // The most steps one press of "n steps" takes from "steps" (Edit2).
+    static constexpr long kMaxStepsPerRun = 10000;
     void refreshOffsetDisplay();
     bool theoryWarning(const engine::Ambiguity& a);
 

@@ -209,6 +209,15 @@ TEST_F(FrontTest, SavePictureWritesThePictureAsPng) {
     EXPECT_EQ(saved.pixel(500, 400), qRgb(1, 2, 3));
 }
 
+TEST_F(FrontTest, SavePictureSaysSoWhenItCannotWrite) {
+    app->host.autoFileName = "/nonexistent-directory/picture.png";
+    app->host.autoAnswer = ui::Host::Answer::Ok;
+    app->host.boxes.clear();
+    app->mainWindow->binder().action(&f().Savepicture1)->trigger();
+    ASSERT_EQ(app->host.boxes.size(), 1u);
+    EXPECT_NE(app->host.boxes[0].text.find("/nonexistent-directory/picture.png"), std::string::npos);
+}
+
 // Opens a window through its menu item and runs `whileOpen` while it is
 // shown (also when opening blocks in an event loop of its own); the dialog is
 // rejected after that at the latest.
