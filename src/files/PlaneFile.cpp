@@ -2,14 +2,9 @@
 
 #include <cstdio>
 
-namespace files {
+#include "files/ResultFiles.h"
 
-std::string programPath(const std::string& path) {
-    std::string p = path;
-    for (char& c : p)
-        if (c == '\\') c = '/';
-    return p;
-}
+namespace files {
 
 std::optional<std::uint8_t> parsePlane(const unsigned char* data, std::size_t size) {
     if (data == nullptr || size == 0) return std::nullopt;
@@ -18,7 +13,7 @@ std::optional<std::uint8_t> parsePlane(const unsigned char* data, std::size_t si
 
 PlaneRead readPlane(const std::string& path) {
     PlaneRead r;
-    std::FILE* f = std::fopen(programPath(path).c_str(), "rb");
+    std::FILE* f = std::fopen(localPath(path).c_str(), "rb");
     if (!f) return r;
     r.opened = true;
     unsigned char buf[1];
@@ -29,7 +24,7 @@ PlaneRead readPlane(const std::string& path) {
 }
 
 bool writePlane(const std::string& path, std::uint8_t value) {
-    std::FILE* f = std::fopen(programPath(path).c_str(), "r+b");
+    std::FILE* f = std::fopen(localPath(path).c_str(), "r+b");
     if (!f) return false;
     const unsigned char b = value;
     const bool ok = std::fwrite(&b, 1, 1, f) == 1;
@@ -37,7 +32,7 @@ bool writePlane(const std::string& path, std::uint8_t value) {
 }
 
 bool replacePlane(const std::string& path, std::uint8_t value) {
-    const std::string p = programPath(path);
+    const std::string p = localPath(path);
     std::remove(p.c_str());
     std::FILE* f = std::fopen(p.c_str(), "wb");
     if (!f) return false;

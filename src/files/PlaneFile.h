@@ -1,17 +1,13 @@
 #pragma once
 // Plane files: one byte, the state of the lattice's position (0, 0)
-// (squareCells[0] of the plane). Nothing else is read or written. Also the
-// paths of the program's fixed files, whose separator is a backslash.
+// (squareCells[0] of the plane). Nothing else is read or written. Paths are
+// the program's (a backslash separates directories, files::localPath).
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace files {
-
-// A fixed path as the program writes it ("obr\e0.dat"), with the separator
-// of this system: a backslash separates directories everywhere.
-std::string programPath(const std::string& path);
 
 // The byte of a plane file held in memory: the first byte, or nothing for an
 // empty file. Bytes past the first are not part of the format.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "files/PlaneFile.h"
+#include "files/ResultFiles.h"
 
 namespace files {
 
@@ -63,7 +64,7 @@ PointsRead parsePoints(const unsigned char* data, std::size_t size, long long gr
 
 PointsRead readPoints(const std::string& path, long long group, std::array<std::int16_t, kPointsPairs>& columns,
                       std::array<std::int16_t, kPointsPairs>& rows) {
-    std::FILE* f = std::fopen(programPath(path).c_str(), "rb");
+    std::FILE* f = std::fopen(localPath(path).c_str(), "rb");
     if (!f) return {};
     std::vector<unsigned char> bytes;
     unsigned char buf[4096];

@@ -117,6 +117,13 @@ std::vector<Field> allFields() {
         // Square lattice: the cycle run's lattice and counters, plane files, points.
         ZOO_FIELD(latticeCells), ZOO_FIELD(latticeNext), ZOO_FIELD(cycleCount),
         ZOO_FIELD(series70Index), ZOO_FIELD(noiseCount), ZOO_FIELD(paradoxByte), ZOO_FIELD(readingIndex),
+        // The sweep, the series, the count tables.
+        ZOO_FIELD(sweepCount), ZOO_FIELD(sweepTimeSum), ZOO_FIELD(sweepBSum), ZOO_FIELD(sweepTimeDev),
+        ZOO_FIELD(sweepBDev), ZOO_FIELD(sweepRows), ZOO_FIELD(sweepCols), ZOO_FIELD(sweepRow), ZOO_FIELD(sweepCol),
+        ZOO_FIELD(sweepTrial), ZOO_FIELD(sweepRun), ZOO_FIELD(sweepLmin), ZOO_FIELD(sweepLmax), ZOO_FIELD(sweepNBmin),
+        ZOO_FIELD(sweepNBmax), ZOO_FIELD(sweepTrials), ZOO_FIELD(sweepActive), ZOO_FIELD(seriesA), ZOO_FIELD(seriesB),
+        ZOO_FIELD(seriesLength), ZOO_FIELD(tableBLx), ZOO_FIELD(tableBLy), ZOO_FIELD(tableLIx), ZOO_FIELD(tableLIy),
+        ZOO_FIELD(qhistMode), ZOO_FIELD(qhistTrial), ZOO_FIELD(qhistLimit), ZOO_FIELD(qhistValues),
         // One line per field; a new model part adds its fields here.
     };
 }

@@ -4,6 +4,7 @@
 // fixed; nothing is allocated after construction.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace model {
@@ -228,8 +229,56 @@ struct SquareRun {
 };
 // ---- end of square lattice -------------------------------------------------------
 
+// ---- result files and batches: the sweep, series, count tables, river planes ----
+constexpr int kSweepSize = 100;          // rows (lengths) and columns (NB) of the sweep tables
+constexpr int kNakSize = 70;             // the count tables and river planes are 70 x 70
+constexpr int kRiverPlane = kNakSize * kNakSize;
+constexpr int kRiverPlanes = 2003;       // planes of riverPlanes, by time
+constexpr int kSeriesEntries = 100000;   // entries of the series lists
+
+// The parameter sweep of "Make table": the tables by [column = NB][row = length],
+// the settings, and the cursor of the sweep.
+struct Sweep {
+    using IntTable = std::array<std::array<std::int32_t, kSweepSize>, kSweepSize>;
+    using RealTable = std::array<std::array<double, kSweepSize>, kSweepSize>;
+    IntTable sweepCount{}, sweepTimeSum{}, sweepBSum{};
+    RealTable sweepTimeDev{}, sweepBDev{};
+    // Sums of squares of the run times and B counts, for the deviations.
+    RealTable sweepTimeSquares{}, sweepBSquares{};
+    std::int32_t sweepRows = 0, sweepCols = 0;
+    std::int32_t sweepRow = 0, sweepCol = 0, sweepTrial = 0, sweepRun = 0;
+    std::int32_t sweepLmin = 50, sweepLmax = 150, sweepNBmin = 3, sweepNBmax = 11, sweepTrials = 10;
+    // 1 from "Make table" until the sweep ends or "Conec": every run that ends
+    // is counted into the tables and the next one is prepared.
+    std::uint8_t sweepActive = 0;
+};
+
+// The series of the "KiyFile" commands: two integer lists read from a
+// "UU" or "OU" file, their length, and the name of the output files.
+struct SeriesLists {
+    std::array<std::int32_t, kSeriesEntries> seriesA{}, seriesB{};
+    std::int32_t seriesLength = 0;
+    std::string seriesName = "e0";
+};
+
+// The count tables of "NEW" (70 x 70, row-major) and the river planes
+// (70 x 70 bytes per time step).
+struct CountTables {
+    std::array<std::int32_t, kRiverPlane> tableBLx{}, tableBLy{}, tableLIx{}, tableLIy{};
+    std::vector<std::uint8_t> riverPlanes = std::vector<std::uint8_t>(std::size_t{kRiverPlanes} * kRiverPlane);
+};
+// The Qhist batch (Timer7): its mode (0 none, 1 any n, 8 the points file of
+// eight B cells), the trials counted and their limit, the first value of each
+// group of the points file.
+struct QhistBatch {
+    std::int32_t qhistMode = 0, qhistTrial = 0, qhistLimit = 0;
+    std::array<std::int32_t, 50> qhistValues{};
+};
+// ---- end of result files and batches ---------------------------------------------
+
 struct Model : Sizes, Ring, BatchStats, History, DrawGeometry, PlotScale, Placements, SquareLattice,
-               RuleTables, TheoryTables, DWorkTest, MarkerTables, FreezeMask, Pens, SquareRun {
+               RuleTables, TheoryTables, DWorkTest, MarkerTables, FreezeMask, Pens, SquareRun,
+               Sweep, SeriesLists, CountTables, QhistBatch {
     Model();
     Random random;
 };

@@ -1,7 +1,9 @@
 #include "ui/Ui.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace ui {
 
@@ -10,9 +12,12 @@ Control::Control(Form* owner, std::string n, std::string caption)
     if (owner) owner->controls.push_back(this);
 }
 
-// As atol, but a number beyond a long is held at its end rather than left
-// undefined.
-long Edit::value() const { return std::strtol(text_.c_str(), nullptr, 10); }
+// As atol, but a number beyond the 32-bit fields it goes into is held at the
+// end of their range, so it never wraps round to the other sign.
+long Edit::value() const {
+    const long v = std::strtol(text_.c_str(), nullptr, 10);
+    return std::clamp<long>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+}
 
 std::string Memo::text() {
     std::string out;

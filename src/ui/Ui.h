@@ -146,7 +146,8 @@ public:
         notify();
         fire(onChange);
     }
-    // The field's value as the C library's decimal conversion reads it.
+    // The field's value as the C library's decimal conversion reads it, held
+    // within the range of a 32-bit int.
     long value() const;
     std::function<void()> onChange;
 

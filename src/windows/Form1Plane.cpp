@@ -3,6 +3,7 @@
 // "X ma".
 #include "engine/Freeze.h"
 #include "files/PlaneFile.h"
+#include "files/ResultFiles.h"
 #include "windows/TForm1.h"
 
 namespace windows {
@@ -72,7 +73,7 @@ void TForm1::notePlane(const std::string& text) {
 bool TForm1::readPlane(const std::string& file) {
     const files::PlaneRead r = files::readPlane(file);
     if (!r.opened) {
-        notePlane("Not found: " + files::programPath(file));
+        notePlane("Not found: " + files::localPath(file));
         return false;
     }
     if (r.value) model::putSquare(m, 0, 0, *r.value);
@@ -241,15 +242,15 @@ void TForm1::N5d121Click() {
 void TForm1::cteobr1Click() {
     const PlaneNotes notes(*this);
     setSquareSize(70);
-    readPlane("obr\\" + Edit17.text() + ".dat");
+    readPlane("obr\\" + m.seriesName + ".dat");
     Button12Click();
 }
 
 void TForm1::zapobr1Click() {
     const PlaneNotes notes(*this);
     setSquareSize(70);
-    const std::string file = "obr\\" + Edit17.text() + ".dat";
-    if (!files::replacePlane(file, m.squareCells[0])) notePlane("Not written: " + files::programPath(file));
+    const std::string file = "obr\\" + m.seriesName + ".dat";
+    if (!files::replacePlane(file, m.squareCells[0])) notePlane("Not written: " + files::localPath(file));
 }
 
 void TForm1::ReadsqPARAD1Click() {

@@ -2,6 +2,8 @@
 #include "run/DWork.h"
 #include "windows/TForm1.h"
 
+#include <limits>
+
 namespace windows {
 
 namespace {
@@ -20,6 +22,7 @@ void TForm1::Button7Click() {
     Timer2.setEnabled(false);
     Button6.setEnabled(true);
     Timer3.setEnabled(false);
+    if (WriteLOGfile1.checked()) OpenFiles::close(openFiles.logs[0]);
 }
 
 void TForm1::Timer1Timer() {
@@ -27,7 +30,11 @@ void TForm1::Timer1Timer() {
     else Button2Click();
 }
 
-void TForm1::Time21Click() { Timer1.setInterval(Timer1.interval() * 2); }
+void TForm1::Time21Click() {
+    // Doubling stops where an interval still fits (about 12 days).
+    const int ms = Timer1.interval();
+    Timer1.setInterval(ms > std::numeric_limits<int>::max() / 2 ? ms : ms * 2);
+}
 
 void TForm1::N210Click() { Timer1.setInterval(Timer1.interval() >> 1); }
 

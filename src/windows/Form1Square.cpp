@@ -31,15 +31,13 @@ void TForm1::buildSquareLayout() {
     place(Button53, nullptr, 1360, 406, 100, 25);
     place(Button81, nullptr, 1360, 434, 100, 25);
     place(Edit10, nullptr, 1360, 462, 48, 21);
-    place(Edit17, nullptr, 1412, 462, 48, 21);
     place(EditNoise, nullptr, 1360, 488, 48, 21);
     Edit10.setText("0");
-    Edit17.setText("e0");
     EditNoise.setText("0");
     for (ui::MenuItem* item : {&isdef1, &XXXn1, &XXcnc1, &Showparameters1, &CorB1}) item->autoCheck = true;
     for (ui::Control* c : std::initializer_list<ui::Control*>{
              &RadioGroup1, &RadioGroup3, &Label28, &Button32, &Button4, &Button68, &Button39, &Button12, &Button72,
-             &Button69, &Button53, &Button81, &Edit10, &Edit17, &EditNoise, &Examples1, &CA2})
+             &Button69, &Button53, &Button81, &Edit10, &EditNoise, &Examples1, &CA2})
         c->setVisible(false);
     // Its effect is not described anywhere; the command keeps its place.
     TEMP21.built = false;

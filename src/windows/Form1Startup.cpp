@@ -95,6 +95,7 @@ void TForm1::FormShow() {
     RadioGroup8.setItemIndex(0);
     RadioGroup7.setItemIndex(1);
     notpaint1.setChecked(false);
+    zapaRIVE1.setChecked(false);
     Edit6.setText("0");
     Edit7.setText("1");
     randomize2.setChecked(false);

@@ -54,6 +54,8 @@ void TForm1::closeRun() {
         default: break;
     }
     showSummary(engine::endOfRunSummary(m));
+    if (m.sweepActive) sweepRunEnded();
+    if (m.qhistMode != 0) Timer7.setEnabled(true);  // the Qhist batch's next trial
     if (m.testRunning == 1) {
         ++finishedTrials;
         if (onTrialFinished) onTrialFinished();

@@ -22,7 +22,7 @@ TForm1::TForm1(model::Model& model, ui::Scheduler& sched, ui::Host& h, ui::Canva
     // empty handlers, and menu marks that nothing reads.
     for (ui::Control* c : std::initializer_list<ui::Control*>{
              &NOTSTOP1, &IsStopwheN1, &IsStop1, &IaStop1, &IsStopwheniCX1,
-             &Dontshow1, &zaplambdX1, &Vnacalo1, &Estobr1, &WriteLOGfile1})
+             &Dontshow1, &Vnacalo1, &Estobr1})
         c->built = false;
     markLayout();
 }
@@ -231,6 +231,7 @@ void TForm1::buildLayout() {
 
     buildRingLayout();
     buildSquareLayout();
+    buildBatchLayout();
 }
 
 void TForm1::bindHandlers() {
@@ -319,6 +320,7 @@ void TForm1::bindHandlers() {
 
     bindRingHandlers();
     bindSquareHandlers();
+    bindBatchHandlers();
 }
 
 // ---- ring experiments: layout and binding ---------------------------------------
@@ -391,6 +393,68 @@ void TForm1::bindRingHandlers() {
     Button40.onClick = [this] { Button40Click(); };
     Button41.onClick = [this] { Button41Click(); };
     Timer4.onTimer = [this] { Timer4Timer(); };
+}
+
+// ---- result files and batches: layout and binding ----------------------------------
+// Everything here is hidden in the delivered layout.
+
+void TForm1::buildBatchLayout() {
+    // The sweep's settings and the series name, beside the lambda batch's lengths.
+    struct Field {
+        ui::Edit& edit;
+        const char* text;
+    };
+    const Field fields[6] = {{Edit13, "50"}, {Edit14, "150"}, {Edit11, "3"}, {Edit12, "11"}, {Edit16, "10"}, {Edit17, "e0"}};
+    for (int k = 0; k < 6; ++k) {
+        place(fields[k].edit, nullptr, 1136 + 56 * k, 360, 50, 21);
+        fields[k].edit.setText(fields[k].text);
+        fields[k].edit.setVisible(false);
+    }
+    place(Edit26, nullptr, 1136, 386, 50, 21);
+    place(Edit27, nullptr, 1192, 386, 50, 21);
+    // The buttons of the count tables and river planes ("NEW" repeats them).
+    ui::Button* buttons[4] = {&Button78, &Button79, &Button77, &Button75};
+    for (int k = 0; k < 4; ++k) place(*buttons[k], nullptr, 1136 + 104 * (k % 2), 412 + 30 * (k / 2), 100, 25);
+    zapaRIVE1.autoCheck = true;
+    zapaRIVE1.setChecked(true);  // checked as laid out; the start-up unchecks it
+    hide({&N1DIM1, &KiyFile1, &NEW1, &Button78, &Button79, &Button77, &Button75});
+}
+
+void TForm1::bindBatchHandlers() {
+    zaplambdX1.onClick = [this] { zaplambdX1Click(); };
+    Timer10.onTimer = [this] { Timer10Timer(); };
+    Maketable1.onClick = [this] { Maketable1Click(); };
+    Timer9.onTimer = [this] { Timer9Timer(); };
+    PConec1.onClick = [this] { PConec1Click(); };
+    Conec1.onClick = [this] { Conec1Click(); };
+    WriteQhistanyn1.onClick = [this] { WriteQhistanyn1Click(); };
+    WriteQhist1.onClick = [this] { WriteQhist1Click(); };
+    Timer7.onTimer = [this] { Timer7Timer(); };
+    CTEUU1.onClick = [this] { CTEUU1Click(); };
+    zapOBR2.onClick = [this] { zapOBR2Click(); };
+    CTEObrUU1.onClick = [this] { CTEObrUU1Click(); };
+    zaplambdKdatO1.onClick = [this] { zaplambdKdatO1Click(); };
+    Risminit1.onClick = [this] { Risminit1Click(); };
+    N1b1.onClick = [this] { N1b1Click(); };
+    N2b1.onClick = [this] { N2b1Click(); };
+    Button78.onClick = [this] { Button78Click(); };
+    ReNAK1.onClick = [this] { Button78Click(); };
+    Button79.onClick = [this] { Button79Click(); };
+    WrNAK1.onClick = [this] { Button79Click(); };
+    Button77.onClick = [this] { Button77Click(); };
+    ReadaREVE1.onClick = [this] { Button77Click(); };
+    Button75.onClick = [this] { Button75Click(); };
+    WriteaRIVE1.onClick = [this] { Button75Click(); };
+    zapaRIVE1.onClick = [this] { zapaRIVE1Click(); };
+    READFROMFILE1.onClick = [this] { READFROMFILE1Click(); };
+    READFROMFILER1.onClick = [this] { READFROMFILER1Click(); };
+    const auto setting = [this](ui::Edit& e, std::int32_t& v) { e.onChange = [&e, &v] { v = static_cast<std::int32_t>(e.value()); }; };
+    setting(Edit13, m.sweepLmin);
+    setting(Edit14, m.sweepLmax);
+    setting(Edit11, m.sweepNBmin);
+    setting(Edit12, m.sweepNBmax);
+    setting(Edit16, m.sweepTrials);
+    Edit17.onChange = [this] { m.seriesName = Edit17.text(); };
 }
 
 engine::Mask TForm1::readMask() const {

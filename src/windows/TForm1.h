@@ -3,6 +3,7 @@
 // Handlers orchestrate; what they compute lives in the layers below.
 #include <array>
 #include <functional>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -318,7 +319,6 @@ public:
     ui::Button Button53{this, "Button53", "Button53"};
     ui::Button Button81{this, "Button81", "Button81"};
     ui::Edit Edit10{this, "Edit10"};   // the 70-series selector
-    ui::Edit Edit17{this, "Edit17"};   // seriesName of "cte obr" / "zap obr"
     ui::Edit EditNoise{this, "EditNoise"};  // the noise count of the B1X readers
     ui::MenuItem Showinitial1{this, "Showinitial1", "(F) Show initial", &Initial1};
     ui::MenuItem Examples1{this, "Examples1", "Examples"};
@@ -403,6 +403,82 @@ public:
     void setSquareSize(int n);   // Edit1 and UpDown2 to n, both sizes n
     int pairTrial = 0;           // the trial k of the pair experiment
     // ---- end of square lattice ----------------------------------------------------
+    // ---- result files and batches: the sweep, series, count tables, pictures,
+    // the Qhist logs, the lambda batch ---------------------------------------------
+    ui::MenuItem N1DIM1{this, "N1DIM1", "1 DIM"};
+    ui::MenuItem Maketable1{this, "Maketable1", "Make table", &N1DIM1};
+    ui::MenuItem PConec1{this, "PConec1", "P Conec", &N1DIM1};
+    ui::MenuItem Conec1{this, "Conec1", "Conec", &N1DIM1};
+    ui::MenuItem WriteQhistanyn1{this, "WriteQhistanyn1", "Write Qhist (any n)", &N1DIM1};
+    ui::MenuItem WriteQhist1{this, "WriteQhist1", "Write Qhist (n=8)", &N1DIM1};
+    ui::MenuItem KiyFile1{this, "KiyFile1", "KiyFile"};
+    ui::MenuItem CTEUU1{this, "CTEUU1", "CTE UU", &KiyFile1};
+    ui::MenuItem zapOBR2{this, "zapOBR2", "zap OBR", &KiyFile1};
+    ui::MenuItem CTEObrUU1{this, "CTEObrUU1", "CTE Obr UU", &KiyFile1};
+    ui::MenuItem zaplambdKdatO1{this, "zaplambdKdatO1", "zap lambdK.dat (O)", &KiyFile1};
+    ui::MenuItem Risminit1{this, "Risminit1", "Ris minit", &KiyFile1};
+    ui::MenuItem N1b1{this, "N1b1", "fopen lambd", &KiyFile1};
+    ui::MenuItem N2b1{this, "N2b1", "fclose lambd", &KiyFile1};
+    ui::MenuItem NEW1{this, "NEW1", "NEW"};
+    ui::MenuItem ReNAK1{this, "ReNAK1", "Re NAK", &NEW1};
+    ui::MenuItem WrNAK1{this, "WrNAK1", "Wr NAK", &NEW1};
+    ui::MenuItem ReadaREVE1{this, "ReadaREVE1", "Read aREVE", &NEW1};
+    ui::MenuItem WriteaRIVE1{this, "WriteaRIVE1", "Write aRIVE", &NEW1};
+    ui::MenuItem zapaRIVE1{this, "zapaRIVE1", "zap aRIVE", &NEW1};
+    ui::MenuItem READFROMFILE1{this, "READFROMFILE1", "READ FROM FILE", &NEW1};
+    ui::MenuItem READFROMFILER1{this, "READFROMFILER1", "READ FROM FILE (R)", &NEW1};
+    ui::Button Button78{this, "Button78", "Re NAK78"};
+    ui::Button Button79{this, "Button79", "Wr NAK79"};
+    ui::Button Button77{this, "Button77", "Read  cR 77"};
+    ui::Button Button75{this, "Button75", "Write c R 75"};
+    // Sweep settings: Lmin, Lmax, NBmin, NBmax, trials; the series name.
+    ui::Edit Edit13{this, "Edit13"}, Edit14{this, "Edit14"}, Edit11{this, "Edit11"}, Edit12{this, "Edit12"},
+        Edit16{this, "Edit16"}, Edit17{this, "Edit17"};
+
+    // Handlers (Form1Batch.cpp: the lambda batch, the sweep, the Qhist batch;
+    // Form1Results.cpp: the series, count table, river and picture files).
+    void zaplambdX1Click();
+    void Timer10Timer();
+    void Maketable1Click();
+    void Timer9Timer();
+    void PConec1Click();
+    void Conec1Click();
+    void WriteQhistanyn1Click();
+    void WriteQhist1Click();
+    void Timer7Timer();
+    void CTEUU1Click();
+    void zapOBR2Click();
+    void CTEObrUU1Click();
+    void zaplambdKdatO1Click();
+    void Risminit1Click();
+    void N1b1Click();
+    void N2b1Click();
+    void Button78Click();
+    void Button79Click();
+    void Button77Click();
+    void Button75Click();
+    void zapaRIVE1Click();
+    void READFROMFILE1Click();
+    void READFROMFILER1Click();
+    // The end of a run of the sweep: the run counted into the tables, the next prepared.
+    void sweepRunEnded();
+    // Writes the five sweep tables; the file that could not be written, or "".
+    std::string writeSweepTables();
+    // The end of the Qhist batch: its output closed.
+    void endQhist();
+    // Open output files of "fopen lambd" and the Qhist logs (closed by their commands).
+    struct OpenFiles {
+        std::FILE* lambd = nullptr;         // "data\lambd.dat" of "fopen lambd"
+        std::array<std::FILE*, 4> logs{};   // "LOG\isc.log", "f3.log", "f6.log", "nb.log"
+        std::FILE* qhist = nullptr;         // "8r50\L4.dat" of the Qhist batch (n=8)
+        OpenFiles() = default;
+        OpenFiles(const OpenFiles&) = delete;
+        OpenFiles& operator=(const OpenFiles&) = delete;
+        ~OpenFiles();
+        static void close(std::FILE*& f);
+    };
+    OpenFiles openFiles;
+    // ---- end of result files and batches -------------------------------------------
 
     // ---- handlers ----------------------------------------------------------------
     void FormShow();
@@ -517,6 +593,8 @@ private:
     void buildSquareLayout();   // square lattice
     void bindSquareHandlers();  // square lattice
     void squareFormShow();      // the square lattice's start-up settings
+    void buildBatchLayout();   // result files and batches
+    void bindBatchHandlers();  // result files and batches
 };
 
 // The instruction text of the main window, line by line.

@@ -11,6 +11,8 @@ want=$(sed -n 's/^# exit status \([0-9]*\)$/\1/p' "$script"); want=${want:-0}
 dir=$(mktemp -d); trap 'rm -rf "$dir"' EXIT
 mkdir "$dir/CA" && touch "$dir"/CA/ca{,2,3,4,5}.dat
 if [ -d "${script%.script}.files" ]; then cp -R "${script%.script}.files/." "$dir/"; fi
+# A line "# mkdir DIR" makes a directory the script's commands write into.
+while read -r sub; do mkdir -p "$dir/$sub"; done < <(sed -n 's/^# mkdir \([A-Za-z0-9_]*\)$/\1/p' "$script")
 cd "$dir" || exit 1
 "$cli" script "$script" > out.txt 2> err.txt; status=$?
 fail=0

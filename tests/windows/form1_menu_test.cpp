@@ -42,9 +42,10 @@ TEST(Form1Layout, RecordsWhatItHidesAndWhatIsNotBuilt) {
     EXPECT_FALSE(f.Edit39.hiddenInLayout);
 
     for (const ui::Control* c : std::initializer_list<const ui::Control*>{
-             &f.Button103, &f.IsStop1, &f.WriteLOGfile1})
+             &f.Button103, &f.IsStop1})
         EXPECT_FALSE(ui::commandBuilt(*c)) << c->name;
     for (const ui::Control* c : std::initializer_list<const ui::Control*>{
-             &f.Button50, &f.Button5, &f.Button98, &f.Button58, &f.Button6, &f.notpaint1, &f.Timer101, &f.File21, &f.CheckBox42, &f.Label57})
+             &f.Button50, &f.Button5, &f.Button98, &f.Button58, &f.Button6, &f.notpaint1, &f.Timer101, &f.File21, &f.CheckBox42, &f.Label57,
+             &f.WriteLOGfile1, &f.zaplambdX1, &f.Maketable1})
         EXPECT_TRUE(ui::commandBuilt(*c)) << c->name;
 }

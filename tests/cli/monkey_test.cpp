@@ -1,0 +1,255 @@
+// The monkey: seeded random clicks, typed values, radio choices, mouse events
+// and clock runs over every control of every window, hidden ones included,
+// driven through the script runner as a user's script would drive them.
+//
+// Each seed's actions are one script, run in a child process inside a scratch
+// directory, with a wall-clock guard. The run passes when the child returns
+// normally: no crash, no sanitizer report (the sanitizer builds abort), no hang.
+// On a failure the test prints the seed and the shortest action list it could
+// find that still fails, as a script to replay with `zoo2d3-cli script`.
+//
+//   ZOO_MONKEY_SEEDS=N     seeds 1 .. N (default 8)
+//   ZOO_MONKEY_ACTIONS=N   actions per seed (default 2500)
+//   ZOO_MONKEY_SEED=S      only seed S
+//   ZOO_MONKEY_GUARD_S=N   the wall-clock guard of one seed's run, in s
+//   ZOO_MONKEY_DUMP=DIR    also write each seed's script to DIR
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/Script.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Component {
+    std::string name, kind;
+    int items = 0;  // radio groups: the number of items
+};
+
+// What `zoo2d3-cli script --list` prints, read back.
+std::vector<Component> components() {
+    std::ostringstream listing;
+    if (!cli::listComponents("", listing)) return {};
+    std::vector<Component> all;
+    std::istringstream in(listing.str());
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        Component c;
+        std::getline(fields, c.name, '\t');
+        std::getline(fields, c.kind, '\t');
+        if (c.kind == "Timer" || c.kind == "Label" || c.kind == "GroupBox" || c.kind == "StatusBar" ||
+            c.kind == "Control")
+            continue;
+        all.push_back(c);
+    }
+    // The number of items of each radio group, from the check's refusal of
+    // an index beyond them ("takes an item index -1 .. LAST").
+    for (Component& c : all) {
+        if (c.kind != "RadioGroup") continue;
+        std::istringstream s("set " + c.name + " 100000\n");
+        std::ostringstream err;
+        cli::checkScript(s, err);
+        const std::string text = err.str();
+        const std::size_t at = text.find("-1 .. ");
+        if (at != std::string::npos) c.items = std::atoi(text.c_str() + at + 6) + 1;
+    }
+    return all;
+}
+
+std::string quoted(const std::string& s) { return '"' + s + '"'; }
+
+// One seed's actions, as script lines.
+std::vector<std::string> actions(const std::vector<Component>& all, std::uint32_t seed, int count) {
+    std::mt19937 g(seed);
+    const auto pick = [&g](int n) { return static_cast<int>(g() % static_cast<std::uint32_t>(n)); };
+    static const std::vector<std::string> typed = {
+        "", "abc", "-5", "0", "1", "2", "7", "11", "64", "65", "-1", "2147483647", "2147483648",
+        "-2147483649", "99999999999999999999", "1e400", "3.5", " 8", "0x10", std::string(300, '9'),
+        std::string(300, 'z'), "-0", "+3"};
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(count));
+    const std::vector<std::string> forms = [&] {
+        std::set<std::string> f{"Form1"};
+        for (const Component& c : all)
+            if (c.kind == "Form") f.insert(c.name);
+        return std::vector<std::string>(f.begin(), f.end());
+    }();
+    while (static_cast<int>(lines.size()) < count) {
+        const int what = pick(100);
+        if (what < 12) {
+            const int ms = pick(10) == 0 ? pick(20000) : pick(1500);
+            lines.push_back("run " + std::to_string(ms));
+            continue;
+        }
+        if (what < 20) {
+            const std::string& f = forms[static_cast<std::size_t>(pick(static_cast<int>(forms.size())))];
+            static const char* acts[] = {"down", "move", "up"};
+            static const char* buttons[] = {"left", "right", "middle"};
+            const int x = pick(8) == 0 ? pick(200000) - 100000 : pick(1400);
+            const int y = pick(8) == 0 ? pick(200000) - 100000 : pick(900);
+            std::string line = "mouse " + f + " " + acts[pick(3)] + " " + std::to_string(x) + " " +
+                               std::to_string(y) + " " + buttons[pick(3)];
+            if (pick(4) == 0) line += " shift";
+            lines.push_back(line);
+            continue;
+        }
+        if (what < 23) {
+            static const char* answers[] = {"ok", "cancel", "yes", "no", "monkey.dat", "CA/monkey.dat"};
+            lines.push_back(std::string("answer ") + answers[pick(6)]);
+            continue;
+        }
+        const Component& c = all[static_cast<std::size_t>(pick(static_cast<int>(all.size())))];
+        if (c.kind == "Form") {
+            lines.push_back("mouse " + c.name + " down " + std::to_string(pick(600)) + " " + std::to_string(pick(400)));
+        } else if (c.kind == "Button" || c.kind == "MenuItem") {
+            lines.push_back("click " + c.name);
+        } else if (c.kind == "CheckBox") {
+            lines.push_back(pick(2) ? "click " + c.name : "set " + c.name + " " + std::to_string(pick(2)));
+        } else if (c.kind == "RadioGroup") {
+            if (c.items > 0) lines.push_back("set " + c.name + " " + std::to_string(pick(c.items + 1) - 1));
+        } else if (c.kind == "UpDown") {
+            const int v = pick(6) == 0 ? static_cast<int>(g()) : pick(200) - 100;
+            lines.push_back("set " + c.name + " " + std::to_string(v));
+        } else if (c.kind == "Edit") {
+            const std::string v =
+                pick(3) == 0 ? std::to_string(pick(100)) : typed[static_cast<std::size_t>(pick(static_cast<int>(typed.size())))];
+            lines.push_back("set " + c.name + " " + quoted(v));
+        } else if (c.kind == "Memo") {
+            lines.push_back("set " + c.name + " " + quoted(pick(2) ? "" : "1\\n2\\nabc"));
+        }
+    }
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += l + '\n';
+    return s;
+}
+
+struct Scratch {
+    fs::path outer, work;
+    Scratch() {
+        std::string tmpl = (fs::temp_directory_path() / "zoo2d3-monkey-XXXXXX").string();
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        if (!mkdtemp(buf.data())) std::abort();
+        outer = buf.data();
+        work = outer / "work";
+        fs::create_directories(work / "CA");
+        for (const char* name : {"ca.dat", "ca2.dat", "ca3.dat", "ca4.dat", "ca5.dat"})
+            std::ofstream(work / "CA" / name, std::ios::binary);
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(outer, ec);
+    }
+};
+
+enum class Result { Passed, Crashed, Hung };
+
+// Runs the script in a child process in `dir`; `seconds` is the wall-clock guard.
+Result runChild(const std::string& script, const fs::path& dir, unsigned seconds, std::string* how = nullptr) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        alarm(seconds);
+        if (chdir(dir.c_str()) != 0) _exit(125);
+        std::istringstream in(script);
+        std::ostringstream out, err;
+        const int status = cli::runScript(in, out, err, nullptr);
+        _exit(status == 0 ? 0 : 100 + status);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return Result::Passed;
+    if (how) {
+        if (WIFSIGNALED(status)) *how = "signal " + std::to_string(WTERMSIG(status));
+        else *how = "exit status " + std::to_string(WEXITSTATUS(status));
+    }
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) return Result::Hung;
+    return Result::Crashed;
+}
+
+// The shortest list found that still fails the same way: halves, quarters, …
+// removed while the failure stays, within a time budget.
+std::vector<std::string> shrink(std::vector<std::string> lines, Result failure, const fs::path& dir,
+                                unsigned seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto over = [&] { return std::chrono::steady_clock::now() - start > std::chrono::minutes(10); };
+    for (std::size_t chunk = lines.size() / 2; chunk >= 1 && !over(); chunk /= 2) {
+        for (std::size_t i = 0; i < lines.size() && !over();) {
+            std::vector<std::string> candidate(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(i));
+            if (i + chunk < lines.size())
+                candidate.insert(candidate.end(), lines.begin() + static_cast<std::ptrdiff_t>(i + chunk), lines.end());
+            if (!candidate.empty() && runChild(joined(candidate), dir, seconds) == failure) lines = candidate;
+            else i += chunk;
+        }
+    }
+    return lines;
+}
+
+int envInt(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : fallback;
+}
+
+std::set<std::string> entries(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
+TEST(Monkey, EveryControlTakesRandomActionsWithoutCrashOrHang) {
+    const std::vector<Component> all = components();
+    ASSERT_GT(all.size(), 100u);
+    const int seeds = envInt("ZOO_MONKEY_SEEDS", 8);
+    const int count = envInt("ZOO_MONKEY_ACTIONS", 2500);
+    const int only = envInt("ZOO_MONKEY_SEED", 0);
+    const unsigned guard = static_cast<unsigned>(envInt("ZOO_MONKEY_GUARD_S", 600));
+    long long total = 0;
+    for (int seed = only ? only : 1; seed <= (only ? only : seeds); ++seed) {
+        const std::vector<std::string> lines = actions(all, static_cast<std::uint32_t>(seed), count);
+        const std::string script = joined(lines);
+        if (const char* dump = std::getenv("ZOO_MONKEY_DUMP"))
+            std::ofstream(fs::path(dump) / ("monkey-" + std::to_string(seed) + ".script")) << script;
+        {
+            std::istringstream in(script);
+            std::ostringstream err;
+            ASSERT_EQ(cli::checkScript(in, err), 0) << "seed " << seed << ": the monkey wrote lines the runner refuses\n"
+                                                    << err.str();
+        }
+        Scratch scratch;
+        std::string how;
+        const Result r = runChild(script, scratch.work, guard, &how);
+        if (r != Result::Passed) {
+            const std::vector<std::string> least = shrink(lines, r, scratch.work, guard);
+            ADD_FAILURE() << "seed " << seed << (r == Result::Hung ? " hung" : " crashed") << " (" << how << ") in "
+                          << count << " actions; the shortest failing script found (" << least.size()
+                          << " lines; replay it with zoo2d3-cli script FILE in a directory holding CA/ca*.dat):\n"
+                          << joined(least);
+            continue;
+        }
+        EXPECT_EQ(entries(scratch.outer), std::set<std::string>{"work"})
+            << "seed " << seed << " wrote beside its working directory";
+        total += static_cast<long long>(lines.size());
+    }
+    std::printf("monkey: %lld actions over %d seeds\n", total, only ? 1 : seeds);
+}
+
+}  // namespace
