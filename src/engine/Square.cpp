@@ -85,7 +85,8 @@ CycleTick cycleTick(Model& m, SquareRule rule, bool circle) {
     CycleTick t;
     for (int r = 0; r < m.squareRows && r < model::kSquarePlane; ++r)
         for (int c = 0; c < m.squareCols && r + c < model::kSquarePlane; ++c) m.squareShadow[r + c] = m.squareCells[r + c];
-    for (int pass = 1; pass <= m.stepsPerRun; ++pass) {
+    const int passes = m.stepsPerRun < kMaxCyclePasses ? m.stepsPerRun : kMaxCyclePasses;
+    for (int pass = 1; pass <= passes; ++pass) {
         if (m.cycleCount % 100 == 0) t.markLabel = true;
         ++t.passes;
         const PassCounts n = cyclePass(m, rule, circle);

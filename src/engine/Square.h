@@ -55,6 +55,10 @@ struct CycleTick {
     bool markLabel = false;  // cycleCount was a multiple of 100 at a pass
     bool stopped = false;    // the lattice is (almost) all A
 };
+// A tick makes at most kMaxCyclePasses passes (the step count's up-down ends
+// at 100): a pass reads 20 neighbours of up to 64 x 64 positions, and a tick
+// of the typed 10000 would hold the program for a second.
+constexpr int kMaxCyclePasses = 100;
 CycleTick cycleTick(model::Model& m, SquareRule rule, bool circle);
 
 // The pair experiment: trial 0 is (0, 0); trials 1 .. 134 take (a, b) with

@@ -73,6 +73,14 @@ TEST_F(SquareTest, ASingleBStopsAtOnce) {
     EXPECT_FALSE(engine::cycleTick(*m, SquareRule::Random4, true).stopped);
 }
 
+TEST_F(SquareTest, ATickMakesAtMostAHundredPasses) {
+    size(2);
+    m->latticeCells[0][0] = B;
+    m->latticeCells[1][1] = C;
+    m->stepsPerRun = 10000;
+    EXPECT_EQ(engine::cycleTick(*m, SquareRule::Random4, false).passes, engine::kMaxCyclePasses);
+}
+
 TEST_F(SquareTest, CountsRunBackwardsWhileReversed) {
     size(4);
     m->reverseCounting = 1;
