@@ -9,7 +9,7 @@
 
 namespace {
 
-void runTrials(benchmark::State& state, int left, int right, int points, bool oneStepPerTick) {
+void runTrials(benchmark::State& state, int left, int right, int points, bool oneStepPerTick, int jobs = 1) {
     const long long trials = state.range(0);
     for (auto _ : state) {
         cli::DWorkOptions o;
@@ -18,6 +18,7 @@ void runTrials(benchmark::State& state, int left, int right, int points, bool on
         o.points = points;
         o.trials = trials;
         o.oneStepPerTick = oneStepPerTick;
+        o.jobs = jobs;
         const auto r = cli::runDWork(o);
         benchmark::DoNotOptimize(r.total);
     }
@@ -30,11 +31,18 @@ void runTrials(benchmark::State& state, int left, int right, int points, bool on
 void BM_DWorkStartupMask(benchmark::State& s) { runTrials(s, 3, 1, 0, false); }
 // A 9-point neighbourhood.
 void BM_DWorkNinePoints(benchmark::State& s) { runTrials(s, 15, 15, 9, false); }
+// A 9-point neighbourhood from the mask ("Do from mask" of codes 31 and 7).
+void BM_DWorkNinePointMask(benchmark::State& s) { runTrials(s, 31, 7, 0, false); }
+// The start-up mask played apart on two threads (the CPU time is the main
+// thread's: read the wall time of this one).
+void BM_DWorkStartupMaskTwoJobs(benchmark::State& s) { runTrials(s, 3, 1, 0, false, 2); }
 // The same as a shown picture steps: one step per timer tick.
 void BM_DWorkStartupMaskOneStepPerTick(benchmark::State& s) { runTrials(s, 3, 1, 0, true); }
 
 BENCHMARK(BM_DWorkStartupMask)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DWorkNinePoints)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DWorkNinePointMask)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DWorkStartupMaskTwoJobs)->Arg(6000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DWorkStartupMaskOneStepPerTick)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // One step of one layer on a 22-cell ring.

@@ -1,6 +1,11 @@
 #include "cli/DWork.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <map>
+#include <mutex>
+#include <thread>
 
 #include "run/DWork.h"
 #include "windows/Headless.h"
@@ -42,23 +47,29 @@ DWorkResult readPanel(windows::TForm1& f) {
     r.points = f.m.testPointCount;
     for (int k = 0; k < f.m.testPointCount && k < model::kOffsets; ++k) r.offsets.push_back(f.m.testOffsets[k]);
     r.firstWarning = f.firstWarning;
+    if (f.firstAmbiguity) {
+        r.ambiguityTrial = f.firstAmbiguity->trial;
+        r.ambiguityRow = f.firstAmbiguity->row;
+        r.ambiguityCell = f.firstAmbiguity->cell;
+    }
     return r;
 }
 
-DWorkResult runDWork(const DWorkOptions& o) {
-    windows::HeadlessApp app;
+namespace {
+
+// Start-up, mask and fields, "Do from mask" or "Npoint", "Start test".
+void prepare(windows::HeadlessApp& app, const DWorkOptions& o) {
     windows::TForm1& f = *app.form;
     f.keepsReplayFile = false;
     if (o.oneStepPerTick) f.pictureShown = true;
     if (o.stopAtAmbiguity) app.host.answer = ui::Host::Answer::Stop;
     f.maxPointsFromMask = o.maxPoints;
-    long long checkpointCount = -1;
-    if (o.checkpoint > 0)
-        f.onTrialFinished = [&] {
-            if (f.finishedTrials == o.checkpoint) checkpointCount = f.m.testValueCounts[0];
-        };
     f.show();
     setMaskCodes(f, o.left, o.right);
+    if (o.ruleDistance6) {
+        f.leftRule[5]->setChecked((o.left >> 5) & 1);
+        f.rightRule[5]->setChecked((o.right >> 5) & 1);
+    }
     if (o.lengthBase) f.Edit45.setText(std::to_string(*o.lengthBase));
     if (o.lengthSpan) f.Edit46.setText(std::to_string(*o.lengthSpan));
     if (o.bSpan) f.Edit47.setText(std::to_string(*o.bSpan));
@@ -66,6 +77,17 @@ DWorkResult runDWork(const DWorkOptions& o) {
     if (o.points == 0) f.Button129.click();
     else f.RadioGroup15.setItemIndex(o.points - 3);
     f.Button125.click();
+}
+
+DWorkResult runInOneWindow(const DWorkOptions& o) {
+    windows::HeadlessApp app;
+    windows::TForm1& f = *app.form;
+    long long checkpointCount = -1;
+    if (o.checkpoint > 0)
+        f.onTrialFinished = [&] {
+            if (f.finishedTrials == o.checkpoint) checkpointCount = f.m.testValueCounts[0];
+        };
+    prepare(app, o);
     long long lastShown = -1;
     app.runUntil([&] {
         if (o.progress && f.finishedTrials != lastShown && (f.finishedTrials % 1000 == 0)) {
@@ -77,6 +99,193 @@ DWorkResult runDWork(const DWorkOptions& o) {
     DWorkResult r = readPanel(f);
     r.checkpointCount = checkpointCount;
     return r;
+}
+
+// Trials handed to a worker at a time; settling is checked every
+// kSettleCheck trials, so where a run stops does not depend on the threads.
+constexpr long long kChunk = 100;
+constexpr long long kSettleCheck = 1000;
+
+DWorkResult runApart(const DWorkOptions& o) {
+    windows::HeadlessApp lead;
+    prepare(lead, o);
+    const model::Model& lm = *lead.model;
+    const int points = lm.testPointCount;
+    std::vector<int> offsets;
+    for (int k = 0; k < points && k < model::kOffsets; ++k) offsets.push_back(lm.testOffsets[k]);
+    const bool stopAtFirst = points == 4 || o.stopAtAmbiguity;
+    const long long last = o.trials;
+
+    // The generator at the start of the next chunk to hand out: a trial's
+    // draws follow from the fields, so the start of every trial is known
+    // without playing it.
+    model::Random gen = lm.random;
+    for (long long t = 1; t < o.firstTrial; ++t) run::skipTrial(gen, lm);
+
+    std::mutex mu;
+    std::condition_variable cv;
+    long long nextFirst = o.firstTrial;
+    bool stop = false;
+    std::string failure;
+    std::map<long long, run::TrialRange> done;
+
+    const auto worker = [&] {
+        windows::HeadlessApp app;
+        prepare(app, o);
+        windows::TForm1& f = *app.form;
+        engine::TrialSights log;
+        log.counting = !stopAtFirst;  // the count of ambiguities matters only when the test goes on
+        f.observationLog = &log;
+        run::RangeBuilder builder(1);
+        long long played = 0, hitsBefore = 0;
+        f.onTrialFinished = [&] {
+            builder.addTrial(log, f.m.testHitCount - hitsBefore);
+            hitsBefore = f.m.testHitCount;
+            log.clear();
+            ++played;
+        };
+        for (;;) {
+            long long first = 0, end = 0;
+            std::uint32_t start = 0, after = 0;
+            {
+                std::lock_guard lock(mu);
+                if (stop || nextFirst > last) return;
+                first = nextFirst;
+                end = std::min(last, first + kChunk - 1);
+                start = gen.state;
+                for (long long t = first; t <= end; ++t) run::skipTrial(gen, lm);
+                after = gen.state;
+                nextFirst = end + 1;
+            }
+            f.m.random.state = start;
+            builder = run::RangeBuilder(first);
+            played = 0;
+            hitsBefore = f.m.testHitCount;
+            const long long n = end - first + 1;
+            app.runUntil([&] { return played >= n; });
+            {
+                std::lock_guard lock(mu);
+                if (played != n || f.m.random.state != after) {
+                    // Another draw than the trial's own would make the start
+                    // states wrong: refuse the result rather than give a wrong one.
+                    if (failure.empty())
+                        failure = played != n ? "trials " + std::to_string(first) + ".." + std::to_string(end) +
+                                                    " did not finish"
+                                              : "trials " + std::to_string(first) + ".." + std::to_string(end) +
+                                                    " drew from the generator more than a trial does";
+                    stop = true;
+                } else {
+                    done.emplace(first, builder.take());
+                }
+            }
+            cv.notify_all();
+        }
+    };
+
+    const int jobs = std::max(1, o.jobs);
+    std::vector<std::thread> threads;
+    for (int k = 0; k < jobs; ++k) threads.emplace_back(worker);
+    run::Merger merger;
+    std::string error;
+    long long merged = o.firstTrial - 1;
+    while (merged < last) {
+        run::TrialRange r;
+        {
+            std::unique_lock lock(mu);
+            cv.wait(lock, [&] { return !failure.empty() || done.count(merged + 1) != 0; });
+            if (!failure.empty()) break;
+            auto it = done.find(merged + 1);
+            r = std::move(it->second);
+            done.erase(it);
+        }
+        merger.add(r, error);  // in order by construction
+        const long long before = merged;
+        merged = r.last;
+        if (o.progress && before / 1000 != merged / 1000) o.progress(merged, last);
+        // A part plays all its trials: whether an ambiguity ends the test
+        // depends on the trials before it, which only the merge knows.
+        const bool end = (stopAtFirst && merger.ambiguous() && !o.keepPart) ||
+                         (o.untilSettled && merged % kSettleCheck == 0 && merger.settled());
+        if (end) break;
+    }
+    {
+        std::lock_guard lock(mu);
+        stop = true;
+    }
+    for (std::thread& t : threads) t.join();
+
+    std::vector<long long> at = o.traceAt;
+    if (o.checkpoint > 0) at.push_back(o.checkpoint);
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    DWorkResult res = resultOf(merger, points, offsets, stopAtFirst, at);
+    res.failure = failure;
+    const std::vector<run::TableState> states = std::move(res.trace);
+    res.trace.clear();
+    for (const run::TableState& s : states) {
+        if (std::binary_search(o.traceAt.begin(), o.traceAt.end(), s.trials)) res.trace.push_back(s);
+        if (s.trials == o.checkpoint) res.checkpointCount = s.table.counts[0];
+    }
+    if (o.keepPart) {
+        res.part.test = testLine(o, lm);
+        res.part.points = points;
+        res.part.offsets = offsets;
+        res.part.range = merger.merged();
+    }
+    return res;
+}
+
+}  // namespace
+
+bool playsApart(const DWorkOptions& o) {
+    // (Asked-for states come from the merge: a single window keeps none.)
+    return o.jobs > 1 || o.apart || o.firstTrial > 1 || o.untilSettled || o.keepPart || !o.traceAt.empty();
+}
+
+DWorkResult runDWork(const DWorkOptions& o) { return playsApart(o) ? runApart(o) : runInOneWindow(o); }
+
+std::string testLine(const DWorkOptions& o, const model::Model& m) {
+    std::string s = "left " + std::to_string(o.left) + " right " + std::to_string(o.right) + " points " +
+                    std::to_string(o.points) + " length-base " + std::to_string(m.testLengthBase) +
+                    " length-span " + std::to_string(m.testLengthSpan) + " b-span " + std::to_string(m.testBSpan) +
+                    " history-limit " + std::to_string(m.historyLimit) + " max-points " +
+                    std::to_string(o.maxPoints);
+    if (o.oneStepPerTick) s += " one-step-per-tick";
+    if (o.stopAtAmbiguity) s += " stop-at-ambiguity";
+    if (o.ruleDistance6) s += " rule-distance-6";
+    return s;
+}
+
+DWorkResult resultOf(const run::Merger& merger, int points, const std::vector<int>& offsets, bool stopAtFirst,
+                     const std::vector<long long>& at) {
+    const run::Outcome out = run::finish(merger, points, stopAtFirst, at);
+    DWorkResult r;
+    r.trials = out.end.trials;
+    r.hits = out.end.hits;
+    r.total = out.end.table.total;
+    for (int k = 0; k < 6; ++k) r.valueCounts[k] = out.end.table.counts[k];
+    for (int k = 0; k < 3; ++k) r.u[k] = out.end.table.u[k];
+    r.ambiguities = static_cast<int>(std::min<long long>(out.ambiguities, 2147483647));
+    r.stopped = out.stopped;
+    r.points = points;
+    r.offsets = offsets;
+    r.firstWarning = out.firstWarning;
+    r.ambiguityTrial = out.firstTrial;
+    r.ambiguityRow = out.firstRow;
+    r.ambiguityCell = out.firstCell;
+    r.unseenEstimate = out.unseenEstimate;
+    r.settled = out.settled;
+    r.trace = out.at;
+    return r;
+}
+
+std::vector<long long> logSpaced(long long last) {
+    std::vector<long long> at;
+    for (long long scale = 1; scale <= last && scale > 0; scale *= 10)
+        for (long long f : {1, 2, 5})
+            if (f * scale <= last) at.push_back(f * scale);
+    if (at.empty() || at.back() != last) at.push_back(last);
+    return at;
 }
 
 namespace {
@@ -106,7 +315,16 @@ std::string jsonArray(const T& values) {
 }
 }  // namespace
 
-std::string toJson(const DWorkResult& r) {
+std::string traceLine(const run::TableState& s) {
+    std::string out = "{\"trials\": " + std::to_string(s.trials);
+    out += ", \"hits\": " + std::to_string(s.hits);
+    out += ", \"total\": " + std::to_string(s.table.total);
+    out += ", \"valueCounts\": " + jsonArray(s.table.counts);
+    out += ", \"U\": " + jsonArray(s.table.u);
+    return out + "}";
+}
+
+std::string toJson(const DWorkResult& r, bool settling) {
     std::string s = "{";
     s += "\"trials\": " + std::to_string(r.trials);
     s += ", \"hits\": " + std::to_string(r.hits);
@@ -118,6 +336,12 @@ std::string toJson(const DWorkResult& r) {
     s += ", \"points\": " + std::to_string(r.points);
     s += ", \"offsets\": " + jsonArray(r.offsets);
     s += ", \"firstWarning\": " + (r.firstWarning.empty() ? std::string("null") : jsonString(r.firstWarning));
+    if (settling) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.3f", r.unseenEstimate);
+        s += ", \"unseenEstimate\": " + std::string(buf);
+        s += ", \"settled\": " + std::string(r.settled ? "true" : "false");
+    }
     return s + "}";
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/Model.h"
+#include "run/Parts.h"
 #include "windows/TForm1.h"
 
 namespace cli {
@@ -18,13 +19,31 @@ struct DWorkOptions {
     int points = 0;                // 0 = "Do from mask", else 3..9
     std::optional<long> lengthBase, lengthSpan, bSpan, historyLimit;
     bool oneStepPerTick = false;   // step as a shown picture does: one step per tick
+    // The rule reads distance 6 too: the hidden rule boxes of distance 6
+    // follow the panel's distance-6 boxes (otherwise those enter only the
+    // codes and "Do from mask").
+    bool ruleDistance6 = false;
     // Survey use: stop at the first ambiguity (the Warning box's way out) and
     // allow "Do from mask" up to this many points (tables made on demand).
     bool stopAtAmbiguity = false;
     int maxPoints = model::kMaxPoints;
     long long checkpoint = 0;      // remember "=  0" after this many trials
     std::function<void(long long done, long long total)> progress;
+
+    // Playing the trials apart: on `jobs` threads, each trial from the
+    // generator state it would start with, merged in trial order. The result
+    // is the one of a single window. Trials firstTrial .. trials are played
+    // (firstTrial > 1 only for a part that is saved for a merge).
+    int jobs = 1;
+    bool apart = false;            // play apart even on one thread
+    long long firstTrial = 1;
+    bool untilSettled = false;     // stop at the first thousand trials that settle (at most `trials`)
+    bool keepPart = false;         // return the trials as a part to save
+    std::vector<long long> traceAt;  // trial counts whose state is wanted, ascending
 };
+
+// Whether these options play the trials apart (else one window plays them all).
+bool playsApart(const DWorkOptions& o);
 
 struct DWorkResult {
     long long trials = 0;  // Ntot
@@ -41,7 +60,28 @@ struct DWorkResult {
     std::vector<int> offsets;
     std::string firstWarning;
     long long checkpointCount = -1;  // "=  0" after `checkpoint` trials (-1: not reached)
+    // The first ambiguity: the trial it came in, its row and cell (-1: none).
+    long long ambiguityTrial = -1;
+    int ambiguityRow = -1, ambiguityCell = -1;
+    // Played apart only:
+    double unseenEstimate = 0;
+    bool settled = false;
+    std::vector<run::TableState> trace;  // the states asked for in `traceAt`
+    run::Part part;                      // with `keepPart`
+    std::string failure;                 // a worker could not play its trials
 };
+
+// The test line of a part: the arguments that make the test what it is.
+std::string testLine(const DWorkOptions& o, const model::Model& m);
+
+// The result of merged trials (a run played apart, or parts merged).
+DWorkResult resultOf(const run::Merger& merger, int points, const std::vector<int>& offsets, bool stopAtFirst,
+                     const std::vector<long long>& at);
+
+// Trial counts 1, 2, 5, 10, 20, 50, ... up to `last`, and `last`.
+std::vector<long long> logSpaced(long long last);
+
+std::string traceLine(const run::TableState& s);
 
 // The points "Do from mask" derives for a mask (codes as the panel shows them).
 int pointsOfMask(int left, int right);
@@ -56,6 +96,7 @@ DWorkResult runDWork(const DWorkOptions& options);
 // Read the panel as a user reads it.
 DWorkResult readPanel(windows::TForm1& form);
 
-std::string toJson(const DWorkResult& r);
+// `settling` adds the estimate of unseen patterns and whether C has settled.
+std::string toJson(const DWorkResult& r, bool settling = false);
 
 }  // namespace cli

@@ -2,12 +2,24 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <thread>
 
 #include "cli/Commands.h"
 #include "cli/DWork.h"
+#include "cli/DWorkText.h"
 #include "cli/Parse.h"
+#include "run/Inputs.h"
 #include "windows/Headless.h"
+
+#ifdef ZOO_SURVEY_PNG
+#include <QGuiApplication>
+
+#include "qt/QtCanvas.h"
+#endif
 
 namespace cli {
 
@@ -18,13 +30,214 @@ int fail(const std::string& message) {
     return 2;
 }
 
+int failMerge(const std::string& message) {
+    std::fprintf(stderr, "zoo2d3-cli merge: %s\n", message.c_str());
+    return 2;
+}
+
+bool pngName(const std::string& path) { return path.size() > 4 && path.substr(path.size() - 4) == ".png"; }
+
+constexpr long long kMaxTrials = 1'000'000'000'000LL;
+
+// The field defaults of the panel, as start-up writes them.
+constexpr long kDefaultLengthBase = 20, kDefaultLengthSpan = 5;
+
+// An option's value against the range of the field it sets: one line naming
+// the option, the field and the range when it does not fit.
+std::string outOfRange(const std::string& option, const run::FieldRange& r, const std::string& value) {
+    return option + " (" + r.field + ") must be a whole number " + r.text() + ", not '" + value + "'";
+}
+
+int defaultJobs() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : static_cast<int>(std::min(n, 1024u));
+}
+
+bool writeFile(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+bool readFile(const std::string& path, std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char buf[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
 }  // namespace
+
+namespace {
+
+// Trial counts for a picture: about twenty per decade, and the last.
+std::vector<long long> plotPoints(long long last) {
+    std::vector<long long> at;
+    for (double t = 1; t < static_cast<double>(last); t *= 1.122) {
+        const auto n = static_cast<long long>(t);
+        if (at.empty() || at.back() != n) at.push_back(n);
+    }
+    at.push_back(last);
+    return at;
+}
+
+std::vector<long long> unite(std::vector<long long> a, const std::vector<long long>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    std::sort(a.begin(), a.end());
+    a.erase(std::unique(a.begin(), a.end()), a.end());
+    return a;
+}
+
+#ifdef ZOO_SURVEY_PNG
+// "=  0" against the trials on a log axis.
+bool writePlot(const std::string& path, const std::vector<run::TableState>& states) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int argc = 1;
+    char name[] = "zoo2d3-cli";
+    char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    constexpr int w = 800, h = 500, left = 70, right = 30, top = 40, bottom = 60;
+    qt::QtCanvas cv(w, h, ui::kWhite);
+    long long last = 1, most = 1;
+    for (const run::TableState& s : states) {
+        last = std::max(last, s.trials);
+        most = std::max<long long>(most, s.table.counts[0]);
+    }
+    const double decades = std::max(1.0, std::ceil(std::log10(static_cast<double>(last))));
+    const long long yTop = (most + 9) / 10 * 10;
+    const auto x = [&](double t) { return left + static_cast<int>(std::log10(t) / decades * (w - left - right)); };
+    const auto y = [&](double v) { return h - bottom - static_cast<int>(v / yTop * (h - top - bottom)); };
+    cv.penColor = ui::kBlack;
+    cv.moveTo(left, top);
+    cv.lineTo(left, h - bottom);
+    cv.lineTo(w - right, h - bottom);
+    for (int d = 0; d <= decades; ++d) {
+        const double t = std::pow(10.0, d);
+        cv.moveTo(x(t), h - bottom);
+        cv.lineTo(x(t), h - bottom + 5);
+        cv.textOut(x(t) - 10, h - bottom + 8, std::to_string(static_cast<long long>(t)), 11);
+    }
+    for (int k = 0; k <= 5; ++k) {
+        const long long v = yTop * k / 5;
+        cv.moveTo(left - 5, y(static_cast<double>(v)));
+        cv.lineTo(left, y(static_cast<double>(v)));
+        cv.textOut(left - 45, y(static_cast<double>(v)) - 7, std::to_string(v), 11);
+    }
+    cv.textOut(w / 2 - 20, h - 25, "trials", 12);
+    cv.textOut(left, 12, "\"=  0\" count", 13, true);
+    cv.penColor = ui::rgb(200, 0, 0);
+    cv.penWidth = 2;
+    bool first = true;
+    for (const run::TableState& s : states) {
+        const int px = x(static_cast<double>(s.trials)), py = y(s.table.counts[0]);
+        if (first) cv.moveTo(px, py);
+        else cv.lineTo(px, py);
+        first = false;
+    }
+    return cv.savePng(path);
+}
+#endif
+
+// The result as text or JSON, and the trace and the picture if asked for.
+int report(const cli::DWorkResult& r, bool json, bool settling, const std::string& tracePath,
+           const std::string& plotPath, const char* who, const cli::DWorkOptions* options = nullptr) {
+    if (!r.failure.empty()) {
+        std::fprintf(stderr, "zoo2d3-cli %s: %s\n", who, r.failure.c_str());
+        return 3;
+    }
+    std::vector<run::TableState> states = r.trace;
+    if (states.empty() || states.back().trials != r.trials) {
+        run::TableState last;
+        last.trials = r.trials;
+        last.hits = r.hits;
+        last.table.total = static_cast<std::int32_t>(r.total);
+        for (int k = 0; k < 6; ++k) last.table.counts[k] = static_cast<std::int32_t>(r.valueCounts[k]);
+        for (int k = 0; k < 3; ++k) last.table.u[k] = static_cast<std::int32_t>(r.u[k]);
+        states.push_back(last);
+    }
+    if (!plotPath.empty()) {
+#ifdef ZOO_SURVEY_PNG
+        if (!writePlot(plotPath, states)) {
+            std::fprintf(stderr, "zoo2d3-cli %s: cannot write %s\n", who, plotPath.c_str());
+            return 1;
+        }
+#endif
+    }
+    if (!tracePath.empty()) {
+        const std::vector<long long> at = cli::logSpaced(r.trials);
+        std::string text;
+        for (const run::TableState& s : states)
+            if (std::binary_search(at.begin(), at.end(), s.trials)) text += traceLine(s) + "\n";
+        if (!writeFile(tracePath, text)) {
+            std::fprintf(stderr, "zoo2d3-cli %s: cannot write %s\n", who, tracePath.c_str());
+            return 1;
+        }
+    }
+    if (json) {
+        std::printf("%s\n", cli::toJson(r, settling).c_str());
+        return 0;
+    }
+    // What was tested, the numbers under the JSON's names, then the verdict.
+    std::string text = toText(options ? *options : cli::DWorkOptions{}, r, options != nullptr);
+    if (settling) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "unseenEstimate %.3f\nsettled      %s\n", r.unseenEstimate,
+                      r.settled ? "true" : "false");
+        text.insert(text.rfind('\n', text.size() - 2) + 1, buf);
+    }
+    std::fputs(text.c_str(), stdout);
+    return 0;
+}
+
+}  // namespace
+
+const char* dworkHelp() {
+    return "usage: zoo2d3-cli dwork [OPTION...]\n"
+           "The D Work test of one mask, played headless on a virtual clock.\n"
+           "\n"
+           "  --left CODE          left side of the mask, 0..63; bit d-1 is distance d (default 3)\n"
+           "  --right CODE         right side of the mask, 0..63 (default 1)\n"
+           "  --trials N           trials to play, at least 1 (default 1000)\n"
+           "  --points auto|3..9   auto: the points \"Do from mask\" derives; a number: that \"Npoint\"\n"
+           "                       item with its default offsets (default auto)\n"
+           "  --length-base N      N0, the smallest ring length of a trial, 1..64 (default 20)\n"
+           "  --length-span N      dN0, the spread of the ring length, 0..64-N0 (default 5)\n"
+           "  --b-span N           NB, the spread of the number of B cells, at least 1 (default 7)\n"
+           "  --history-limit N    C=, the row limit of a run, 1..2003 (default 2000)\n"
+           "  --jobs N             worker threads playing the trials apart, 1..1024 (default: all cores)\n"
+           "  --until-settled      play until the counts settle, up to --max-trials (default 1000000)\n"
+           "  --trace FILE         the table's state at trial counts 1, 2, 5, 10, ... (default: none)\n"
+           "  --plot FILE.png      the \"=  0\" count against the trials (default: none)\n"
+           "  --trial-range A..B   play trials A..B only, with --save-state FILE for merge (default: all)\n"
+           "  --rule-distance-6    the rule also reads the distance-6 boxes (default: off)\n"
+           "  --json               print the result as one JSON object instead of text\n"
+           "  --one-step-per-tick  step as a shown picture does: the same results, slower\n"
+           "  -h, --help           print this help\n"
+           "\n"
+           "The text starts with the mask, the offsets and the point count and ends with the\n"
+           "verdict: \"Cr = C (settled)\", \"Cr \xe2\x89\xa5 C (still growing)\" (the \"=  0\" count grew during\n"
+           "the last tenth of the trials) or \"broken: ambiguity in trial T at row R, cell I\".\n"
+           "Exit status: 0 done, 2 bad arguments, 3 an internal error.\n";
+}
 
 int dworkCommand(const std::vector<std::string>& args) {
     cli::DWorkOptions o;
-    bool json = false;
+    o.jobs = defaultJobs();
+    bool json = false, trialsGiven = false, maxGiven = false;
+    long long maxTrials = 1000000;
+    std::string statePath, tracePath, plotPath;
+    std::optional<std::pair<long long, long long>> range;
     for (std::size_t k = 0; k < args.size(); ++k) {
         const std::string& a = args[k];
+        if (a == "--help" || a == "-h") {
+            std::fputs(dworkHelp(), stdout);
+            return 0;
+        }
         if (a == "--json") {
             json = true;
             continue;
@@ -33,7 +246,20 @@ int dworkCommand(const std::vector<std::string>& args) {
             o.oneStepPerTick = true;
             continue;
         }
+        if (a == "--rule-distance-6") {
+            o.ruleDistance6 = true;
+            continue;
+        }
+        if (a == "--until-settled") {
+            o.untilSettled = true;
+            continue;
+        }
         if (a.rfind("--", 0) != 0) return fail("unexpected argument '" + a + "'");
+        const bool known = a == "--left" || a == "--right" || a == "--trials" || a == "--points" ||
+                           a == "--length-base" || a == "--length-span" || a == "--b-span" ||
+                           a == "--history-limit" || a == "--jobs" || a == "--max-trials" ||
+                           a == "--save-state" || a == "--trace" || a == "--plot" || a == "--trial-range";
+        if (!known) return fail("unknown option " + a);
         if (k + 1 >= args.size()) return fail("option " + a + " needs a value");
         const std::string& v = args[++k];
         long n = 0;
@@ -41,9 +267,20 @@ int dworkCommand(const std::vector<std::string>& args) {
             o.points = 0;
             continue;
         }
-        const bool known = a == "--left" || a == "--right" || a == "--trials" || a == "--points" ||
-                           a == "--length-base" || a == "--length-span" || a == "--b-span" || a == "--history-limit";
-        if (!known) return fail("unknown option " + a);
+        if (a == "--save-state" || a == "--trace" || a == "--plot") {
+            if (v.empty()) return fail("option " + a + " needs a file name");
+            (a == "--save-state" ? statePath : a == "--trace" ? tracePath : plotPath) = v;
+            continue;
+        }
+        if (a == "--trial-range") {
+            const std::size_t dots = v.find("..");
+            long long first = 0, last = 0;
+            if (dots == std::string::npos || !parseIntIn(v.substr(0, dots), 1, kMaxTrials, first) ||
+                !parseIntIn(v.substr(dots + 2), 1, kMaxTrials, last) || last < first)
+                return fail("--trial-range needs A..B with 1 <= A <= B, not '" + v + "'");
+            range = {first, last};
+            continue;
+        }
         if (!parseInt(v, n)) return fail("option " + a + " needs a whole number, not '" + v + "'");
         if (a == "--left" || a == "--right") {
             if (n < 0 || n > 63) return fail("mask code " + v + " is outside 0..63");
@@ -51,18 +288,38 @@ int dworkCommand(const std::vector<std::string>& args) {
         } else if (a == "--trials") {
             if (n < 1) return fail("--trials must be at least 1");
             o.trials = n;
+            trialsGiven = true;
+        } else if (a == "--max-trials") {
+            if (n < 1 || n > kMaxTrials) return fail("--max-trials must be 1.." + std::to_string(kMaxTrials));
+            maxTrials = n;
+            maxGiven = true;
+        } else if (a == "--jobs") {
+            if (n < 1 || n > 1024) return fail("--jobs must be 1..1024");
+            o.jobs = static_cast<int>(n);
         } else if (a == "--points") {
             if (n < 3 || n > 9) return fail("--points must be auto or 3..9");
             o.points = static_cast<int>(n);
         } else if (a == "--length-base") {
+            if (!run::testLengthBaseRange().contains(n)) return fail(outOfRange(a, run::testLengthBaseRange(), v));
             o.lengthBase = n;
         } else if (a == "--length-span") {
-            o.lengthSpan = n;
+            o.lengthSpan = n;  // its range follows N0: checked below
         } else if (a == "--b-span") {
+            if (!run::testBSpanRange().contains(n)) return fail(outOfRange(a, run::testBSpanRange(), v));
             o.bSpan = n;
         } else {
+            if (!run::historyLimitRange().contains(n)) return fail(outOfRange(a, run::historyLimitRange(), v));
             o.historyLimit = n;
         }
+    }
+    if (o.lengthSpan) {
+        const run::FieldRange r = run::testLengthSpanRange(o.lengthBase.value_or(kDefaultLengthBase));
+        if (!r.contains(*o.lengthSpan)) return fail(outOfRange("--length-span", r, std::to_string(*o.lengthSpan)));
+    } else if (o.lengthBase && !run::testLengthSpanRange(*o.lengthBase).contains(kDefaultLengthSpan)) {
+        // The default spread would take the rings past 64 cells.
+        return fail("--length-base " + std::to_string(*o.lengthBase) + " with the default --length-span " +
+                    std::to_string(kDefaultLengthSpan) + " gives rings longer than 64 cells; give --length-span " +
+                    run::testLengthSpanRange(*o.lengthBase).text());
     }
     if (o.points == 0) {
         const int n = cli::pointsOfMask(o.left, o.right);
@@ -70,25 +327,86 @@ int dworkCommand(const std::vector<std::string>& args) {
             return fail("mask " + std::to_string(o.left) + "/" + std::to_string(o.right) + " gives " +
                         std::to_string(n) + " points; \"Do from mask\" needs 3..9");
     }
+    if (o.trials > kMaxTrials) return fail("--trials must be at most " + std::to_string(kMaxTrials));
+    if (maxGiven && !o.untilSettled) return fail("--max-trials goes with --until-settled");
+    if (o.untilSettled) {
+        if (trialsGiven) return fail("--until-settled plays up to --max-trials, not --trials");
+        if (range) return fail("--until-settled plays a whole test, not a --trial-range");
+        o.trials = maxTrials;
+    }
+    if (range) {
+        if (trialsGiven) return fail("--trial-range gives the trials; leave out --trials");
+        if (statePath.empty()) return fail("--trial-range needs --save-state FILE for the merge");
+        if (!tracePath.empty() || !plotPath.empty())
+            return fail("--trace and --plot need the whole test: give them to merge");
+        o.firstTrial = range->first;
+        o.trials = range->second;
+    }
+    if (!statePath.empty()) {
+        if (!range) o.firstTrial = 1;
+        o.keepPart = true;
+    }
+    if (!plotPath.empty() && !pngName(plotPath)) return fail("--plot writes a PNG picture: give a name ending in .png");
+#ifndef ZOO_SURVEY_PNG
+    if (!plotPath.empty()) return fail("--plot is not available in this build (built without Qt)");
+#endif
+    if (!tracePath.empty()) o.traceAt = cli::logSpaced(o.trials);
+    if (!plotPath.empty()) o.traceAt = unite(o.traceAt, plotPoints(o.trials));
     if (isatty(2)) {
         o.progress = [](long long done, long long total) {
             std::fprintf(stderr, "\rtrials %lld / %lld", done, total);
             std::fflush(stderr);
         };
     }
+    // Whether "=  0" still grows: its count after nine tenths of the trials.
+    if (!o.untilSettled && !range) o.checkpoint = o.trials - o.trials / 10;
     const cli::DWorkResult r = cli::runDWork(o);
     if (isatty(2)) std::fprintf(stderr, "\r%*s\r", 40, "");
-    if (json) {
-        std::printf("%s\n", cli::toJson(r).c_str());
+    if (!statePath.empty()) {
+        if (!r.failure.empty()) return report(r, json, false, "", "", "dwork");
+        if (!writeFile(statePath, run::writePart(r.part))) return fail("cannot write " + statePath);
         return 0;
     }
-    std::printf("trials   %lld\nNX       %lld\nTotal    %lld\n", r.trials, r.hits, r.total);
-    const char* names[6] = {"=  0", "=  1", "=  2", "= -0", "= -1", "= -2"};
-    for (int k = 0; k < 6; ++k) std::printf("%s     %lld\n", names[k], r.valueCounts[k]);
-    for (int k = 0; k < 3; ++k) std::printf("U %d      %lld   d %lld\n", k, r.u[k], r.d[k]);
-    std::printf("K1=      %lld\nK2=      %lld\n", r.k1, r.k2);
-    if (!r.firstWarning.empty()) std::printf("Warning: %s\n", r.firstWarning.c_str());
-    return 0;
+    return report(r, json, o.untilSettled, tracePath, plotPath, "dwork", &o);
+}
+
+int mergeCommand(const std::vector<std::string>& args) {
+    bool json = false, settling = false;
+    std::string tracePath, plotPath;
+    std::vector<std::string> files;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::string& a = args[k];
+        if (a == "--json") json = true;
+        else if (a == "--settling") settling = true;
+        else if (a == "--trace" || a == "--plot") {
+            if (k + 1 >= args.size() || args[k + 1].empty()) return failMerge("option " + a + " needs a file name");
+            (a == "--trace" ? tracePath : plotPath) = args[++k];
+        } else if (a.rfind("--", 0) == 0) return failMerge("unknown option " + a);
+        else files.push_back(a);
+    }
+    if (files.empty()) return failMerge("give the part files to merge");
+    if (!plotPath.empty() && !pngName(plotPath)) return failMerge("--plot writes a PNG picture: give a name ending in .png");
+#ifndef ZOO_SURVEY_PNG
+    if (!plotPath.empty()) return failMerge("--plot is not available in this build (built without Qt)");
+#endif
+    std::vector<run::Part> parts;
+    for (const std::string& file : files) {
+        std::string bytes, error;
+        if (!readFile(file, bytes)) return failMerge("cannot read " + file);
+        run::Part p;
+        if (!run::parsePart(bytes, p, error)) return failMerge(file + ": " + error);
+        parts.push_back(std::move(p));
+    }
+    run::Merger merger;
+    std::string error;
+    if (!run::mergeParts(parts, merger, error)) return failMerge(error);
+    const run::Part& p = parts.front();
+    const bool stopAtFirst = p.points == 4 || p.test.find("stop-at-ambiguity") != std::string::npos;
+    std::vector<long long> at;
+    if (!tracePath.empty()) at = cli::logSpaced(merger.merged().last);
+    if (!plotPath.empty()) at = unite(at, plotPoints(merger.merged().last));
+    const cli::DWorkResult r = cli::resultOf(merger, p.points, p.offsets, stopAtFirst, at);
+    return report(r, json, settling, tracePath, plotPath, "merge");
 }
 
 }  // namespace cli

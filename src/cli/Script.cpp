@@ -120,13 +120,14 @@ ui::Timer* findTimer(windows::HeadlessApp& app, const std::string& name) {
     return nullptr;
 }
 
-enum class Prop { None, Caption, Checked, Enabled, Visible };
+enum class Prop { None, Caption, Checked, Enabled, Visible, Marked };
 
 std::optional<Prop> propNamed(const std::string& s) {
     if (s == "caption") return Prop::Caption;
     if (s == "checked") return Prop::Checked;
     if (s == "enabled") return Prop::Enabled;
     if (s == "visible") return Prop::Visible;
+    if (s == "marked") return Prop::Marked;
     return std::nullopt;
 }
 
@@ -263,8 +264,9 @@ bool resolve(windows::HeadlessApp& app, const std::string& name, Target& t, std:
         }
     }
     if (k == 0 && parts.size() == 1 && parts[0] == "status") {
+        // The status bar's message, not the permanent area at its right end.
         for (ui::Control* c : t.form->controls)
-            if (dynamic_cast<ui::StatusBar*>(c)) t.control = c;
+            if (auto* bar = dynamic_cast<ui::StatusBar*>(c); bar && !bar->permanent && !t.control) t.control = c;
         k = 1;
     }
     if (k < parts.size() && !t.control) {
@@ -283,14 +285,14 @@ bool resolve(windows::HeadlessApp& app, const std::string& name, Target& t, std:
     if (k < parts.size()) {
         const auto p = propNamed(parts[k]);
         if (!p || k + 1 != parts.size()) {
-            error = "'" + name + "': after a component only .caption, .checked, .enabled or .visible";
+            error = "'" + name + "': after a component only .caption, .checked, .enabled, .visible or .marked";
             return false;
         }
         t.prop = *p;
         const bool checkable = dynamic_cast<ui::CheckBox*>(t.control) || dynamic_cast<ui::MenuItem*>(t.control);
         const bool window = !t.control && !t.timer;
         if ((t.prop == Prop::Checked && !checkable) || (t.timer && t.prop != Prop::Enabled) ||
-            (window && t.prop == Prop::Enabled)) {
+            (window && (t.prop == Prop::Enabled || t.prop == Prop::Marked))) {
             error = "'" + name + "': " + (t.timer ? t.timer->name : t.control ? t.control->name : t.form->name) +
                     " has no ." + parts[k];
             return false;
@@ -341,6 +343,7 @@ std::optional<Value> valueOf(windows::HeadlessApp& app, const Target& t, std::st
         case Prop::Caption: v.text = c.caption(); return v;
         case Prop::Enabled: v.text = flag(c.enabled()); return v;
         case Prop::Visible: v.text = flag(c.visible()); return v;
+        case Prop::Marked: v.text = flag(c.marked()); return v;
         case Prop::Checked:
             if (auto* mi = dynamic_cast<ui::MenuItem*>(&c)) v.text = flag(mi->checked());
             else v.text = flag(static_cast<ui::CheckBox&>(c).checked());
@@ -801,7 +804,8 @@ Names:
   Form2                    a window
   status                   the main window's status bar
   RichEdit3[4]             one line of a memo, from 0
-  NAME.caption .checked .enabled .visible   one property (0/1 for the flags)
+  NAME.caption .checked .enabled .visible .marked   one property (0/1 for the flags;
+                                            .marked: a field a command refused)
   model.FIELD  model.FIELD[i]  model.FIELD[i][j]   the model's fields
 
 Commands:

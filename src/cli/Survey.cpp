@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <atomic>
 #include <fstream>
 #include <mutex>
@@ -44,7 +46,14 @@ const char* compareName(Compare c) {
     }
 }
 
-SurveyResult surveyCell(const SurveyCell& cell, long long trials) {
+const char* agreement(const SurveyResult& r) {
+    const bool panel = r.compare != Compare::Differs;
+    const bool rule = (r.rule6 ? r.compare6 : r.compare) != Compare::Differs;
+    return panel && rule ? "both" : panel ? "panel" : rule ? "rule" : "neither";
+}
+
+namespace {
+cli::DWorkOptions cellOptions(const SurveyCell& cell, long long trials, const SurveyMode& mode) {
     cli::DWorkOptions o;
     o.left = cell.left;
     o.right = cell.right;
@@ -52,7 +61,14 @@ SurveyResult surveyCell(const SurveyCell& cell, long long trials) {
     o.points = 0;
     o.stopAtAmbiguity = true;  // one ambiguity tells the mask is broken
     o.maxPoints = model::kMaxTablePoints;
-    o.checkpoint = trials - trials / 10;
+    if (mode.untilSettled) o.untilSettled = true;  // the cells share the cores; one thread each
+    else o.checkpoint = trials - trials / 10;
+    return o;
+}
+}  // namespace
+
+SurveyResult surveyCell(const SurveyCell& cell, long long trials, const SurveyMode& mode) {
+    const cli::DWorkOptions o = cellOptions(cell, trials, mode);
     const cli::DWorkResult d = cli::runDWork(o);
     SurveyResult r;
     r.cell = cell;
@@ -63,11 +79,29 @@ SurveyResult surveyCell(const SurveyCell& cell, long long trials) {
     r.growing = !r.broken && d.checkpointCount >= 0 && d.valueCounts[0] > d.checkpointCount;
     r.reference = view::cellText(view::referenceCell(cell.left, cell.right));
     r.compare = compareWithReference(r);
+    if (mode.untilSettled) {
+        r.settling = true;
+        r.settled = d.settled;
+        r.unseenEstimate = d.unseenEstimate;
+    }
+    if (mode.ruleDistance6 && ((cell.left | cell.right) & 32)) {
+        cli::DWorkOptions o6 = o;
+        o6.ruleDistance6 = true;
+        const cli::DWorkResult d6 = cli::runDWork(o6);
+        SurveyResult other = r;
+        other.broken = d6.ambiguities > 0;
+        other.c = other.broken ? -1 : d6.valueCounts[0];
+        r.rule6 = true;
+        r.broken6 = other.broken;
+        r.c6 = other.c;
+        r.compare6 = compareWithReference(other);
+    }
     return r;
 }
 
 std::vector<SurveyResult> runSurvey(const std::vector<SurveyCell>& cells, long long trials, int jobs,
-                                    const SurveyProgress& progress) {
+                                    const SurveyProgress& progress, const SurveyMode& mode,
+                                    const SurveyFinished& finished) {
     std::vector<SurveyResult> results(cells.size());
     // The largest neighbourhoods first, so that the long cells do not end the run alone.
     std::vector<std::size_t> order(cells.size());
@@ -82,9 +116,10 @@ std::vector<SurveyResult> runSurvey(const std::vector<SurveyCell>& cells, long l
     if (progress) progress(0, static_cast<int>(cells.size()));
     const auto worker = [&] {
         for (std::size_t k = next++; k < order.size(); k = next++) {
-            results[order[k]] = surveyCell(cells[order[k]], trials);
+            results[order[k]] = surveyCell(cells[order[k]], trials, mode);
             std::lock_guard<std::mutex> hold(progressLock);
             ++done;
+            if (finished) finished(results[order[k]]);
             if (progress) progress(done, static_cast<int>(cells.size()));
         }
     };
@@ -103,7 +138,20 @@ std::string toJsonLine(const SurveyResult& r) {
     if (r.broken) s << "null";
     else s << r.c;
     s << ", \"broken\": " << (r.broken ? "true" : "false") << ", \"growing\": " << (r.growing ? "true" : "false")
-      << ", \"reference\": \"" << r.reference << "\", \"compare\": \"" << compareName(r.compare) << "\"}";
+      << ", \"reference\": \"" << r.reference << "\", \"compare\": \"" << compareName(r.compare) << "\"";
+    if (r.settling) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.3f", r.unseenEstimate);
+        s << ", \"settled\": " << (r.settled ? "true" : "false") << ", \"unseenEstimate\": " << buf;
+    }
+    if (r.rule6) {
+        s << ", \"C6\": ";
+        if (r.broken6) s << "null";
+        else s << r.c6;
+        s << ", \"broken6\": " << (r.broken6 ? "true" : "false") << ", \"compare6\": \""
+          << compareName(r.compare6) << "\", \"agrees\": \"" << agreement(r) << "\"";
+    }
+    s << "}";
     return s.str();
 }
 
@@ -150,6 +198,28 @@ bool parseJsonLine(const std::string& line, SurveyResult& r) {
     else if (!parseIntIn(c, 0, INT_MAX, r.c)) return false;
     r.reference = view::cellText(view::referenceCell(r.cell.left, r.cell.right));
     r.compare = compareWithReference(r);
+    const std::string settled = field(line, "settled");
+    if (!settled.empty()) {
+        if (settled != "true" && settled != "false") return false;
+        r.settling = true;
+        r.settled = settled == "true";
+        const std::string unseen = field(line, "unseenEstimate");
+        char* end = nullptr;
+        r.unseenEstimate = std::strtod(unseen.c_str(), &end);
+        if (unseen.empty() || *end != '\0') return false;
+    }
+    const std::string broken6 = field(line, "broken6");
+    if (!broken6.empty()) {
+        if (broken6 != "true" && broken6 != "false") return false;
+        SurveyResult other = r;
+        other.broken = broken6 == "true";
+        other.c = -1;
+        if (!other.broken && !parseIntIn(field(line, "C6"), 0, INT_MAX, other.c)) return false;
+        r.rule6 = true;
+        r.broken6 = other.broken;
+        r.c6 = other.c;
+        r.compare6 = compareWithReference(other);
+    }
     return true;
 }
 
@@ -187,15 +257,26 @@ std::string markdownTable(const std::vector<SurveyResult>& results) {
     for (const auto& r : results)
         at[static_cast<std::size_t>(view::maskCodeIndex(r.cell.right) * view::kMaskCodeCount +
                                     view::maskCodeIndex(r.cell.left))] = &r;
+    // Only the rows and columns that hold a cell.
+    std::vector<int> rows, cols;
+    for (int i = 0; i < view::kMaskCodeCount; ++i) {
+        bool inRow = false, inCol = false;
+        for (int j = 0; j < view::kMaskCodeCount; ++j) {
+            inRow = inRow || at[static_cast<std::size_t>(i * view::kMaskCodeCount + j)];
+            inCol = inCol || at[static_cast<std::size_t>(j * view::kMaskCodeCount + i)];
+        }
+        if (inRow) rows.push_back(i);
+        if (inCol) cols.push_back(i);
+    }
     std::ostringstream s;
     s << "| right \\ left |";
-    for (int i = 0; i < view::kMaskCodeCount; ++i) s << ' ' << view::maskCodeAt(i) << " |";
+    for (int i : cols) s << ' ' << view::maskCodeAt(i) << " |";
     s << "\n|---|";
-    for (int i = 0; i < view::kMaskCodeCount; ++i) s << "---|";
+    for (std::size_t i = 0; i < cols.size(); ++i) s << "---|";
     s << '\n';
-    for (int row = 0; row < view::kMaskCodeCount; ++row) {
+    for (int row : rows) {
         s << "| " << view::maskCodeAt(row) << " |";
-        for (int col = 0; col < view::kMaskCodeCount; ++col) {
+        for (int col : cols) {
             const SurveyResult* r = at[static_cast<std::size_t>(row * view::kMaskCodeCount + col)];
             s << ' ';
             if (r) {
@@ -204,6 +285,10 @@ std::string markdownTable(const std::vector<SurveyResult>& results) {
                 else if (r->compare == Compare::Differs) s << text << " (ref " << r->reference << ")";
                 else s << text;
                 if (r->growing) s << '+';
+                if (r->settling && !r->settled) s << '~';
+                if (r->rule6)
+                    s << " [r6 " << (r->broken6 ? std::string("#") : std::to_string(r->points) + "/" + std::to_string(r->c6))
+                      << ", " << agreement(*r) << "]";
             }
             s << " |";
         }
@@ -211,7 +296,9 @@ std::string markdownTable(const std::vector<SurveyResult>& results) {
     }
     s << "\nCells read N/C (N points, C the \"=  0\" count) or # (an ambiguity was seen: IPF broken). "
          "**Bold**: a value where the reference has \"?\"; (ref …): differs from the reference; "
-         "+: C still grew during the last tenth of the trials.\n";
+         "+: C still grew during the last tenth of the trials; ~: not settled (patterns likely unseen, or "
+         "C changed in the last half of the trials); [r6 …, AGREES]: the rule reading distance 6 too, and which "
+         "reading agrees with the reference (both, panel, rule, neither).\n";
     return s.str();
 }
 
@@ -235,6 +322,18 @@ std::string summaryLine(const std::vector<SurveyResult>& results) {
                     " vs " + r.reference + ")";
         }
     if (!list.empty()) s << "; differing: " << list;
+    int settling = 0, settled = 0, rule6 = 0;
+    std::string readings;
+    for (const auto& r : results) {
+        settling += r.settling;
+        settled += r.settling && r.settled;
+        if (!r.rule6) continue;
+        ++rule6;
+        readings += readings.empty() ? "" : ", ";
+        readings += std::to_string(r.cell.left) + "/" + std::to_string(r.cell.right) + " " + agreement(r);
+    }
+    if (settling) s << "; " << settled << " of " << settling << " settled";
+    if (rule6) s << "; distance 6 agrees (panel/rule): " << readings;
     return s.str();
 }
 

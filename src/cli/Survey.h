@@ -26,7 +26,26 @@ struct SurveyResult {
     bool growing = false;  // C still grew during the last tenth of the trials
     std::string reference; // the reference cell's text: "4/27", "#", "7/?"
     Compare compare = Compare::Same;
+    // Played until settled:
+    bool settling = false;
+    bool settled = false;
+    double unseenEstimate = 0;
+    // A mask with a distance-6 box, played again with the rule reading
+    // distance 6 too:
+    bool rule6 = false;
+    long long c6 = -1;
+    bool broken6 = false;
+    Compare compare6 = Compare::Same;
 };
+
+struct SurveyMode {
+    bool untilSettled = false;  // each cell plays until settled, up to the trials given
+    bool ruleDistance6 = false; // masks with distance 6 also with the rule reading it
+};
+
+// Which reading of distance 6 agrees with the reference: "both", "panel"
+// (the rule without distance 6), "rule" (the rule with it) or "neither".
+const char* agreement(const SurveyResult& r);
 
 // The 210 cells, row by row (right code), left code ascending from the diagonal.
 std::vector<SurveyCell> allCells();
@@ -34,12 +53,15 @@ std::vector<SurveyCell> allCells();
 std::vector<SurveyCell> shard(const std::vector<SurveyCell>& cells, int k, int n);
 
 // One cell: the headless test of that mask for `trials` trials.
-SurveyResult surveyCell(const SurveyCell& cell, long long trials);
+SurveyResult surveyCell(const SurveyCell& cell, long long trials, const SurveyMode& mode = {});
 
 using SurveyProgress = std::function<void(int done, int total)>;
+// Told each result as its cell finishes (one at a time, in finishing order).
+using SurveyFinished = std::function<void(const SurveyResult&)>;
 // All cells on `jobs` threads; results in the order of `cells`.
 std::vector<SurveyResult> runSurvey(const std::vector<SurveyCell>& cells, long long trials, int jobs,
-                                    const SurveyProgress& progress = {});
+                                    const SurveyProgress& progress = {}, const SurveyMode& mode = {},
+                                    const SurveyFinished& finished = {});
 
 // How a computed cell stands against the reference table.
 Compare compareWithReference(const SurveyResult& r);
@@ -51,6 +73,7 @@ bool readJsonLines(const std::string& path, std::vector<SurveyResult>& out, std:
 bool parseJsonLine(const std::string& line, SurveyResult& r);
 
 view::MaskTable computedTable(const std::vector<SurveyResult>& results);
+// The rows and columns that hold a result (all of them for the whole table).
 std::string markdownTable(const std::vector<SurveyResult>& results);
 std::string summaryLine(const std::vector<SurveyResult>& results);
 

@@ -7,7 +7,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -21,6 +24,7 @@
 #ifdef ZOO_SURVEY_PNG
 #include <QGuiApplication>
 
+#include "cli/QuietQt.h"
 #include "qt/QtCanvas.h"
 #endif
 
@@ -46,17 +50,142 @@ bool parseCell(const std::string& text, SurveyCell& cell) {
     return true;
 }
 
+// Whether a file can be written there: an existing file writable, or a
+// writable directory to make it in.
+bool writable(const std::string& path, std::string& why) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(path, ec)) {
+        if (fs::is_directory(path, ec)) {
+            why = "it is a directory";
+            return false;
+        }
+        if (access(path.c_str(), W_OK) != 0) {
+            why = std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    fs::path dir = fs::path(path).parent_path();
+    if (dir.empty()) dir = ".";
+    if (!fs::is_directory(dir, ec)) {
+        why = "there is no directory " + dir.string();
+        return false;
+    }
+    if (access(dir.c_str(), W_OK | X_OK) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// Where a result line came from, for the messages about duplicates.
+struct Origin {
+    std::string path;
+    int line = 0;
+};
+
+// The result lines of a file. With `resuming`, a missing file holds nothing
+// yet, and a last line cut short by an interruption is dropped from the file.
+bool readResults(const std::string& path, bool resuming, std::vector<SurveyResult>& out,
+                 std::vector<Origin>& origins, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (resuming && !std::filesystem::exists(path)) return true;
+        error = "cannot read " + path;
+        return false;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    std::size_t at = 0;
+    int number = 0;
+    while (at < bytes.size()) {
+        const std::size_t end = bytes.find('\n', at);
+        const bool complete = end != std::string::npos;
+        const std::string line = bytes.substr(at, complete ? end - at : std::string::npos);
+        ++number;
+        if (line.find_first_not_of(" \t\r") != std::string::npos) {
+            SurveyResult r;
+            if (!parseJsonLine(line, r)) {
+                if (resuming && !complete) {
+                    // Cut short while it was written: the cell is computed again.
+                    std::error_code ec;
+                    std::filesystem::resize_file(path, at, ec);
+                    if (ec) {
+                        error = "cannot repair the last line of " + path + ": " + ec.message();
+                        return false;
+                    }
+                    return true;
+                }
+                error = path + ":" + std::to_string(number) + ": not a survey result line";
+                return false;
+            }
+            out.push_back(r);
+            origins.push_back({path, number});
+        }
+        if (!complete) {
+            if (resuming) {
+                // A whole last line without its newline: complete it before appending.
+                std::ofstream fix(path, std::ios::binary | std::ios::app);
+                fix << '\n';
+            }
+            break;
+        }
+        at = end + 1;
+    }
+    return true;
+}
+
+// A cell given twice keeps one copy when both say the same; different results
+// for one cell are refused.
+bool mergeDuplicates(std::vector<SurveyResult>& results, std::vector<Origin>& origins, std::string& error) {
+    std::vector<SurveyResult> kept;
+    std::vector<Origin> keptOrigins;
+    for (std::size_t k = 0; k < results.size(); ++k) {
+        const auto same = std::find_if(kept.begin(), kept.end(),
+                                       [&](const SurveyResult& r) { return r.cell == results[k].cell; });
+        if (same == kept.end()) {
+            kept.push_back(results[k]);
+            keptOrigins.push_back(origins[k]);
+            continue;
+        }
+        if (toJsonLine(*same) == toJsonLine(results[k])) continue;
+        const Origin& first = keptOrigins[static_cast<std::size_t>(same - kept.begin())];
+        error = "cell " + std::to_string(results[k].cell.left) + "/" + std::to_string(results[k].cell.right) +
+                " is given twice with different results (" + first.path + ":" + std::to_string(first.line) +
+                " and " + origins[k].path + ":" + std::to_string(origins[k].line) + ")";
+        return false;
+    }
+    results = std::move(kept);
+    origins = std::move(keptOrigins);
+    return true;
+}
+
 bool writePng(const std::string& path, const std::vector<SurveyResult>& results) {
 #ifdef ZOO_SURVEY_PNG
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    quietQt();
     int argc = 1;
     char name[] = "zoo2d3-cli";
     char* argv[] = {name, nullptr};
     QGuiApplication app(argc, argv);
     qt::QtCanvas canvas(view::kTablePictureWidth, view::kTablePictureHeight, ui::kWhite);
     const view::MaskTable table = computedTable(results);
-    const view::MaskMarks marks = view::newValues(table);
-    view::drawMaskTable(canvas, table, &marks);
+    view::SurveyMarks marks;
+    marks.fresh = view::newValues(table);
+    for (const SurveyResult& r : results) {
+        if (r.compare == Compare::Differs) marks.differs.set(r.cell.left, r.cell.right, true);
+        if (r.growing) marks.growing.set(r.cell.left, r.cell.right, true);
+    }
+    view::drawSurveyTable(canvas, table, marks);
+    // A cell that has not settled gets an orange corner.
+    canvas.brushStyle = ui::BrushStyle::Solid;
+    canvas.brushColor = ui::rgb(255, 140, 0);
+    for (const SurveyResult& r : results)
+        if (r.settling && !r.settled) {
+            const view::PixelRect c = view::tableCellRect(r.cell.left, r.cell.right);
+            canvas.fillRect(c.x2 - 9, c.y1 + 2, c.x2 - 2, c.y1 + 9);
+        }
     return canvas.savePng(path);
 #else
     (void)path;
@@ -67,30 +196,65 @@ bool writePng(const std::string& path, const std::vector<SurveyResult>& results)
 
 }  // namespace
 
+const char* surveyHelp() {
+    return "usage: zoo2d3-cli survey [OPTION...]\n"
+           "The D Work test with \"Do from mask\" for every cell of the table of masks (left code =\n"
+           "column, right code = row, odd codes 1..39, left >= right), compared with the reference.\n"
+           "Prints the table as Markdown and a summary line.\n"
+           "\n"
+           "  --trials N           trials per cell, at least 1 (default 20000)\n"
+           "  --jobs N             worker threads, 1..4096 (default: all cores)\n"
+           "  --cells L/R,...      only these cells (default: all 210)\n"
+           "  --shard K/N          every N-th cell from the K-th, 1 <= K <= N (default 1/1)\n"
+           "  --jsonl FILE         write one JSON line per cell, each as soon as the cell is done\n"
+           "  --resume FILE        skip the cells FILE already holds and append the others to it\n"
+           "                       (a missing FILE starts it); the table shows both\n"
+           "  --png FILE.png       draw the table like the reference table (needs a build with Qt)\n"
+           "  --from FILE...       render JSON lines of earlier runs without computing; a cell given\n"
+           "                       twice must have the same result\n"
+           "  --until-settled      each cell plays until settled, up to --max-trials (default 1000000)\n"
+           "  --rule-distance-6    masks with distance 6 also with the rule reading it (default: off)\n"
+           "  -h, --help           print this help\n";
+}
+
 int surveyCommand(const std::vector<std::string>& args) {
     long long trials = 20000;
     long long jobs = static_cast<long long>(std::max(1u, std::thread::hardware_concurrency()));
     std::vector<SurveyCell> cells;
     bool cellsGiven = false;
     long long shardK = 1, shardN = 1;
-    std::string jsonlPath, pngPath;
+    std::string jsonlPath, pngPath, resumePath;
     std::vector<std::string> fromFiles;
+    SurveyMode mode;
+    bool trialsGiven = false, maxGiven = false;
     for (std::size_t k = 0; k < args.size(); ++k) {
         const std::string& a = args[k];
+        if (a == "--help" || a == "-h") {
+            std::fputs(surveyHelp(), stdout);
+            return 0;
+        }
+        if (a == "--until-settled" || a == "--rule-distance-6") {
+            (a == "--until-settled" ? mode.untilSettled : mode.ruleDistance6) = true;
+            continue;
+        }
         if (a == "--from") {
             while (k + 1 < args.size() && args[k + 1].rfind("--", 0) != 0) fromFiles.push_back(args[++k]);
             if (fromFiles.empty()) return fail("--from needs at least one file");
             continue;
         }
         if (a.rfind("--", 0) != 0) return fail("unexpected argument '" + a + "'");
+        if (a != "--trials" && a != "--jobs" && a != "--cells" && a != "--shard" && a != "--jsonl" && a != "--png" &&
+            a != "--resume" && a != "--max-trials")
+            return fail("unknown option " + a);
         if (k + 1 >= args.size()) return fail("option " + a + " needs a value");
         const std::string& v = args[++k];
-        if (a == "--trials" || a == "--jobs") {
+        if (a == "--trials" || a == "--jobs" || a == "--max-trials") {
             long long n = 0;
-            const long long most = a == "--trials" ? LLONG_MAX : 4096;
+            const long long most = a == "--jobs" ? 4096 : 1'000'000'000'000LL;
             if (!parseIntIn(v, 1, most, n))
                 return fail(a + " needs a whole number from 1 to " + std::to_string(most) + ", not '" + v + "'");
-            (a == "--trials" ? trials : jobs) = n;
+            (a == "--jobs" ? jobs : trials) = n;
+            (a == "--trials" ? trialsGiven : maxGiven) |= a != "--jobs";
         } else if (a == "--cells") {
             cellsGiven = true;
             std::stringstream ss(v);
@@ -111,27 +275,78 @@ int surveyCommand(const std::vector<std::string>& args) {
             if (a == "--png" && (v.size() < 4 || v.substr(v.size() - 4) != ".png"))
                 return fail("--png writes PNG pictures: give a file name ending in .png, not '" + v + "'");
             (a == "--jsonl" ? jsonlPath : pngPath) = v;
+        } else if (a == "--resume") {
+            if (v.empty()) return fail("--resume needs a file name");
+            resumePath = v;
         } else {
             return fail("unknown option " + a);
         }
+    }
+    if (mode.untilSettled && trialsGiven) return fail("--until-settled plays up to --max-trials, not --trials");
+    if (maxGiven && !mode.untilSettled) return fail("--max-trials goes with --until-settled");
+    if (mode.untilSettled && !maxGiven) trials = 1000000;
+    if (!resumePath.empty()) {
+        if (!fromFiles.empty()) return fail("--resume computes; --from only renders: give one of them");
+        if (!jsonlPath.empty() && jsonlPath != resumePath)
+            return fail("--resume appends to its own file; give --jsonl only with the same file");
+        jsonlPath = resumePath;
     }
     if (!jsonlPath.empty() && jsonlPath == pngPath) return fail("--jsonl and --png name the same file " + v0(jsonlPath));
 #ifndef ZOO_SURVEY_PNG
     if (!pngPath.empty()) return fail("--png is not available in this build (built without Qt)");
 #endif
+    // Every output is checked before any computing.
+    if (!pngPath.empty()) {
+        std::string why;
+        if (!writable(pngPath, why)) return fail("cannot write " + pngPath + ": " + why);
+    }
 
     std::vector<SurveyResult> results;
     if (!fromFiles.empty()) {
+        std::vector<Origin> origins;
         for (const auto& path : fromFiles) {
             std::string error;
-            if (!readJsonLines(path, results, error)) return fail(error);
+            if (!readResults(path, false, results, origins, error)) return fail(error);
         }
+        std::string error;
+        if (!mergeDuplicates(results, origins, error)) return fail(error);
         std::sort(results.begin(), results.end(), [](const SurveyResult& a, const SurveyResult& b) {
             return std::pair(a.cell.right, a.cell.left) < std::pair(b.cell.right, b.cell.left);
         });
     } else {
         if (!cellsGiven) cells = allCells();
         cells = shard(cells, static_cast<int>(shardK), static_cast<int>(shardN));
+        // Cells a file to resume already holds are not computed again.
+        std::vector<SurveyResult> earlier;
+        if (!resumePath.empty()) {
+            std::vector<Origin> origins;
+            std::string error;
+            if (!readResults(resumePath, true, earlier, origins, error) ||
+                !mergeDuplicates(earlier, origins, error))
+                return fail(error);
+            std::vector<SurveyCell> left;
+            for (const SurveyCell& c : cells)
+                if (std::none_of(earlier.begin(), earlier.end(), [&](const SurveyResult& r) { return r.cell == c; }))
+                    left.push_back(c);
+            // The table shows the cells asked for: lines of other cells stay in the file only.
+            std::erase_if(earlier, [&](const SurveyResult& r) {
+                return std::find(cells.begin(), cells.end(), r.cell) == cells.end();
+            });
+            cells = left;
+        }
+        // The JSON lines are opened before computing and get each cell's line
+        // as soon as the cell is done: an interrupted survey keeps what it did.
+        std::FILE* jsonl = nullptr;
+        if (!jsonlPath.empty()) {
+            jsonl = std::fopen(jsonlPath.c_str(), resumePath.empty() ? "w" : "a");
+            if (!jsonl) return fail("cannot write " + jsonlPath + ": " + std::strerror(errno));
+        }
+        bool jsonlFailed = false;
+        const SurveyFinished finished = [&](const SurveyResult& r) {
+            if (!jsonl || jsonlFailed) return;
+            const std::string line = toJsonLine(r) + "\n";
+            if (std::fputs(line.c_str(), jsonl) < 0 || std::fflush(jsonl) != 0) jsonlFailed = true;
+        };
         const bool tty = isatty(2);
         const auto started = std::chrono::steady_clock::now();
         SurveyProgress progress = [&](int done, int total) {
@@ -144,17 +359,18 @@ int surveyCommand(const std::vector<std::string>& args) {
                          std::string(width - filled, '.').c_str(), done, total, secs);
             std::fflush(stderr);
         };
-        results = runSurvey(cells, trials, static_cast<int>(jobs), progress);
+        results = runSurvey(cells, trials, static_cast<int>(jobs), progress, mode, finished);
         if (tty) std::fprintf(stderr, "\n");
+        if (jsonl && std::fclose(jsonl) != 0) jsonlFailed = true;
+        if (jsonlFailed) return fail("writing " + jsonlPath + " failed: the results are not saved there");
+        if (!earlier.empty()) {
+            results.insert(results.begin(), earlier.begin(), earlier.end());
+            std::sort(results.begin(), results.end(), [](const SurveyResult& a, const SurveyResult& b) {
+                return std::pair(a.cell.right, a.cell.left) < std::pair(b.cell.right, b.cell.left);
+            });
+        }
     }
 
-    if (!jsonlPath.empty()) {
-        std::ofstream out(jsonlPath);
-        if (!out) return fail("cannot write " + jsonlPath);
-        for (const auto& r : results) out << toJsonLine(r) << '\n';
-        out.close();  // a full disk shows here at the latest
-        if (!out) return fail("writing " + jsonlPath + " failed: the results are not saved there");
-    }
     std::fputs(markdownTable(results).c_str(), stdout);
     std::printf("\n%s\n", summaryLine(results).c_str());
     if (!pngPath.empty() && !writePng(pngPath, results)) return fail("cannot write " + pngPath);

@@ -13,25 +13,45 @@ namespace {
 
 void usage(std::FILE* out) {
     std::fprintf(out,
-                 "usage: zoo2d3-cli dwork [--left CODE] [--right CODE] [--trials N] [--points auto|3..9]\n"
-                 "                        [--length-base N] [--length-span N] [--b-span N] [--history-limit N]\n"
-                 "                        [--json]\n"
-                 "       zoo2d3-cli survey [--trials N] [--jobs N] [--cells L/R,...] [--shard K/N]\n"
-                 "                         [--jsonl FILE] [--png FILE] [--from FILE...]\n"
-                 "       zoo2d3-cli script [FILE|-] | --list [FORM] | --help\n");
+                 "usage: zoo2d3-cli dwork [OPTION...]     the D Work test of one mask\n"
+                 "       zoo2d3-cli merge [OPTION...] PART...  the parts of a test played apart, as one test\n"
+                 "       zoo2d3-cli survey [OPTION...]    the test for every cell of the table of masks\n"
+                 "       zoo2d3-cli script [FILE|-]       drive the windows line by line\n"
+                 "       zoo2d3-cli --help | --version\n");
+}
+
+void help() {
+    std::printf("zoo2d3-cli %s: the windows of zoo2d3 without a display, on a virtual clock.\n\n", ZOO_VERSION);
+    usage(stdout);
+    std::printf("\n%s\n%s\n", cli::dworkHelp(), cli::surveyHelp());
+    std::printf("usage: zoo2d3-cli script [FILE|-] | --list [FORM] | --help\n"
+                "Runs a script (standard input when FILE is - or missing); --list lists every window,\n"
+                "control and timer; script --help lists the script's commands.\n"
+                "\n"
+                "Exit status: 0 done, 1 a failed expect of a script or an unwritable result,\n"
+                "2 bad arguments, 3 an internal error.\n");
 }
 
 }  // namespace
 
 int run(int argc, char** argv) {
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        usage(argc < 2 ? stderr : stdout);
-        return argc < 2 ? 2 : 0;
+    if (argc < 2) {
+        usage(stderr);
+        return 2;
+    }
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        help();
+        return 0;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("zoo2d3-cli %s\n", ZOO_VERSION);
+        return 0;
     }
     const std::string command = argv[1];
     std::vector<std::string> args(argv + 2, argv + argc);
     int status = -1;
     if (command == "dwork") status = cli::dworkCommand(args);
+    else if (command == "merge") status = cli::mergeCommand(args);
     else if (command == "survey") status = cli::surveyCommand(args);
     else if (command == "script") status = cli::scriptCommand(args);
     if (status >= 0) {
@@ -42,8 +62,11 @@ int run(int argc, char** argv) {
         }
         return status;
     }
-    std::fprintf(stderr, "zoo2d3-cli: unknown command '%s'\n", command.c_str());
-    usage(stderr);
+    if (command.rfind("-", 0) == 0) {
+        std::fprintf(stderr, "zoo2d3-cli: unknown option %s (see zoo2d3-cli --help)\n", command.c_str());
+        return 2;
+    }
+    std::fprintf(stderr, "zoo2d3-cli: unknown command '%s' (see zoo2d3-cli --help)\n", command.c_str());
     return 2;
 }
 

@@ -171,10 +171,11 @@ namespace {
 // The scan for a fixed number of points, so that the pattern index of a cell
 // is computed without loops.
 // Inlined into each compiled variant of fillResolutionTable.
-template <int N>
+template <int N, bool Collect>
 [[gnu::always_inline]] inline bool scanRows(Model& m, int k, int len, const std::array<int, model::kMaxTablePoints>& shift,
-              const AmbiguitySink& sink, FillResult& res) {
+              const AmbiguitySink& sink, FillResult& res, TrialSights* log) {
     auto& table = m.testTables[N];
+    const bool firstSights = Collect && !log->counting && !table.empty();
     const std::uint64_t full = fullMask(len);
     std::uint64_t below = m.stepCount < k ? eventBits(m.phaseMatrix[m.stepCount], len) : 0;
     // The row twice over, so that every point of every cell is a plain read
@@ -219,6 +220,18 @@ template <int N>
             const int i = std::countr_zero(cells);
             const std::size_t p = (N <= 5 && kSse2) ? index16[i] : index[i];
             const int t = next[i];
+            if constexpr (Collect) {
+                if (firstSights) {
+                    // The run's first phase of a pattern stands in the table
+                    // until the run ends; its repeats are skipped here.
+                    const std::uint8_t e = table[p];
+                    if (e == t) continue;
+                    if (e == 255) table[p] = static_cast<std::uint8_t>(t);
+                }
+                log->add({static_cast<std::uint32_t>(p), static_cast<std::uint16_t>(r),
+                          static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(t)});
+                continue;
+            }
             const std::uint8_t e = table[p];
             if (e == t) continue;
             if (e == 255) {
@@ -249,10 +262,71 @@ template <int N>
     return true;
 }
 
+template <int N>
+[[gnu::always_inline]] inline void scan(Model& m, int k, int len, const std::array<int, model::kMaxTablePoints>& shift,
+                                        const AmbiguitySink& sink, FillResult& res, TrialSights* log) {
+    if (!log) {
+        scanRows<N, false>(m, k, len, shift, sink, res, log);
+        return;
+    }
+    scanRows<N, true>(m, k, len, shift, sink, res, log);
+    // The table is the test's again (it holds nothing of its own while runs
+    // are collected).
+    auto& table = m.testTables[N];
+    if (!log->counting && !table.empty())
+        for (const TrialSights::Entry& e : log->entries()) table[e.first.pattern] = 255;
+}
+
 }  // namespace
 
+void TrialSights::clear() {
+    // Every slot is found while the probe chains still stand, then freed.
+    for (Entry& e : entries_)
+        e.seq = static_cast<std::uint32_t>(slotOf(static_cast<std::uint64_t>(e.first.pattern) * 8 + e.first.target + 1));
+    for (const Entry& e : entries_) keys_[e.seq] = 0;
+    entries_.clear();
+    sights_ = 0;
+}
+
+void TrialSights::grow() {
+    std::vector<std::uint64_t> keys(keys_.size() * 2);
+    std::vector<std::uint32_t> slots(keys.size());
+    keys.swap(keys_);
+    slots.swap(slots_);
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        if (keys[k] != 0) {
+            const std::size_t at = slotOf(keys[k]);
+            keys_[at] = keys[k];
+            slots_[at] = slots[k];
+        }
+}
+
+std::size_t mirrorPattern(int points, std::size_t pattern) {
+    std::size_t mirror = 0, scale = 1;
+    for (int c = 0; c < points; ++c, pattern /= 6, scale *= 6) {
+        const unsigned d = static_cast<unsigned>(pattern % 6);
+        mirror += scale * (d < 3 ? d + 3 : d - 3);
+    }
+    return mirror;
+}
+
+Ambiguity ambiguityOf(int points, const Observation& o, int stored) {
+    Ambiguity a;
+    a.points = points;
+    a.row = o.row;
+    a.cell = o.cell;
+    a.target = o.target;
+    a.stored = stored;
+    std::size_t p = o.pattern;
+    for (int c = points - 1; c >= 0; --c, p /= 6)
+        if (c < model::kMaxPoints) a.digits[c] = static_cast<int>(p % 6);
+    a.text = ambiguityText(a);
+    return a;
+}
+
 __attribute__((target_clones("avx2", "default"))) FillResult fillResolutionTable(Model& m,
-                                                                                 const AmbiguitySink& sink) {
+                                                                                 const AmbiguitySink& sink,
+                                                                                 TrialSights* log) {
     FillResult res;
     const int n = m.testPointCount;
     const int k = theoryDepth(m);
@@ -263,21 +337,21 @@ __attribute__((target_clones("avx2", "default"))) FillResult fillResolutionTable
         if (m.stepCount < k) m.stepCount = k;
         return res;
     }
-    m.table(n);  // made on first use for the larger point counts
+    if (!log) m.table(n);  // made on first use for the larger point counts
     // Where each point lies: the ring neighbour at the offset (the square
     // size equals the ring length), folded onto the ring however large it is.
     std::array<int, model::kMaxTablePoints> shift{};
     for (int c = 0; c < n; ++c) shift[c] = ((m.testOffsets[c] % len) + len) % len;
     switch (n) {
-        case 3: scanRows<3>(m, k, len, shift, sink, res); break;
-        case 4: scanRows<4>(m, k, len, shift, sink, res); break;
-        case 5: scanRows<5>(m, k, len, shift, sink, res); break;
-        case 6: scanRows<6>(m, k, len, shift, sink, res); break;
-        case 7: scanRows<7>(m, k, len, shift, sink, res); break;
-        case 8: scanRows<8>(m, k, len, shift, sink, res); break;
-        case 9: scanRows<9>(m, k, len, shift, sink, res); break;
-        case 10: scanRows<10>(m, k, len, shift, sink, res); break;
-        default: scanRows<11>(m, k, len, shift, sink, res); break;
+        case 3: scan<3>(m, k, len, shift, sink, res, log); break;
+        case 4: scan<4>(m, k, len, shift, sink, res, log); break;
+        case 5: scan<5>(m, k, len, shift, sink, res, log); break;
+        case 6: scan<6>(m, k, len, shift, sink, res, log); break;
+        case 7: scan<7>(m, k, len, shift, sink, res, log); break;
+        case 8: scan<8>(m, k, len, shift, sink, res, log); break;
+        case 9: scan<9>(m, k, len, shift, sink, res, log); break;
+        case 10: scan<10>(m, k, len, shift, sink, res, log); break;
+        default: scan<11>(m, k, len, shift, sink, res, log); break;
     }
     return res;
 }

@@ -51,6 +51,7 @@ App::App(AppOptions opts) : options(std::move(opts)) {
     form1->form10 = form10.get();
     form1->form3 = form3.get();
     form1->form15 = form15.get();
+    form1->attachMaskTable(*form10);
     form1->Savepicture1.onClick = [this] { savePicture(); };
 
     step("front end");
@@ -104,7 +105,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string helpText() {
-    return "usage: zoo2d3 [--experiments] [Qt options]\n"
+    return "usage: zoo2d3 [--experiments] [Qt options] | --help | --version\n"
            "\n"
            "The desktop program: the D Work test, the picture and the reference table of masks.\n"
            "\n"
@@ -113,6 +114,7 @@ std::string helpText() {
            "                 Experiments > Hidden controls...), and every window opens from that\n"
            "                 menu. Commands not built yet are shown disabled.\n"
            "  --help, -h     Show this help and exit.\n"
+           "  --version      Show the version and exit.\n"
            "\n"
            "Qt's own options work as well, for example -platform offscreen or -style NAME.\n";
 }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include <QAction>
+#include <QKeySequence>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -192,7 +193,19 @@ protected:
         render();
         p.drawImage(rect(), canvas_->image());
     }
-    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mousePressEvent(QMouseEvent* e) override {
+        e->accept();
+        if (!image_.onMouseDown || width() <= 0 || height() <= 0) return;
+        // Back from the stretched widget to the picture's pixels.
+        const QPointF p = e->position();
+        const int x = static_cast<int>(p.x() * image_.pictureWidth / width());
+        const int y = static_cast<int>(p.y() * image_.pictureHeight / height());
+        image_.mouseDown(buttonNumber(e->button()), x, y);
+        if (afterPress) afterPress();
+    }
+
+public:
+    std::function<void()> afterPress;
 
 private:
     void render() {
@@ -462,7 +475,8 @@ FormBinder::Binding& FormBinder::bind(ui::Control* c) {
         };
     } else if (dynamic_cast<ui::StatusBar*>(c) && statusBar_) {
         auto* w = new QLabel(statusBar_);
-        statusBar_->addWidget(w, 1);
+        if (static_cast<ui::StatusBar*>(c)->permanent) statusBar_->addPermanentWidget(w);
+        else statusBar_->addWidget(w, 1);
         b.widget = w;
         b.inStatusBar = true;
         b.sync = [w, c] { w->setText(q(c->caption())); };
@@ -470,6 +484,9 @@ FormBinder::Binding& FormBinder::bind(ui::Control* c) {
         auto* w = new ImageWidget(*img, parent);
         b.widget = w;
         b.sync = [w] { w->invalidate(); };
+        w->afterPress = [this] {
+            if (afterUserAction) afterUserAction();
+        };
     } else if (dynamic_cast<ui::Label*>(c) || dynamic_cast<ui::StatusBar*>(c)) {
         auto* w = new QLabel(parent);
         w->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -504,7 +521,8 @@ FormBinder::Binding& FormBinder::bind(ui::Control* c) {
     // Presses on a control belong to the control, never to the picture below.
     b.widget->setAttribute(Qt::WA_NoMousePropagation, true);
     if (!b.built) b.widget->setToolTip(QString::fromLatin1(kNotBuiltTip));
-    else if (options_.nameTips) b.widget->setToolTip(q(c->name));
+    else if (options_.nameTips) b.widget->setToolTip(q(c->hint.empty() ? c->name : c->name + ": " + c->hint));
+    else if (!c->hint.empty()) b.widget->setToolTip(q(c->hint));
     return b;
 }
 
@@ -536,6 +554,12 @@ void FormBinder::buildMenuItem(ui::MenuItem* item, QMenuBar* bar, QMenu* menu) {
         }
     }
     if (!b.built) a->setToolTip(QString::fromLatin1(kNotBuiltTip));
+    if (!item->shortcut.empty()) {
+        a->setShortcut(QKeySequence(q(item->shortcut)));
+        // The key works from anywhere in the window, also while the menu is closed.
+        a->setShortcutContext(Qt::WindowShortcut);
+        if (bar && bar->parentWidget()) bar->parentWidget()->addAction(a);
+    }
     b.action = a;
     b.sync = [a, item] {
         if (a->isSeparator()) return;
@@ -565,6 +589,10 @@ void FormBinder::refresh(Binding& b) {
         }
         w->setEnabled(c->enabled() && b.built);
         w->setVisible(c->visible());
+        // A field a command refused is framed in red until it is corrected.
+        const QString marked = QStringLiteral("border: 2px solid red;");
+        if (c->marked() && w->styleSheet() != marked) w->setStyleSheet(marked);
+        else if (!c->marked() && !w->styleSheet().isEmpty() && w->styleSheet() == marked) w->setStyleSheet({});
         if (b.memoTimer && b.memoStale && !b.memoTimer->isActive()) b.memoTimer->start();
     }
     syncing_ = false;

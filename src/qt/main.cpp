@@ -12,6 +12,9 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[k], "--help") == 0 || std::strcmp(argv[k], "-h") == 0) {
             std::fputs(qt::helpText().c_str(), stdout);
             return 0;
+        } else if (std::strcmp(argv[k], "--version") == 0) {
+            std::printf("zoo2d3 %s\n", ZOO_VERSION);
+            return 0;
         }
     QApplication application(argc, argv);  // takes Qt's own options out of argv
     const qt::CommandLine line = qt::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));

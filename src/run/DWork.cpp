@@ -19,12 +19,13 @@ Evaluation evaluate(model::Model& m) {
     return e;
 }
 
-PassResult theoryPass(model::Model& m, const engine::AmbiguitySink& sink, const std::function<void()>& phasesBuilt) {
+PassResult theoryPass(model::Model& m, const engine::AmbiguitySink& sink, const std::function<void()>& phasesBuilt,
+                      engine::TrialSights* log) {
     PassResult r;
     ++m.passCounter;
     engine::buildPhaseMatrix(m);
     if (phasesBuilt) phasesBuilt();
-    r.fill = engine::fillResolutionTable(m, sink);
+    r.fill = engine::fillResolutionTable(m, sink, log);
     r.evaluation = evaluate(m);
     return r;
 }
@@ -35,14 +36,26 @@ int trialLength(model::Model& m) {
     return model::clampLength(static_cast<long long>(l));
 }
 
-int trialBCells(model::Model& m) {
-    const int draw = m.random.next();
-    const double nb = draw * static_cast<double>(m.testBSpan) / 32760.0 + 1;
+namespace {
+int bCellsOfDraw(int draw, std::int32_t span) {
+    const double nb = draw * static_cast<double>(span) / 32760.0 + 1;
     // A span near the ends of its range can reach past an int; Random keeps
     // the count inside its placement lists anyway.
     if (nb >= 2147483647.0) return 2147483647;
     if (nb <= -2147483648.0) return -2147483647 - 1;
     return static_cast<int>(nb);
+}
+
+int placements(std::int32_t wanted) { return wanted < 0 ? 0 : (wanted > model::kPlacements ? model::kPlacements : wanted); }
+}  // namespace
+
+int trialBCells(model::Model& m) { return bCellsOfDraw(m.random.next(), m.testBSpan); }
+
+void skipTrial(model::Random& random, const model::Model& m) {
+    random.next();  // the length
+    const int nb = bCellsOfDraw(random.next(), m.testBSpan);
+    const int draws = placements(m.cCellsWanted) + placements(nb) + 1;
+    for (int k = 0; k < draws; ++k) random.next();
 }
 
 std::vector<int> defaultOffsets(int item) {

@@ -36,8 +36,15 @@ struct PassResult {
     Evaluation evaluation;
 };
 // `phasesBuilt` runs once the phase matrix stands, before the table is filled.
+// With a `log`, the patterns are collected there instead (see
+// engine::fillResolutionTable).
 PassResult theoryPass(model::Model& m, const engine::AmbiguitySink& sink,
-                      const std::function<void()>& phasesBuilt = {});
+                      const std::function<void()>& phasesBuilt = {}, engine::TrialSights* log = nullptr);
+
+// The generator as the next trial leaves it: a trial draws its length, its NB,
+// the C and B positions and the coin for the complement, and nothing else, so
+// the start of any later trial follows from the fields alone.
+void skipTrial(model::Random& random, const model::Model& m);
 
 // Ring length of the next trial: base .. base + span (base + span only for
 // the eight largest draws), kept inside the rows.

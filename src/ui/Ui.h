@@ -71,6 +71,13 @@ public:
     // end shows it disabled and says so.
     bool built = true;
 
+    // A short explanation a front end shows as the control's tooltip.
+    std::string hint;
+    // Marked as holding a value a command refused (a front end frames it in
+    // red) until the value is corrected.
+    bool marked() const { return marked_; }
+    void setMarked(bool m) { if (m != marked_) { marked_ = m; notify(); } }
+
     Control& at(int l, int t, int w, int h) { left = l; top = t; width = w; height = h; return *this; }
     Control& in(Control& p) { parent = &p; return *this; }
 
@@ -84,6 +91,7 @@ private:
     std::string caption_;
     bool visible_ = true;
     bool enabled_ = true;
+    bool marked_ = false;
 };
 
 class GroupBox : public Control {
@@ -216,6 +224,8 @@ public:
     using Control::Control;
     const std::string& simpleText() const { return caption(); }
     void setSimpleText(const std::string& t) { setCaption(t); }
+    // A permanent area at the right end of the window's status bar.
+    bool permanent = false;
 };
 
 // A picture control: `paint` draws its content at pictureWidth x pictureHeight
@@ -229,6 +239,14 @@ public:
     // painting, and follows its changes.
     Canvas* copyOf = nullptr;
     void invalidate() { notify(); }
+    // A press on the picture, in picture pixels (the stretch undone).
+    std::function<void(int button, int x, int y)> onMouseDown;
+    void mouseDown(int button, int x, int y) {
+        if (onMouseDown) {
+            Dispatcher::Busy busy;
+            onMouseDown(button, x, y);
+        }
+    }
 };
 
 class MenuItem : public Control {
@@ -237,6 +255,8 @@ public:
     bool checked() const { return checked_; }
     void setChecked(bool c) { if (c != checked_) { checked_ = c; notify(); } }
     bool autoCheck = false;
+    // A key that chooses the item from anywhere in the window ("F1").
+    std::string shortcut;
     void click() {
         if (!enabled()) return;
         if (autoCheck) setChecked(!checked_);

@@ -1,5 +1,7 @@
 #include "view/MaskTable.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 
 namespace view {
@@ -144,7 +146,29 @@ void actsContent(ui::Canvas& cv, int x, int y, int size, int n, const std::strin
          countColor, countPixels, true);
 }
 
-void cell(ui::Canvas& cv, int left, int right, const MaskCell& c, bool marked) {
+// The count's size: 15 pixels, smaller where four or more digits would not
+// fit between the cell's borders (bold digits are at most 0.7 em wide).
+int countPixels(const std::string& count, int size) {
+    const int room = size - 6;
+    const int fits = room * 10 / (7 * static_cast<int>(count.size()));
+    return std::min(kCountText, fits);
+}
+
+struct CellMarks {
+    bool fresh = false, differs = false, growing = false;
+};
+
+void frame(ui::Canvas& cv, int x1, int y1, int x2, int y2, ui::Color color) {
+    cv.penColor = color;
+    cv.penWidth = 2;
+    cv.brushStyle = ui::BrushStyle::Clear;
+    cv.rectangle(x1 + 1, y1 + 1, x2 - 1, y2 - 1);
+    cv.penWidth = 1;
+    cv.brushStyle = ui::BrushStyle::Solid;
+}
+
+void cell(ui::Canvas& cv, int left, int right, const MaskCell& c, CellMarks marks) {
+    const bool marked = marks.fresh;
     const PixelRect r = tableCellRect(left, right);
     // Inside the grid lines.
     const int x1 = r.x1 + 1, y1 = r.y1 + 1, x2 = r.x2, y2 = r.y2;
@@ -154,20 +178,25 @@ void cell(ui::Canvas& cv, int left, int right, const MaskCell& c, bool marked) {
         case MaskCell::Kind::Broken:
             fill(cv, x1, y1, x2, y2, kTableBrokenColor);
             break;
-        case MaskCell::Kind::Acts:
+        case MaskCell::Kind::Acts: {
             fill(cv, x1, y1, x2, y2, kTableActsColor);
-            actsContent(cv, r.x1, r.y1, kTableCell, c.n, c.c == MaskCell::kUnknown ? "?" : std::to_string(c.c),
-                        marked ? kTableNewColor : ui::kBlack, kCountText);
+            const std::string count = c.c == MaskCell::kUnknown ? "?" : std::to_string(c.c);
+            actsContent(cv, r.x1, r.y1, kTableCell, c.n, count,
+                        marked ? kTableNewColor : marks.differs ? kTableDiffersColor : ui::kBlack,
+                        countPixels(count, kTableCell));
             break;
+        }
     }
-    if (marked) {
-        cv.penColor = kTableNewColor;
-        cv.penWidth = 2;
-        cv.brushStyle = ui::BrushStyle::Clear;
-        cv.rectangle(x1 + 1, y1 + 1, x2 - 1, y2 - 1);
-        cv.penWidth = 1;
-        cv.brushStyle = ui::BrushStyle::Solid;
+    if (marked) frame(cv, x1, y1, x2, y2, kTableNewColor);
+    if (marks.differs) {
+        frame(cv, x1, y1, x2, y2, kTableDiffersColor);
+        // The reference's value, small, along the bottom.
+        const std::string ref = cellText(referenceCell(left, right));
+        const std::string shown = ref.empty() ? "-" : ref;
+        text(cv, r.x1 + (kTableCell - textWidth(shown, 9, false)) / 2, r.y2 - 12, shown,
+             c.kind == MaskCell::Kind::Broken ? ui::kWhite : kTableDiffersColor, 9);
     }
+    if (marks.growing) text(cv, r.x1 + 4, r.y1 + 1, "+", c.kind == MaskCell::Kind::Broken ? ui::kWhite : ui::kBlack, 13, true);
 }
 
 void grid(ui::Canvas& cv) {
@@ -184,9 +213,11 @@ void grid(ui::Canvas& cv) {
 
 // Over the blank part below the diagonal: the box spans columns 1 … 15 and
 // rows 29 … 35, all of them left of the diagonal.
-void legend(ui::Canvas& cv) {
+void legend(ui::Canvas& cv, bool surveyMarks) {
+    // With the survey's marks the box grows to the right and down, still
+    // left of the diagonal (columns 1 … 13 at rows 29 … 39).
     const int x1 = kTableGridLeft + 16, y1 = kTableGridTop + 14 * kTableCell + 14;
-    const int x2 = x1 + 300, y2 = y1 + 150;
+    const int x2 = x1 + (surveyMarks ? 500 : 300), y2 = y1 + (surveyMarks ? 226 : 150);
     cv.penColor = ui::kBlack;
     cv.penWidth = 1;
     cv.penStyle = ui::PenStyle::Solid;
@@ -207,6 +238,22 @@ void legend(ui::Canvas& cv) {
     text(cv, cx + textWidth("C", 20, true) + 1, cy + 12, "R", ui::kBlack, 11, true);
     text(cv, cx + textWidth("C", 20, true) + 1, cy - 6, "N", ui::kWhite, 11);
     text(cv, sx + sq + 20, ly + (sq - 16) / 2, "IPF acts(?)", ui::kBlack, 16);
+    if (!surveyMarks) return;
+
+    // One line per mark of a computed table.
+    constexpr int mark = 22;
+    int y = ly + sq + 12;
+    const int mx = sx + (sq - mark) / 2;
+    fill(cv, mx, y, mx + mark, y + mark, kTableActsColor);
+    frame(cv, mx, y, mx + mark, y + mark, kTableNewColor);
+    text(cv, sx + sq + 20, y + 3, "new value (the reference has \"?\")", ui::kBlack, 14);
+    y += mark + 4;
+    fill(cv, mx, y, mx + mark, y + mark, kTableActsColor);
+    frame(cv, mx, y, mx + mark, y + mark, kTableDiffersColor);
+    text(cv, sx + sq + 20, y + 3, "differs from the reference (its value below)", ui::kBlack, 14);
+    y += mark + 4;
+    text(cv, mx + 5, y, "+", ui::kBlack, 16, true);
+    text(cv, sx + sq + 20, y + 3, "C still grew during the last tenth of the trials", ui::kBlack, 14);
 }
 
 }  // namespace
@@ -254,11 +301,95 @@ void drawMaskTable(ui::Canvas& cv, const MaskTable& cells, const MaskMarks* mark
     for (int r = 0; r < kMaskCodeCount; ++r)
         for (int l = r; l < kMaskCodeCount; ++l) {
             const int left = maskCodeAt(l), right = maskCodeAt(r);
-            cell(cv, left, right, cells.get(left, right), marks && marks->get(left, right));
+            cell(cv, left, right, cells.get(left, right), {marks && marks->get(left, right), false, false});
         }
     grid(cv);
     headers(cv);
-    legend(cv);
+    legend(cv, false);
+}
+
+void drawSurveyTable(ui::Canvas& cv, const MaskTable& cells, const SurveyMarks& marks) {
+    cv.penMode = ui::PenMode::Copy;
+    fill(cv, 0, 0, kTablePictureWidth, kTablePictureHeight, ui::kWhite);
+    for (int r = 0; r < kMaskCodeCount; ++r)
+        for (int l = r; l < kMaskCodeCount; ++l) {
+            const int left = maskCodeAt(l), right = maskCodeAt(r);
+            cell(cv, left, right, cells.get(left, right),
+                 {marks.fresh.get(left, right), marks.differs.get(left, right), marks.growing.get(left, right)});
+        }
+    grid(cv);
+    headers(cv);
+    legend(cv, true);
+}
+
+Measured compareMeasured(const MeasuredCell& m) {
+    const MaskCell ref = referenceCell(m.left, m.right);
+    if (ref.kind == MaskCell::Kind::Broken) return m.broken ? Measured::Same : Measured::Differs;
+    if (ref.kind != MaskCell::Kind::Acts || m.broken) return Measured::Differs;
+    if (!ref.known()) return m.points == ref.n ? Measured::New : Measured::Differs;
+    return (m.points == ref.n && m.c == ref.c) ? Measured::Same : Measured::Differs;
+}
+
+void drawMeasured(ui::Canvas& cv, const std::vector<MeasuredCell>& cells) {
+    cv.penMode = ui::PenMode::Copy;
+    for (const MeasuredCell& m : cells) {
+        if (!MaskTable::valid(m.left, m.right)) continue;
+        const PixelRect r = tableCellRect(m.left, m.right);
+        const Measured how = compareMeasured(m);
+        const std::string value = m.broken ? "#" : std::to_string(m.points) + "/" + std::to_string(m.c);
+        const int pixels = std::min(10, (kTableCell - 4) * 10 / (6 * static_cast<int>(value.size())));
+        const bool dark = referenceCell(m.left, m.right).kind == MaskCell::Kind::Broken;
+        // A white strip at the bottom carries the measured value.
+        fill(cv, r.x1 + 2, r.y2 - 12, r.x2 - 1, r.y2 - 1, ui::kWhite);
+        text(cv, r.x1 + (kTableCell - textWidth(value, pixels, true)) / 2, r.y2 - 12, value,
+             how == Measured::Differs ? kTableNewColor : kTableDiffersColor, pixels, true);
+        if (how == Measured::Differs) frame(cv, r.x1 + 1, r.y1 + 1, r.x2, r.y2, kTableNewColor);
+        if (m.growing) text(cv, r.x1 + 4, r.y1 + 1, "+", dark ? ui::kWhite : kTableNewColor, 13, true);
+    }
+    // The legend, in the blank part below the diagonal above the table's own:
+    // rows 23 … 27 (indices 11 … 13), whose cells start at column 23.
+    const int x1 = kTableGridLeft + 16, y1 = kTableGridTop + 11 * kTableCell + 6;
+    const int x2 = x1 + 400, y2 = y1 + 112;
+    cv.penColor = ui::kBlack;
+    cv.penWidth = 1;
+    cv.penStyle = ui::PenStyle::Solid;
+    cv.brushStyle = ui::BrushStyle::Solid;
+    cv.brushColor = ui::kWhite;
+    cv.rectangle(x1, y1, x2, y2);
+    text(cv, x1 + 12, y1 + 8, "Survey results (measured)", ui::kBlack, 14, true);
+    int y = y1 + 32;
+    text(cv, x1 + 12, y, "81", kTableDiffersColor, 12, true);
+    text(cv, x1 + 56, y, "measured value, as the reference", ui::kBlack, 13);
+    y += 24;
+    fill(cv, x1 + 12, y - 2, x1 + 34, y + 18, kTableActsColor);
+    frame(cv, x1 + 12, y - 2, x1 + 34, y + 18, kTableNewColor);
+    text(cv, x1 + 56, y, "measured value differs from the reference", ui::kBlack, 13);
+    y += 26;
+    text(cv, x1 + 16, y - 2, "+", kTableNewColor, 16, true);
+    text(cv, x1 + 56, y, "still growing: not settled", ui::kBlack, 13);
+}
+
+void drawHighlight(ui::Canvas& cv, int left, int right) {
+    if (!MaskTable::valid(left, right)) return;
+    const PixelRect r = tableCellRect(left, right);
+    cv.penMode = ui::PenMode::Copy;
+    cv.penColor = kTableHighlightColor;
+    cv.penWidth = 4;
+    cv.penStyle = ui::PenStyle::Solid;
+    cv.brushStyle = ui::BrushStyle::Clear;
+    cv.rectangle(r.x1 + 2, r.y1 + 2, r.x2 - 1, r.y2 - 1);
+    cv.penWidth = 1;
+    cv.brushStyle = ui::BrushStyle::Solid;
+}
+
+bool cellAt(int x, int y, int& left, int& right) {
+    if (x < kTableGridLeft || y < kTableGridTop) return false;
+    const int col = (x - kTableGridLeft) / kTableCell, row = (y - kTableGridTop) / kTableCell;
+    if (col >= kMaskCodeCount || row >= kMaskCodeCount) return false;
+    if (!MaskTable::valid(maskCodeAt(col), maskCodeAt(row))) return false;
+    left = maskCodeAt(col);
+    right = maskCodeAt(row);
+    return true;
 }
 
 }  // namespace view

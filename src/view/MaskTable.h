@@ -6,6 +6,7 @@
 // window "Correct- incorrect mask" and any table computed by a survey.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "ui/Canvas.h"
 
@@ -81,6 +82,7 @@ constexpr int kTableGridLeft = 130, kTableGridTop = 70, kTableCell = 42;
 constexpr ui::Color kTableBrokenColor = ui::rgb(96, 96, 96);
 constexpr ui::Color kTableActsColor = ui::rgb(192, 192, 192);
 constexpr ui::Color kTableNewColor = ui::rgb(204, 0, 0);
+constexpr ui::Color kTableDiffersColor = ui::rgb(0, 0, 204);
 
 struct PixelRect {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // x2, y2 exclusive
@@ -97,6 +99,37 @@ PixelRect tableCellRect(int left, int right);
 // cells and the legend. Cells marked in `marks` have their count drawn in
 // kTableNewColor inside a frame of that colour.
 void drawMaskTable(ui::Canvas& canvas, const MaskTable& cells, const MaskMarks* marks = nullptr);
+
+// A computed table with its marks: new values (red frame, red count), cells
+// that differ from the reference (blue frame, the reference's value below),
+// counts still growing ("+" at the top left); the legend explains each.
+// Counts of four digits and more are set smaller so that they fit.
+struct SurveyMarks {
+    MaskMarks fresh, differs, growing;
+};
+void drawSurveyTable(ui::Canvas& canvas, const MaskTable& cells, const SurveyMarks& marks);
+
+// Measured values shown beside the reference values of the table.
+struct MeasuredCell {
+    int left = 0, right = 0;
+    int points = 0;
+    long long c = -1;  // -1: broken
+    bool broken = false;
+    bool growing = false;
+};
+// How a measured cell stands against the reference: the same, differs, or a
+// count where the reference has "?".
+enum class Measured { Same, Differs, New };
+Measured compareMeasured(const MeasuredCell& m);
+// Over a drawn reference table: each measured value small at the bottom of
+// its cell (blue when it agrees, red when it differs, "#" for broken), a red
+// frame on a difference, "+" on a count still growing, and a legend box.
+void drawMeasured(ui::Canvas& canvas, const std::vector<MeasuredCell>& cells);
+// A frame around one cell (the mask in use), when the codes name a cell.
+constexpr ui::Color kTableHighlightColor = ui::rgb(0, 160, 0);
+void drawHighlight(ui::Canvas& canvas, int left, int right);
+// The cell under a point of the picture: false outside the grid's cells.
+bool cellAt(int x, int y, int& left, int& right);
 
 // The reference table as the window shows it.
 inline void drawReferenceTable(ui::Canvas& canvas) { drawMaskTable(canvas, referenceTable()); }

@@ -46,6 +46,7 @@ void TForm1::Timer101Click() {
 bool TForm1::theoryWarning(const engine::Ambiguity& a) {
     ++ambiguityBoxes;
     if (firstWarning.empty()) firstWarning = a.text;
+    noteAmbiguity(a);
     if (a.points == 4) {
         // The test stops before the box is shown.
         Timer1.setEnabled(false);
@@ -77,7 +78,8 @@ void TForm1::Button119Click() {
             RichEdit3.textColor = ui::kBlack;
             const int len = model::usedLength(m), depth = engine::theoryDepth(m);
             RichEdit3.setLazy([this, len, depth] { return engine::phaseListing(m, len, depth); });
-        });
+        },
+        observationLog);
     ui::Label* debug[14] = {&Label30, &Label39, &Label41, &Label42, &Label43, &Label44, &Label45,
                             &Label46, &Label47, &Label48, &Label49, &Label50, &Label51, &Label52};
     const int rows[14] = {0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3};

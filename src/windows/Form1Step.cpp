@@ -58,6 +58,7 @@ void TForm1::closeRun() {
     if (m.qhistMode != 0) Timer7.setEnabled(true);  // the Qhist batch's next trial
     if (m.testRunning == 1) {
         ++finishedTrials;
+        noteTrialEnd();
         if (onTrialFinished) onTrialFinished();
     }
 }

@@ -21,6 +21,7 @@ HeadlessApp::HeadlessApp(ui::Canvas* canvas) : model(std::make_unique<model::Mod
     form->form10 = maskTable.get();
     form->form3 = showInitial.get();
     form->form15 = squareRca.get();
+    form->attachMaskTable(*maskTable);
     form->pictureShown = canvas != nullptr;
     form->trialChainMs = 0;
 }

@@ -24,6 +24,7 @@ TForm1::TForm1(model::Model& model, ui::Scheduler& sched, ui::Host& h, ui::Canva
              &NOTSTOP1, &IsStopwheN1, &IsStop1, &IaStop1, &IsStopwheniCX1,
              &Dontshow1, &Vnacalo1, &Estobr1})
         c->built = false;
+    bindUserSide();
     markLayout();
 }
 
@@ -220,6 +221,8 @@ void TForm1::buildLayout() {
     }
 
     place(StatusBar1, nullptr, 0, 800, 1000, 20);
+    place(RunState, nullptr, 640, 800, 360, 20);
+    RunState.permanent = true;
 
     // Menus: only "File", "View" > "Table" and "Help" are part of the layout.
     hide({&File21, &Initial1});

@@ -5,6 +5,7 @@
 #include <functional>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Record.h"
@@ -12,10 +13,14 @@
 #include "engine/Theory.h"
 #include "model/Model.h"
 #include "run/DWork.h"
+#include "run/Inputs.h"
+#include "run/RunState.h"
 #include "ui/Ui.h"
 #include "view/Draw.h"
 
 namespace windows {
+
+class TForm10;
 
 class TForm1 : public ui::Form {
 public:
@@ -584,8 +589,45 @@ public:
     std::string firstWarning;
     std::int64_t finishedTrials = 0;  // end-of-run evaluations of the D Work test
     std::function<void()> onTrialFinished;
+    // When set, the theory pass that closes a run collects its patterns here
+    // instead of entering them (the trials of one test played apart).
+    engine::TrialSights* observationLog = nullptr;
+
+    // ---- the user's side: checked input, the run state, help ------------------
+    // (Form1Inputs.cpp: refusals and the run state; Form1Help.cpp: tooltips, F1.)
+    // The run state at the right end of the status bar, refreshed by its
+    // timer while the test runs and at once by the commands that change it.
+    ui::StatusBar RunState{this, "RunState"};
+    ui::Timer TimerRunState{scheduler, "TimerRunState", 250};
+    struct AmbiguitySeen {
+        long long trial = 0;
+        int row = 0, cell = 0;
+    };
+    std::optional<AmbiguitySeen> firstAmbiguity;  // the first of the window's life
+    std::optional<AmbiguitySeen> brokenAt;        // shown until Clear, Start test or Do from mask
+    run::ZeroWatch zeroWatch;
+    // "Start test", Random and the batch mode refuse to start from a field
+    // that makes no sense: the status bar names the field and its range and
+    // the field is marked until it is corrected. True when refused.
+    bool refuseStart();
+    bool refuseRandom();
+    bool refuseBatch();
+    void refreshRunState();
+    run::FieldRange pointCountRange() const;  // "Np": 3 .. the tables' largest
+    bool offsetsAreTheMasks() const;
+    void noteAmbiguity(const engine::Ambiguity& a);
+    void noteTrialEnd();
+    void TimerRunStateTimer();
+    void addHints();
+    // "Correct- incorrect mask": a click on a cell loads its mask into the panel,
+    // and the table frames the mask in use.
+    void attachMaskTable(TForm10& table);
+    void pickMaskFromTable(int left, int right);
+    // ---- end of the user's side ------------------------------------------------
 
 private:
+    void bindUserSide();      // the user's side: wraps commands, tooltips
+    bool refuseFields(const std::vector<std::pair<ui::Edit*, run::FieldRange>>& fields);
     void buildLayout();
     void bindHandlers();
     void buildRingLayout();   // ring experiments

@@ -1,5 +1,9 @@
 #include "windows/TForm10.h"
 
+#include <fstream>
+#include <iterator>
+
+#include "files/SurveyLines.h"
 #include "view/MaskTable.h"
 
 namespace windows {
@@ -11,16 +15,27 @@ TForm10::TForm10() : ui::Form("Form10", "Correct- incorrect mask") {
     Image1.at(0, 0, 681, 641);
     Image1.pictureWidth = view::kTablePictureWidth;
     Image1.pictureHeight = view::kTablePictureHeight;
-    Image1.paint = [](ui::Canvas& canvas) { view::drawReferenceTable(canvas); };
+    Image1.paint = [this](ui::Canvas& canvas) {
+        view::drawReferenceTable(canvas);
+        if (!measured.empty()) view::drawMeasured(canvas, measured);
+        if (currentMask) {
+            const auto [left, right] = currentMask();
+            view::drawHighlight(canvas, left, right);
+        }
+    };
     Click121.onClick = [this] { Click121Click(); };
+    Image1.onMouseDown = [this](int button, int x, int y) { Image1MouseDown(button, x, y); };
+    LoadSurvey1.onClick = [this] { LoadSurvey1Click(); };
+    ClearSurvey1.onClick = [this] { ClearSurvey1Click(); };
+    ClearSurvey1.setEnabled(false);
     onShow = [this] { FormShow(); };
     onMouseDown = [this](int button, int x, int y) { FormMouseDown(button, x, y); };
     markLayout();
 }
 
-// Nothing to reset: the window keeps no hidden controls and its picture is
-// the same at every opening.
-void TForm10::FormShow() {}
+// Nothing to reset: the window keeps no hidden controls. The picture frames
+// the mask in use, which may have changed since the last opening.
+void TForm10::FormShow() { Image1.invalidate(); }
 
 void TForm10::FormMouseDown(int, int x, int y) {
     if (!canvas) return;
@@ -36,6 +51,50 @@ void TForm10::FormMouseDown(int, int x, int y) {
     cv.lineTo(420, gy);
     cv.moveTo(gx, 0);
     cv.lineTo(gx, 420);
+}
+
+void TForm10::Image1MouseDown(int button, int x, int y) {
+    int left = 0, right = 0;
+    if (button != 0 || !view::cellAt(x, y, left, right)) return;
+    if (onPickMask) onPickMask(left, right);
+    Image1.invalidate();
+}
+
+void TForm10::LoadSurvey1Click() {
+    if (!host) return;
+    const std::string path = host->openFileName("Survey results (*.jsonl)|*.jsonl|All files|*");
+    if (path.empty()) return;
+    loadSurvey(path);
+}
+
+bool TForm10::loadSurvey(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (host) host->messageBox("Survey results", "Cannot read " + path, false);
+        return false;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const files::SurveyLines lines =
+        files::parseSurveyLines(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    if (lines.badLine || lines.lines.empty()) {
+        const std::string why = lines.badLine ? "line " + std::to_string(lines.badLine) +
+                                                    " is not a survey result line"
+                                              : "it holds no survey result line";
+        if (host) host->messageBox("Survey results", "Cannot show " + path + ": " + why, false);
+        return false;
+    }
+    measured.clear();
+    for (const files::SurveyLine& l : lines.lines)
+        measured.push_back({l.left, l.right, l.points, l.c, l.broken, l.growing});
+    ClearSurvey1.setEnabled(true);
+    Image1.invalidate();
+    return true;
+}
+
+void TForm10::ClearSurvey1Click() {
+    measured.clear();
+    ClearSurvey1.setEnabled(false);
+    Image1.invalidate();
 }
 
 }  // namespace windows

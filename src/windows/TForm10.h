@@ -1,7 +1,13 @@
 #pragma once
 // "Correct- incorrect mask": the reference table of masks as a picture. The
 // window shows data only; it has no access to the model.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "ui/Ui.h"
+#include "view/MaskTable.h"
 
 namespace windows {
 
@@ -20,6 +26,23 @@ public:
     // Presses on the margin around the picture (the picture takes its own).
     void FormMouseDown(int button, int x, int y);
     void Click121Click() {}  // the item only carries its check mark
+
+    // ---- the table working with the test ----------------------------------------
+    // A click on a cell of the table hands its mask to the main window; the
+    // mask in use is framed. The main window sets both (TForm1::attachMaskTable).
+    std::function<void(int left, int right)> onPickMask;
+    std::function<std::pair<int, int>()> currentMask;
+    void Image1MouseDown(int button, int x, int y);
+    // Survey results (`zoo2d3-cli survey --jsonl` lines) shown beside the
+    // reference values.
+    ui::MenuItem LoadSurvey1{this, "LoadSurvey1", "Load survey results...", &File1};
+    ui::MenuItem ClearSurvey1{this, "ClearSurvey1", "Hide survey results", &File1};
+    std::vector<view::MeasuredCell> measured;
+    void LoadSurvey1Click();
+    // False with a message box when the file cannot be read or holds a line
+    // that is not a survey result.
+    bool loadSurvey(const std::string& path);
+    void ClearSurvey1Click();
 };
 
 }  // namespace windows

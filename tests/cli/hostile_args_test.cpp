@@ -49,7 +49,9 @@ TEST(CliArguments, StrictIntegers) {
     for (const auto& c : cases) {
         long long v = 0;
         EXPECT_EQ(cli::parseIntIn(c.text, c.min, c.max, v), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
     }
     long long v = 0;
     EXPECT_FALSE(cli::parseIntIn(std::string("1\0" "2", 3), 0, 99, v)) << "a NUL inside the text";
@@ -99,8 +101,9 @@ TEST(CliResults, TestRunsLeaveTheReplayFileAlone) {
 }
 
 TEST(CliArguments, HugeSpansRunWithoutOverflow) {
+    // A negative span makes no sense and is refused (cli_conventions_test).
     testing_support::WorkDir dir;
-    for (const char* span : {"2147483647", "-2147483648"}) {
+    for (const char* span : {"2147483647"}) {
         const auto r = runCli(std::string("dwork --trials 200 --b-span ") + span);
         EXPECT_EQ(r.status, 0) << span << ": " << r.output;
     }

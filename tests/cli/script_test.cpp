@@ -58,7 +58,7 @@ TEST_F(ScriptTest, BadLinesAreReportedWithTheirNumbersAndNothingRuns) {
         {"print Form99.Button1", "unknown window 'Form99'"},
         {"print Form2.Button125", "Form2 has no component 'Button125'"},
         {"print Label107.checked", "has no .checked"},
-        {"print Label107.colour", "only .caption, .checked, .enabled or .visible"},
+        {"print Label107.colour", "only .caption, .checked, .enabled, .visible or .marked"},
         {"print Label107[2]", "only a memo's lines take an index"},
         {"set CheckBox3 yes", "CheckBox3 takes 0 or 1, not 'yes'"},
         {"set RadioGroup15 7", "RadioGroup15 takes an item index -1 .. 6, not '7'"},

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/DWork.h"
 #include "cli/Survey.h"
 
 using cli::Compare;
@@ -89,6 +90,32 @@ TEST(Survey, JsonLinesRoundTrip) {
     EXPECT_FALSE(cli::parseJsonLine("not json", back));
 }
 
+// Until settled and with the second reading of distance 6: the extra fields
+// survive --from, and the reading that agrees with the reference is named.
+TEST(Survey, SettlingAndDistanceSixReadings) {
+    cli::SurveyMode mode;
+    mode.untilSettled = true;
+    mode.ruleDistance6 = true;
+    const SurveyResult startup = cli::surveyCell({3, 1}, 5000, mode);
+    EXPECT_TRUE(startup.settled);
+    EXPECT_EQ(startup.trials, 1000);  // settled at the first check
+    EXPECT_FALSE(startup.rule6);      // no distance 6: one reading
+    EXPECT_STREQ(cli::agreement(startup), "both");
+    // 33/1 is broken in the reference: only the rule that reads distance 6 sees it.
+    const SurveyResult six = cli::surveyCell({33, 1}, 3000, mode);
+    ASSERT_TRUE(six.rule6);
+    EXPECT_FALSE(six.broken);
+    EXPECT_TRUE(six.broken6);
+    EXPECT_STREQ(cli::agreement(six), "rule");
+    for (const SurveyResult& r : {startup, six}) {
+        SurveyResult back;
+        ASSERT_TRUE(cli::parseJsonLine(cli::toJsonLine(r), back));
+        EXPECT_EQ(cli::toJsonLine(back), cli::toJsonLine(r));
+    }
+    const std::string md = cli::markdownTable({six});
+    EXPECT_NE(md.find("[r6 #, rule]"), std::string::npos) << md;
+}
+
 TEST(Survey, ABrokenCellEndsInItsFirstTrial) {
     const SurveyResult broken = cli::surveyCell({5, 1}, 300);
     EXPECT_TRUE(broken.broken);
@@ -124,5 +151,28 @@ TEST(Survey, JobsChangeNothingButTheTime) {
             EXPECT_EQ(cli::toJsonLine(results[i]), alone[i]) << jobs << " jobs, cell " << i;
         }
         EXPECT_EQ(progress, counting) << jobs << " jobs";
+    }
+}
+
+// The trials of one test on two threads give the single window's JSON; the
+// TSan build runs this test too, for the workers and the merge.
+TEST(DWorkApart, TwoThreadsGiveTheSingleWindowsResult) {
+    struct Case {
+        int left, right;
+        long base, span;
+        long long trials;
+    } cases[] = {{3, 1, 20, 5, 400}, {9, 1, 4, 4, 300}, {7, 3, 20, 5, 250}};
+    for (const Case& c : cases) {
+        cli::DWorkOptions o;
+        o.left = c.left;
+        o.right = c.right;
+        o.lengthBase = c.base;
+        o.lengthSpan = c.span;
+        o.trials = c.trials;
+        const std::string one = cli::toJson(cli::runDWork(o));
+        o.jobs = 2;
+        const cli::DWorkResult two = cli::runDWork(o);
+        EXPECT_TRUE(two.failure.empty()) << two.failure;
+        EXPECT_EQ(cli::toJson(two), one);
     }
 }

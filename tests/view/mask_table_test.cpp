@@ -309,3 +309,41 @@ TEST(MaskTablePicture, ComputedCellsAreDrawnInPlaceOfTheReference) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MaskTablePicture, SurveyMarksAndLongCountsFitAndAreExplained) {
+    view::MaskTable computed;
+    computed.set(3, 1, MaskCell::acts(4, 1234));     // differs, four digits
+    computed.set(39, 39, MaskCell::acts(9, 10500));  // new, five digits
+    computed.set(7, 1, MaskCell::acts(5, 81));       // still growing
+    view::SurveyMarks marks;
+    marks.fresh = view::newValues(computed);
+    marks.differs.set(3, 1, true);
+    marks.growing.set(7, 1, true);
+    TextCanvas cv;
+    view::drawSurveyTable(cv, computed, marks);
+
+    for (const auto& [cell, count] : {std::pair{view::tableCellRect(3, 1), "1234"},
+                                      std::pair{view::tableCellRect(39, 39), "10500"}}) {
+        const auto texts = cv.textsIn(cell);
+        const auto t = std::find_if(texts.begin(), texts.end(), [&](const auto& x) { return x.text == count; });
+        ASSERT_NE(t, texts.end()) << count;
+        // Bold digits are at most 0.7 em wide: the count stays inside the cell's borders.
+        const int width = static_cast<int>(std::string(count).size()) * t->pixels * 7 / 10;
+        EXPECT_GE(t->x, cell.x1 + 2) << count;
+        EXPECT_LE(t->x + width, cell.x2 - 2) << count;
+    }
+    // The reference value below a differing count; "+" on a growing one.
+    const auto differs = cv.textsIn(view::tableCellRect(3, 1));
+    EXPECT_TRUE(std::any_of(differs.begin(), differs.end(), [](const auto& t) { return t.text == "4/27"; }));
+    const auto growing = cv.textsIn(view::tableCellRect(7, 1));
+    EXPECT_TRUE(std::any_of(growing.begin(), growing.end(), [](const auto& t) { return t.text == "+"; }));
+    // The legend explains every mark.
+    for (const char* words : {"IPF broken", "IPF acts(?)", "new value", "differs from the reference", "still grew"})
+        EXPECT_TRUE(std::any_of(cv.texts.begin(), cv.texts.end(),
+                                [&](const auto& t) { return t.text.find(words) != std::string::npos; }))
+            << words;
+}
+
+}  // namespace

@@ -102,7 +102,8 @@ TEST_F(Form10, ShowsTheReferenceTableTheSameAtEveryOpening) {
 TEST_F(Form10, MenuItemKeepsItsCheckMarkAndDoesNothing) {
     ASSERT_EQ(form.menu.size(), 1u);
     EXPECT_EQ(form.menu[0]->caption(), "File");
-    ASSERT_EQ(form.File1.children.size(), 1u);
+    // "Click 12" first; the survey's commands follow it.
+    ASSERT_GE(form.File1.children.size(), 1u);
     EXPECT_EQ(form.File1.children[0], &form.Click121);
     EXPECT_TRUE(form.Click121.checked());
     form.Click121.click();

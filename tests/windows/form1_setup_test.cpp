@@ -77,10 +77,12 @@ TEST_F(Form1Test, RandomHonoursNotDrawAndTheBatchWidth) {
 }
 
 TEST_F(Form1Test, NonNumericNBGivesNoBCellsAndLargeNBIsClamped) {
+    // The button refuses such an NB (see form1_inputs_test); Random itself,
+    // as the test's trials and the timers call it, keeps this behaviour.
     f.Edit7.setText("abc");
     EXPECT_EQ(m.bCellsWanted, 0);
     for (int k = 0; k < 4; ++k) {
-        f.Button58.click();
+        f.Button58Click();
         int b = 0;
         for (int i = 0; i < 11; ++i) b += m.primaryRow[i] == model::B;
         EXPECT_TRUE(b == 0 || b == 11) << b;

@@ -1,0 +1,45 @@
+#pragma once
+// What the run-state area of the status bar says: idle, the test running
+// (its trial and how long "=  0" has not changed), a broken mask, and a hint
+// when the offsets in use are not the ones the mask gives.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace run {
+
+// How many trials "=  0" has kept its value.
+struct ZeroWatch {
+    long long value = -1;
+    long long sinceTrial = 0;
+    // At the end of a trial: its number and the "=  0" count after it.
+    void note(long long trial, long long count) {
+        if (count != value) {
+            value = count;
+            sinceTrial = trial;
+        }
+    }
+    long long unchangedFor(long long trial) const { return trial > sinceTrial ? trial - sinceTrial : 0; }
+    void reset() { *this = {}; }
+};
+
+struct RunStateInput {
+    bool running = false;
+    long long trial = 0;
+    long long unchangedFor = 0;
+    bool broken = false;
+    int row = 0, cell = 0;
+    bool offsetsNotTheMasks = false;
+};
+
+inline constexpr const char* kOffsetsHint = "offsets are not the mask's \xe2\x80\x94 press Do from mask";
+
+// "Idle", "Test running — trial N — '=  0' unchanged for M trials" or
+// "Mask broken — ambiguity at row r, cell i"; the offsets hint follows.
+std::string runStateText(const RunStateInput& in);
+
+// Whether the offsets in use are those "Do from mask" gives for the mask: the
+// same points in any order (the order only renumbers the table's entries).
+bool sameOffsets(const std::vector<int>& inUse, const std::vector<int>& fromMask);
+
+}  // namespace run

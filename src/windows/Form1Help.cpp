@@ -1,0 +1,43 @@
+// Help where people look for it: F1 opens the About window, and the
+// abbreviations of the D Work panel explain themselves in tooltips.
+#include "windows/TForm1.h"
+
+namespace windows {
+
+void TForm1::addHints() {
+    F11.shortcut = "F1";
+    const auto both = [](ui::Control& caption, ui::Control& value, const char* text) {
+        caption.hint = text;
+        value.hint = text;
+    };
+    both(LabelNX, Label139, "NX: runs of the test that reached the history limit C= before they ended");
+    both(LabelNtot, Label138, "Ntot: trials started since the last Clear");
+    both(LabelTotal, Label156, "Total: neighbourhood patterns entered in the resolution table so far");
+    both(LabelEq0, Label169,
+         "=  0: patterns after which the cell became empty at phase 0 of the primary layer; "
+         "the value the test settles on is the mask's Cr");
+    both(LabelEq1, Label170, "=  1: patterns after which the cell became empty at phase 1 of the primary layer");
+    both(LabelEq2, Label171, "=  2: patterns after which the cell became empty at phase 2 of the primary layer");
+    both(LabelEqM0, Label173, "= -0: patterns after which the cell became empty at phase 0 of the dual layer");
+    both(LabelEqM1, Label174, "= -1: patterns after which the cell became empty at phase 1 of the dual layer");
+    both(LabelEqM2, Label175, "= -2: patterns after which the cell became empty at phase 2 of the dual layer");
+    const char* u = "U: patterns resolved to this phase, directly or through their dual image";
+    both(LabelU0, Label140, u);
+    both(LabelU1, Label157, u);
+    both(LabelU2, Label158, u);
+    const char* d = "d: growth of U since the previous evaluation";
+    both(LabelD0, Label165, d);
+    both(LabelD1, Label166, d);
+    both(LabelD2, Label167, d);
+    both(LabelDelta, Label58, "Delta: growth of Total since the previous evaluation");
+    both(LabelK1, Label159, "K1: rows of the last run the theory pass read (its depth + 1)");
+    both(LabelK2, Label160, "K2: the same for the run before");
+    both(LabelNp, Label143, "Np: points of the neighbourhood, the cell and the offsets the table reads");
+    for (ui::Edit* e : offsetEdits) e->hint = "Offset of a point of the neighbourhood, relative to the cell";
+    both(LabelN0, Edit45, "N0: smallest ring length of a trial (1..64)");
+    both(LabeldN0, Edit46, "dN0: spread of the ring length; a trial's length is N0 .. N0 + dN0 (at most 64)");
+    both(LabelTB, Edit47, "NB: spread of the number of B cells; a trial has 1 .. 1 + NB of them");
+    both(LabelCeq, Edit48, "C=: row limit of a run (1..2003); a run that reaches it counts for NX");
+}
+
+}  // namespace windows

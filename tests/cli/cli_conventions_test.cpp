@@ -1,0 +1,127 @@
+// The command line follows the habits users bring from other tools: --help
+// and --version, "unknown option", one line and status 2 for a value that
+// cannot make sense, and a text result that says what it means.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "../support/RunCli.h"
+#include "../support/WorkDir.h"
+#include "cli/DWorkText.h"
+
+namespace {
+
+using testing_support::runCli;
+
+std::size_t lines(const std::string& s) { return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n')); }
+
+TEST(CliConventions, ArgumentCases) {
+    struct Case {
+        const char* args;
+        int status;
+        const char* says;  // a part of the output
+        bool oneLine;      // the output is exactly one line
+    };
+    const Case cases[] = {
+        {"--version", 0, "zoo2d3-cli 1.", true},
+        {"--help", 0, "--history-limit N", false},
+        {"-h", 0, "--resume FILE", false},
+        {"dwork --help", 0, "--length-span N      dN0", false},
+        {"survey --help", 0, "--trials N           trials per cell, at least 1 (default 20000)", false},
+        {"", 2, "usage: zoo2d3-cli", false},
+        {"--x", 2, "unknown option --x", true},
+        {"frobnicate", 2, "unknown command 'frobnicate'", true},
+        {"dwork --x", 2, "unknown option --x", true},
+        {"dwork --x 3", 2, "unknown option --x", true},
+        {"survey --x", 2, "unknown option --x", true},
+        {"dwork --trials", 2, "option --trials needs a value", true},
+        {"dwork --history-limit 0", 2, "--history-limit (C=) must be a whole number from 1 to 2003, not '0'", true},
+        {"dwork --history-limit 2004", 2, "C=", true},
+        {"dwork --length-base 0", 2, "--length-base (N0) must be a whole number from 1 to 64, not '0'", true},
+        {"dwork --length-base 65", 2, "N0", true},
+        {"dwork --length-base 62", 2, "gives rings longer than 64 cells", true},
+        {"dwork --length-span -1", 2, "--length-span (dN0) must be a whole number from 0 to 44, not '-1'", true},
+        {"dwork --length-base 60 --length-span 5", 2, "from 0 to 4", true},
+        {"dwork --b-span 0", 2, "--b-span (NB) must be a whole number of at least 1, not '0'", true},
+        {"dwork --b-span -2147483648", 2, "NB", true},
+        {"dwork --trials 0", 2, "--trials must be at least 1", true},
+        {"dwork --points 10", 2, "--points must be auto or 3..9", true},
+        {"dwork --left 64", 2, "outside 0..63", true},
+    };
+    testing_support::WorkDir dir;
+    for (const Case& c : cases) {
+        const auto r = runCli(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << ": " << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << ": " << r.output;
+        if (c.oneLine) {
+            EXPECT_EQ(lines(r.output), 1u) << c.args << ": " << r.output;
+        }
+    }
+}
+
+TEST(CliConventions, HelpListsEveryOptionWithItsDefault) {
+    const auto dwork = runCli("dwork --help").output;
+    for (const char* o : {"--left", "--right", "--trials", "--points", "--length-base", "--length-span", "--b-span",
+                          "--history-limit", "--json", "--one-step-per-tick"})
+        EXPECT_NE(dwork.find(o), std::string::npos) << o;
+    const auto survey = runCli("survey --help").output;
+    for (const char* o : {"--trials", "--jobs", "--cells", "--shard", "--jsonl", "--resume", "--png", "--from"})
+        EXPECT_NE(survey.find(o), std::string::npos) << o;
+    // Every option line with a value says what it defaults to, or needs no default.
+    for (const std::string& text : {dwork, survey}) {
+        std::size_t at = 0;
+        while ((at = text.find("\n  --", at)) != std::string::npos) {
+            const std::size_t end = text.find("\n  -", at + 1);
+            const std::string entry = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            const bool takesValue = entry.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") < entry.find("  ", 5);
+            if (takesValue && entry.find("--jsonl") == std::string::npos && entry.find("--png") == std::string::npos &&
+                entry.find("--from") == std::string::npos && entry.find("--resume") == std::string::npos) {
+                EXPECT_NE(entry.find("default"), std::string::npos) << entry;
+            }
+            ++at;
+        }
+    }
+}
+
+TEST(CliConventions, TextResultStartsWithWhatWasTestedAndEndsWithTheVerdict) {
+    testing_support::WorkDir dir;
+    const auto r = runCli("dwork --left 7 --right 1 --trials 400");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.rfind("mask         left 7, right 1\noffsets      0 1 -1 -2 -3\npoints       5\n", 0), 0u)
+        << r.output;
+    EXPECT_NE(r.output.find("\nCr = 81 (settled)\n"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.substr(r.output.size() - 18), "Cr = 81 (settled)\n");
+
+    // The same words as the JSON for the same numbers.
+    const auto json = runCli("dwork --left 7 --right 1 --trials 400 --json").output;
+    for (const char* key : {"trials", "hits", "total", "valueCounts", "U", "ambiguities", "stopped", "points",
+                            "offsets"}) {
+        EXPECT_NE(json.find(std::string("\"") + key + "\""), std::string::npos) << key;
+        EXPECT_NE(r.output.find(std::string("\n") + key + " "), std::string::npos) << key;
+    }
+
+    const auto broken = runCli("dwork --left 5 --right 1 --trials 400");
+    ASSERT_EQ(broken.status, 0) << broken.output;
+    EXPECT_NE(broken.output.find("\nbroken: ambiguity in trial 1 at row 14, cell 0\n"), std::string::npos)
+        << broken.output;
+}
+
+TEST(CliConventions, Verdicts) {
+    cli::DWorkResult r;
+    r.valueCounts[0] = 81;
+    r.checkpointCount = 81;
+    EXPECT_EQ(cli::verdict(r), "Cr = 81 (settled)");
+    r.valueCounts[0] = 242;
+    r.checkpointCount = 240;
+    EXPECT_EQ(cli::verdict(r), "Cr \xe2\x89\xa5 242 (still growing)");
+    r.checkpointCount = -1;  // the run ended before the checkpoint: nothing says it settled
+    EXPECT_EQ(cli::verdict(r), "Cr \xe2\x89\xa5 242 (still growing)");
+    r.ambiguities = 2;
+    r.ambiguityTrial = 12;
+    r.ambiguityRow = 3;
+    r.ambiguityCell = 5;
+    EXPECT_EQ(cli::verdict(r), "broken: ambiguity in trial 12 at row 3, cell 5");
+}
+
+}  // namespace

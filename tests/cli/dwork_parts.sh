@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The command line of a test in parts: the trace and the picture of a run and
+# of its merged parts agree, and the merge refuses what is not one test.
+set -euo pipefail
+cli=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "$*"; exit 1; }
+"$cli" dwork --left 7 --right 1 --trials 1200 --trace "$work/run.jsonl" --plot "$work/run.png" --json > "$work/run.json"
+[ "$(sed 's/{"trials": \([0-9]*\),.*/\1/' "$work/run.jsonl" | tr '\n' ' ')" = "1 2 5 10 20 50 100 200 500 1000 1200 " ] ||
+  fail "trace lines at $(sed 's/{"trials": \([0-9]*\),.*/\1/' "$work/run.jsonl" | tr '\n' ' ')"
+[ "$(head -c 8 "$work/run.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "--plot wrote no PNG"
+"$cli" dwork --left 7 --right 1 --trial-range 1..700 --save-state "$work/a"
+"$cli" dwork --left 7 --right 1 --trial-range 701..1200 --save-state "$work/b"
+"$cli" merge --json --trace "$work/merged.jsonl" "$work/b" "$work/a" > "$work/merged.json"
+diff "$work/run.json" "$work/merged.json" || fail "merged JSON differs"
+diff "$work/run.jsonl" "$work/merged.jsonl" || fail "merged trace differs"
+"$cli" dwork --left 7 --right 1 --trial-range 650..800 --save-state "$work/over"
+"$cli" dwork --left 5 --right 1 --trial-range 701..1200 --save-state "$work/other"
+expect_refusal() {  # MESSAGE PARTS...
+  local message=$1; shift
+  if "$cli" merge "$@" > /dev/null 2> "$work/err"; then fail "merge $* was not refused"; fi
+  grep -qF "$message" "$work/err" || fail "merge $*: $(cat "$work/err"), expected '$message'"
+}
+expect_refusal "gap: trials 1..700 are missing" "$work/b"
+expect_refusal "duplicate range 1..700" "$work/a" "$work/a" "$work/b"
+expect_refusal "overlap: 1..700 and 650..800" "$work/a" "$work/over" "$work/b"
+expect_refusal "different tests" "$work/a" "$work/other"
+printf 'zoo2d3 dwork part 1\n' > "$work/cut"
+expect_refusal "line 2" "$work/cut"
+expect_refusal "cannot read" "$work/missing"
+echo "trace, picture and merge refusals as expected"
