@@ -44,8 +44,14 @@ void resetSquare(Model& m) {
         m.squareCells[p] = model::A;
         if (p + 1 > last || m.freezeMask[p + 1] == 0) m.squareCells[p + 1] = model::A;
     });
+    // The lattice: a position is frozen when the mask entry of its index
+    // row + col is; the others become A.
+    for (int r = 0; r < model::latticeRows(m); ++r)
+        for (int c = 0; c < model::latticeCols(m); ++c)
+            if (m.freezeMask[r + c] == 0) *model::squareCell(m, r, c) = model::A;
     const int count = m.cCellCount < 0 ? 0 : (m.cCellCount > model::kPlacements ? model::kPlacements : m.cCellCount);
     for (int k = 0; k < count; ++k) {
+        if (std::uint8_t* cell = model::squareCell(m, m.cCellRows[k], m.cCellPositions[k])) *cell = model::C;
         const int p = m.cCellPositions[k] + m.cCellRows[k];
         if (p >= 0 && p < model::kSquarePlane) m.squareCells[p] = model::C;
     }

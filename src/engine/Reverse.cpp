@@ -37,6 +37,12 @@ void reverse(Model& m, bool square) {
                 const int p = r + c;
                 if (p >= 0 && p < model::kSquarePlane) m.squareCells[p] = exchanged(m.squareCells[p]);
             }
+        // The lattice has a cell per position: each is exchanged once.
+        for (int r = 0; r < model::latticeRows(m); ++r)
+            for (int c = 0; c < model::latticeCols(m); ++c) {
+                std::uint8_t* cell = model::squareCell(m, r, c);
+                *cell = exchanged(*cell);
+            }
     }
     m.reverseCounting = m.reverseCounting == 1 ? 0 : 1;
 }

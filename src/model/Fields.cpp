@@ -120,6 +120,9 @@ std::vector<Field> allFields() {
         ZOO_FIELD(improveVcritList), ZOO_FIELD(NTimpr), ZOO_FIELD(Vcrit), ZOO_FIELD(improveAccepted),
         ZOO_FIELD(improveRunning), ZOO_FIELD(improveTrials), ZOO_FIELD(improveStart), ZOO_FIELD(timeCrit),
         ZOO_FIELD(timeAll), ZOO_FIELD(critCountA), ZOO_FIELD(critCountB), ZOO_FIELD(critCountC),
+        // Square lattice: the cycle run's lattice and counters, plane files, points.
+        ZOO_FIELD(latticeCells), ZOO_FIELD(latticeNext), ZOO_FIELD(cycleCount),
+        ZOO_FIELD(series70Index), ZOO_FIELD(noiseCount), ZOO_FIELD(paradoxByte), ZOO_FIELD(readingIndex),
         // The sweep, the series, the count tables.
         ZOO_FIELD(sweepCount), ZOO_FIELD(sweepTimeSum), ZOO_FIELD(sweepBSum), ZOO_FIELD(sweepTimeDev),
         ZOO_FIELD(sweepBDev), ZOO_FIELD(sweepRows), ZOO_FIELD(sweepCols), ZOO_FIELD(sweepRow), ZOO_FIELD(sweepCol),

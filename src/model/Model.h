@@ -244,6 +244,22 @@ struct Improvement {
 };
 // ---- end of rules ------------------------------------------------------------------
 
+// ---- square lattice: cycle run, plane files, points --------------------------------
+constexpr int kSquareSide = kCells;  // the lattice follows the length, at most 64
+// The lattice of the cycle run: every (row, col) has its own cell, at
+// [row][col], and its own next state. The plane of SquareLattice
+// (addressed row + col) stays what the placement routines, the plane files,
+// Reverse and the freeze mask address; see squareCell and projectLattice.
+struct SquareRun {
+    std::array<std::array<std::uint8_t, kSquareSide>, kSquareSide> latticeCells{}, latticeNext{};
+    std::int32_t cycleCount = 0;
+    std::int32_t series70Index = 0;   // which "CA/ca70*.dat" the 70-series reads
+    std::int32_t noiseCount = 0;      // exchanges of A and B the noisy plane readers make
+    std::uint8_t paradoxByte = 0;     // "CA/caPAR.dat"
+    std::int32_t readingIndex = 0;    // groups of the points file skipped
+};
+// ---- end of square lattice -------------------------------------------------------
+
 // ---- result files and batches: the sweep, series, count tables, river planes ----
 constexpr int kSweepSize = 100;          // rows (lengths) and columns (NB) of the sweep tables
 constexpr int kNakSize = 70;             // the count tables and river planes are 70 x 70
@@ -324,7 +340,7 @@ struct Period6 {
 // ---- end of video frames and the period-6 windows -------------------------------
 
 struct Model : Sizes, Ring, BatchStats, History, DrawGeometry, PlotScale, Placements, SquareLattice,
-               RuleTables, TheoryTables, DWorkTest, MarkerTables, FreezeMask, Pens,
+               RuleTables, TheoryTables, DWorkTest, MarkerTables, FreezeMask, Pens, SquareRun,
                Sweep, SeriesLists, CountTables, QhistBatch, RuleEdit, Improvement, Video, Period6 {
     Model();
     Random random;
@@ -338,5 +354,25 @@ inline int usedLength(const Model& m) {
 void seedRowWithC(Model& m);
 void seedRowWithB(Model& m);
 void seedSquareWithB(Model& m);
+
+// The lattice's used rows and columns, kept inside its side.
+inline int latticeRows(const Model& m);
+inline int latticeCols(const Model& m);
+// Position (row, col) of the lattice; nullptr outside the side.
+std::uint8_t* squareCell(Model& m, int row, int col);
+// Put a state at (row, col): the lattice cell, and the plane at row + col.
+void putSquare(Model& m, int row, int col, std::uint8_t state);
+// The plane as the row + col addressing sees the lattice: rows ascending,
+// columns ascending, a later position overwrites an earlier one of the same sum.
+void projectLattice(Model& m);
+// "on the square": a random state at every position, drawn in that order.
+void randomSquare(Model& m);
+
+inline int latticeRows(const Model& m) {
+    return m.squareRows < 0 ? 0 : (m.squareRows > kSquareSide ? kSquareSide : m.squareRows);
+}
+inline int latticeCols(const Model& m) {
+    return m.squareCols < 0 ? 0 : (m.squareCols > kSquareSide ? kSquareSide : m.squareCols);
+}
 
 }  // namespace model

@@ -38,6 +38,7 @@ App::App(AppOptions opts) : options(std::move(opts)) {
     step("windows");
     form1 = std::make_unique<windows::TForm1>(*model, scheduler, host, picture);
     form2 = std::make_unique<windows::TForm2>();
+    form3 = std::make_unique<windows::TForm3>(*model, *form1);
     form4 = std::make_unique<windows::TForm4>();
     form6 = std::make_unique<windows::TForm6>(*model);
     form8 = std::make_unique<windows::TForm8>();
@@ -47,14 +48,18 @@ App::App(AppOptions opts) : options(std::move(opts)) {
     form12 = std::make_unique<windows::TForm12>(*model);
     form13 = std::make_unique<windows::TForm13>();
     form14 = std::make_unique<windows::TForm14>(*model);
+    form15 = std::make_unique<windows::TForm15>(*model, *form1);
     form16 = std::make_unique<windows::TForm16>();
     form17 = std::make_unique<windows::TForm17>();
-    windows = {form1.get(),  form2.get(),  form4.get(),  form5.get(),  form6.get(),  form8.get(),  form10.get(),
-               form11.get(), form12.get(), form13.get(), form14.get(), form16.get(), form17.get()};
+    windows = {form1.get(),  form2.get(),  form3.get(),  form4.get(),  form5.get(),  form6.get(),
+               form8.get(),  form10.get(), form11.get(), form12.get(), form13.get(), form14.get(),
+               form15.get(), form16.get(), form17.get()};
     for (ui::Form* w : windows)
         if (w != form1.get()) w->host = &host;
     form1->form2 = form2.get();
     form1->form10 = form10.get();
+    form1->form3 = form3.get();
+    form1->form15 = form15.get();
     form1->attachMaskTable(*form10);
     windows::HeadlessApp::linkRuleWindows(*form1, *form6, *form11, *form13);
     form1->form5 = form5.get();

@@ -20,7 +20,9 @@
 #include "windows/TForm14.h"
 #include "windows/TForm16.h"
 #include "windows/TForm17.h"
+#include "windows/TForm15.h"
 #include "windows/TForm2.h"
+#include "windows/TForm3.h"
 #include "windows/TForm4.h"
 #include "windows/TForm6.h"
 #include "windows/TForm5.h"
@@ -75,6 +77,7 @@ public:
     // hidden until a command shows them (modal to the main window).
     std::unique_ptr<windows::TForm1> form1;
     std::unique_ptr<windows::TForm2> form2;    // About
+    std::unique_ptr<windows::TForm3> form3;    // Show initial
     std::unique_ptr<windows::TForm4> form4;    // Help
     std::unique_ptr<windows::TForm8> form8;
     std::unique_ptr<windows::TForm10> form10;  // reference table of masks
@@ -85,6 +88,7 @@ public:
     std::unique_ptr<windows::TForm5> form5;    // "Show T6"
     std::unique_ptr<windows::TForm12> form12;  // "Y"
     std::unique_ptr<windows::TForm14> form14;  // "T6 Graf"
+    std::unique_ptr<windows::TForm15> form15;  // Show SQUARE RCA
     std::unique_ptr<windows::TForm16> form16;
     std::unique_ptr<windows::TForm17> form17;
     std::vector<ui::Form*> windows;            // all of them, in that order

@@ -33,6 +33,7 @@ void resetRunState(Model& m) {
     m.primaryDone = m.dualDone = 0;
     m.drawOffsetX = 0;
     m.stepCount = 0;
+    m.cycleCount = 0;
     m.passCounter = -17;
 }
 
@@ -77,10 +78,12 @@ void fillSquareWithA(Model& m) {
     for (int i = 0; i < m.squareRows; ++i)
         for (int j = 0; j < m.squareCols; ++j)
             if (i + j < model::kSquarePlane) m.squareCells[i + j] = model::A;
+    for (int r = 0; r < model::latticeRows(m); ++r)
+        for (int c = 0; c < model::latticeCols(m); ++c) *model::squareCell(m, r, c) = model::A;
 }
 
 namespace {
-inline void putSquare(Model& m, int p, std::uint8_t s) {
+inline void putPlane(Model& m, int p, std::uint8_t s) {
     if (p >= 0 && p < model::kSquarePlane) m.squareCells[p] = s;
 }
 }  // namespace
@@ -90,8 +93,8 @@ void placeLine(Model& m, bool full) {
     fillSquareWithA(m);
     const int count = full ? m.squareRows : h;
     for (int k = 0; k < count; ++k) {
-        putSquare(m, h + k, model::C);
-        putSquare(m, (full ? h : w) + 1 + k, model::B);
+        putPlane(m, h + k, model::C);
+        putPlane(m, (full ? h : w) + 1 + k, model::B);
     }
 }
 

@@ -19,6 +19,7 @@ void resetForLoad(model::Model& m, bool clocks) {
 
 void resetCounters(model::Model& m) {
     m.drawOffsetX = 0;
+    m.cycleCount = 0;
     m.stepCount = 0;
     m.passCounter = -17;
 }

@@ -13,12 +13,10 @@ std::string num(long long v) { return std::to_string(v); }
 // Everything here is hidden in the delivered layout.
 
 void TForm1::buildRulesLayout() {
-    RadioGroup1.items = {"N1 p=4", "N1* p=4", "N2 p=2", "N3 p=3", "random-3", "random-4"};
-    RadioGroup1.at(1136, 360, 217, 120);
+    // "sd" (RadioGroup1), which the rule commands set, belongs to the square lattice's block.
     Button45.at(1136, 484, 100, 25);
     Button52.at(1240, 484, 100, 25);
-    for (ui::Control* c : std::initializer_list<ui::Control*>{&RadioGroup1, &Button45, &Button52, &ReadRCA1,
-                                                              &EXPO1, &IMPROVE1})
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&Button45, &Button52, &ReadRCA1, &EXPO1, &IMPROVE1})
         c->setVisible(false);
 }
 
@@ -51,7 +49,6 @@ void TForm1::rulesFormShow() {
             if (auto* b = dynamic_cast<ui::CheckBox*>(form13->find("CheckBox" + num(k))))
                 b->setChecked(k <= 8 || k == 11);
     }
-    RadioGroup1.setItemIndex(5);
 }
 
 void TForm1::ShowCA1Click() {

@@ -25,6 +25,7 @@ void TForm1::Center1Click() {
     for (int k = 0; k < 7; ++k) Button50Click();
     for (int k = 0; k < 10; ++k) Button1Click();
     m.stepCount = 0;
+    m.cycleCount = 0;
 }
 
 void TForm1::LineCenter1Click() {
@@ -32,6 +33,7 @@ void TForm1::LineCenter1Click() {
     Button3Click();
     Button33Click();
     m.stepCount = 0;
+    m.cycleCount = 0;
 }
 
 void TForm1::Line1Click() {
@@ -39,6 +41,7 @@ void TForm1::Line1Click() {
     Button3Click();
     Button33Click();
     m.stepCount = 0;
+    m.cycleCount = 0;
 }
 
 void TForm1::Button58Click() {

@@ -116,6 +116,7 @@ void TForm1::FormShow() {
     RadioGroup2.setItemIndex(0);
     Dontshow1.setChecked(false);
     Label21.setCaption("+");
+    squareFormShow();
     RadioGroup2.setItemIndex(1);
 
     m.stepsPerRun = 1;

@@ -6,6 +6,7 @@ namespace windows {
 HeadlessApp::HeadlessApp(ui::Canvas* canvas) : model(std::make_unique<model::Model>()) {
     form = std::make_unique<TForm1>(*model, scheduler, host, canvas ? *canvas : nullCanvas);
     about = std::make_unique<TForm2>();
+    showInitial = std::make_unique<TForm3>(*model, *form);
     help = std::make_unique<TForm4>();
     form8 = std::make_unique<TForm8>();
     ruleWindow = std::make_unique<TForm6>(*model);
@@ -15,15 +16,18 @@ HeadlessApp::HeadlessApp(ui::Canvas* canvas) : model(std::make_unique<model::Mod
     videoSettings = std::make_unique<TForm12>(*model);
     maskRca = std::make_unique<TForm13>();
     t6Graph = std::make_unique<TForm14>(*model);
+    squareRca = std::make_unique<TForm15>(*model, *form);
     form16 = std::make_unique<TForm16>();
     form17 = std::make_unique<TForm17>();
-    windows = {form.get(),    about.get(),         help.get(),    showT6.get(),  ruleWindow.get(),
-               form8.get(),   maskTable.get(),     improve.get(), videoSettings.get(), maskRca.get(),
-               t6Graph.get(), form16.get(),        form17.get()};
+    windows = {form.get(),      about.get(),   showInitial.get(),   help.get(),    showT6.get(),
+               ruleWindow.get(), form8.get(),  maskTable.get(),     improve.get(), videoSettings.get(),
+               maskRca.get(),   t6Graph.get(), squareRca.get(),     form16.get(),  form17.get()};
     for (ui::Form* w : windows)
         if (w != form.get()) w->host = &host;
     form->form2 = about.get();
     form->form10 = maskTable.get();
+    form->form3 = showInitial.get();
+    form->form15 = squareRca.get();
     form->attachMaskTable(*maskTable);
     linkRuleWindows(*form, *ruleWindow, *improve, *maskRca);
     form->form5 = showT6.get();

@@ -14,7 +14,9 @@
 #include "windows/TForm14.h"
 #include "windows/TForm16.h"
 #include "windows/TForm17.h"
+#include "windows/TForm15.h"
 #include "windows/TForm2.h"
+#include "windows/TForm3.h"
 #include "windows/TForm4.h"
 #include "windows/TForm6.h"
 #include "windows/TForm5.h"
@@ -30,6 +32,7 @@ struct HeadlessApp {
     ui::NullCanvas nullCanvas;
     std::unique_ptr<TForm1> form;
     std::unique_ptr<TForm2> about;        // "Help" > "F1"
+    std::unique_ptr<TForm3> showInitial;  // "Initial" > "(F) Show initial"
     std::unique_ptr<TForm4> help;         // "Help"; nothing shows it
     std::unique_ptr<TForm8> form8;
     std::unique_ptr<TForm6> ruleWindow;   // "Show RCA"
@@ -39,6 +42,7 @@ struct HeadlessApp {
     std::unique_ptr<TForm5> showT6;       // "Show t Matrix"
     std::unique_ptr<TForm12> videoSettings;  // "(F) Show video"
     std::unique_ptr<TForm14> t6Graph;     // "T6 Graf"
+    std::unique_ptr<TForm15> squareRca;   // "Kind" > "Square"
     std::unique_ptr<TForm16> form16;
     std::unique_ptr<TForm17> form17;
     std::vector<ui::Form*> windows;       // every window, in the order of creation

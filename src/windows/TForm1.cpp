@@ -234,6 +234,7 @@ void TForm1::buildLayout() {
 
     buildRingLayout();
     buildRulesLayout();
+    buildSquareLayout();
     buildBatchLayout();
     buildVideoLayout();
 }
@@ -324,6 +325,7 @@ void TForm1::bindHandlers() {
 
     bindRingHandlers();
     bindRulesHandlers();
+    bindSquareHandlers();
     bindBatchHandlers();
     bindVideoHandlers();
 }

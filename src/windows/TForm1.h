@@ -2,6 +2,7 @@
 // The main window: its controls, named as the components, and its handlers.
 // Handlers orchestrate; what they compute lives in the layers below.
 #include <array>
+#include <functional>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -325,7 +326,6 @@ public:
     ui::MenuItem Begon1{this, "Begon1", "Begin", &IMPROVE1};
     ui::MenuItem DO1{this, "DO1", "DO", &IMPROVE1};
     ui::MenuItem ShowIMPROOVE1{this, "ShowIMPROOVE1", "(F) Show IMPROVE", &IMPROVE1};
-    ui::RadioGroup RadioGroup1{this, "RadioGroup1", "sd"};
     ui::Button Button45{this, "Button45", "impr zapis 45"};
     ui::Button Button52{this, "Button52", "Button52"};
     ui::Form* form6 = nullptr;   // "Show RCA"
@@ -355,6 +355,106 @@ public:
     void rulesFormShow();     // the start-up settings of the rule windows
     void improveRunClosed();  // the end of a run of the improvement loop
     // ---- end of rules -----------------------------------------------------------------
+    // ---- square lattice: cycle run, plane files, pair experiment ----------------
+    ui::Form* form3 = nullptr;   // "Show initial"
+    ui::Form* form15 = nullptr;  // "Show SQUARE RCA"
+    ui::RadioGroup RadioGroup1{this, "RadioGroup1", "sd"};
+    ui::RadioGroup RadioGroup3{this, "RadioGroup3", "Kind"};
+    ui::Label Label28{this, "Label28", "CYCLE="};
+    ui::Button Button32{this, "Button32", "Button32"};
+    ui::Button Button4{this, "Button4", "on the square"};
+    ui::Button Button68{this, "Button68", "xsta 68"};
+    ui::Button Button39{this, "Button39", "X ma"};
+    ui::Button Button12{this, "Button12", "Button12"};
+    ui::Button Button72{this, "Button72", "-"};
+    ui::Button Button69{this, "Button69", "T"};
+    ui::Button Button53{this, "Button53", "Button53"};
+    ui::Button Button81{this, "Button81", "Button81"};
+    ui::Edit Edit10{this, "Edit10"};   // the 70-series selector
+    ui::Edit EditNoise{this, "EditNoise"};  // the noise count of the B1X readers
+    ui::MenuItem Showinitial1{this, "Showinitial1", "(F) Show initial", &Initial1};
+    ui::MenuItem Examples1{this, "Examples1", "Examples"};
+    ui::MenuItem ExampleN11{this, "ExampleN11", "N1 p=4", &Examples1};
+    ui::MenuItem ExampleN1s1{this, "ExampleN1s1", "N1* p=4", &Examples1};
+    ui::MenuItem ExampleN21{this, "ExampleN21", "N2 p=2", &Examples1};
+    ui::MenuItem ExampleN31{this, "ExampleN31", "N3 p=3", &Examples1};
+    ui::MenuItem Cycle1{this, "Cycle1", "CYCLE", &Examples1};
+    ui::MenuItem Begim1{this, "Begim1", "Begim", &Examples1};
+    ui::MenuItem CorB1{this, "CorB1", "C ? B", &Examples1};
+    ui::MenuItem CA2{this, "CA2", "CA"};
+    ui::MenuItem N7011{this, "N7011", "70_1", &CA2};
+    ui::MenuItem Read7022{this, "Read7022", "Read 70+ (2)", &CA2};
+    ui::MenuItem N70xx1{this, "N70xx1", "B1X", &CA2};
+    ui::MenuItem D1X1{this, "D1X1", "D1X", &CA2};
+    ui::MenuItem N1a9231{this, "N1a9231", "5a_923", &CA2};
+    ui::MenuItem N1a100001{this, "N1a100001", "5a_10000", &CA2};
+    ui::MenuItem N1a1{this, "N1a1", "1a", &CA2};
+    ui::MenuItem N1c1{this, "N1c1", "1c", &CA2};
+    ui::MenuItem N1k1{this, "N1k1", "1k", &CA2};
+    ui::MenuItem N5d121{this, "N5d121", "5d 1/2", &CA2};
+    ui::MenuItem Sh411{this, "Sh411", "Sh=31", &CA2};
+    ui::MenuItem Siz511{this, "Siz511", "Siz=71", &CA2};
+    ui::MenuItem cteobr1{this, "cteobr1", "cte obr", &CA2};
+    ui::MenuItem zapobr1{this, "zapobr1", "zap obr", &CA2};
+    ui::MenuItem TEMP21{this, "TEMP21", "-TEMP/2", &CA2};
+    ui::MenuItem isdef1{this, "isdef1", "is def", &CA2};
+    ui::MenuItem XXXn1{this, "XXXn1", "Iz+Acjun+Apres", &CA2};
+    ui::MenuItem XXcnc1{this, "XXcnc1", "ACons", &CA2};
+    ui::MenuItem Showparameters1{this, "Showparameters1", "Show parameters", &CA2};
+
+    // Handlers (Form1Square.cpp: cycle run, "on the square", examples, pair
+    // experiment; Form1Plane.cpp: plane files).
+    void Button32Click();
+    void Button4Click();
+    void startExample(int rule);
+    void Cycle1Click();
+    void RadioGroup3Click();
+    void Showinitial1Click();
+    void Begim1Click();
+    void Timer6Timer();
+    void Button68Click();
+    void Button39Click();
+    void Button12Click();
+    void Button72Click();
+    void Button69Click();
+    void Button53Click();
+    void Edit10Change();
+    void EditNoiseChange();
+    void Read701Click();
+    void Read7021Click();
+    void N7031Click();
+    void Read7041Click();
+    void Read7051Click();
+    void Read70xx1Click();
+    void N7011Click();
+    void N70xx1Click();
+    void D1X1Click();
+    void Read311Click();
+    void Read711Click();
+    void N5d121Click();
+    void cteobr1Click();
+    void zapobr1Click();
+    void ReadsqPARAD1Click();
+    // The plane-file script: read the byte, then steps 4 .. 7 (noise only when asked).
+    void planeScript(const std::string& file, bool noise);
+    // Read one plane byte into squareCells[0] (and the lattice's (0, 0)); a
+    // missing file is named in the status bar.
+    bool readPlane(const std::string& file);
+    // What a plane command could not do (a missing file), said in the status
+    // bar when the outermost command ends.
+    struct PlaneNotes {
+        explicit PlaneNotes(TForm1& form);
+        ~PlaneNotes();
+        PlaneNotes(const PlaneNotes&) = delete;
+        PlaneNotes& operator=(const PlaneNotes&) = delete;
+        TForm1& f;
+    };
+    void notePlane(const std::string& text);
+    std::string planeNote;
+    int planeDepth = 0;
+    void setSquareSize(int n);   // Edit1 and UpDown2 to n, both sizes n
+    int pairTrial = 0;           // the trial k of the pair experiment
+    // ---- end of square lattice ----------------------------------------------------
     // ---- result files and batches: the sweep, series, count tables, pictures,
     // the Qhist logs, the lambda batch ---------------------------------------------
     ui::MenuItem N1DIM1{this, "N1DIM1", "1 DIM"};
@@ -630,6 +730,9 @@ private:
     bool loadRule(const std::string& path);
     void examplePresets(int steps, int pen);
     bool acceptRuleName(const std::string& name);
+    void buildSquareLayout();   // square lattice
+    void bindSquareHandlers();  // square lattice
+    void squareFormShow();      // the square lattice's start-up settings
     void buildBatchLayout();   // result files and batches
     void bindBatchHandlers();  // result files and batches
     void buildVideoLayout();   // video frames and the period-6 windows

@@ -66,9 +66,10 @@ TEST(StartUp, WindowsAreCreatedInOrder) {
     for (const ui::Form* w : app.windows) seen.emplace_back(w->name, w->caption);
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"Form1", "Zidured oz Oduvevorevovo 2d3 (Ilustration Program)"},
-        {"Form2", "About"}, {"Form4", "Help"}, {"Form5", "Show T6"}, {"Form6", "Show RCA"}, {"Form8", ""},
-        {"Form10", "Correct- incorrect mask"}, {"Form11", "Improove"}, {"Form12", "Y"}, {"Form13", "Is MASK RCA"},
-        {"Form14", "T6 Graf"}, {"Form16", ""}, {"Form17", ""}};
+        {"Form2", "About"}, {"Form3", "Show initial"}, {"Form4", "Help"}, {"Form5", "Show T6"},
+        {"Form6", "Show RCA"}, {"Form8", ""}, {"Form10", "Correct- incorrect mask"}, {"Form11", "Improove"},
+        {"Form12", "Y"}, {"Form13", "Is MASK RCA"}, {"Form14", "T6 Graf"}, {"Form15", "Show SQUARE RCA"},
+        {"Form16", ""}, {"Form17", ""}};
     EXPECT_EQ(seen, expected);
     for (const ui::Form* w : app.windows) EXPECT_EQ(w->visible, w == app.form1.get()) << w->name;
 }

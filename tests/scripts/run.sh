@@ -2,12 +2,15 @@
 # Runs one script with zoo2d3-cli in a fresh working directory and checks its
 # exit status (0 unless the script has a line "# exit status N"), its standard
 # output against NAME.out when that file exists, and that every file the
-# script saves with save-picture or save-window is a PNG.
+# script saves with save-picture or save-window is a PNG. The files of a
+# folder NAME.files beside the script are copied into the working directory
+# first (its fixtures).
 set -uo pipefail
 cli=$1; script=$(realpath "$2"); expected_out=${script%.script}.out
 want=$(sed -n 's/^# exit status \([0-9]*\)$/\1/p' "$script"); want=${want:-0}
 dir=$(mktemp -d); trap 'rm -rf "$dir"' EXIT
 mkdir "$dir/CA" && touch "$dir"/CA/ca{,2,3,4,5}.dat
+if [ -d "${script%.script}.files" ]; then cp -R "${script%.script}.files/." "$dir/"; fi
 # A line "# mkdir DIR" makes a directory the script's commands write into.
 while read -r sub; do mkdir -p "$dir/$sub"; done < <(sed -n 's/^# mkdir \([A-Za-z0-9_]*\)$/\1/p' "$script")
 cd "$dir" || exit 1

@@ -154,16 +154,19 @@ TEST(Form1StartUp, AllWindowsAreCreatedInOrder) {
             EXPECT_EQ(w->host, &app.host) << w->name;
         }
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Form1", "Form2", "Form4", "Form5", "Form6", "Form8", "Form10",
-                                               "Form11", "Form12", "Form13", "Form14", "Form16", "Form17"}));
-    EXPECT_EQ(captions[2], "Help");
-    EXPECT_EQ(captions[3], "Show T6");
-    EXPECT_EQ(captions[4], "Show RCA");
-    EXPECT_EQ(captions[5], "");
-    EXPECT_EQ(captions[7], "Improove");
-    EXPECT_EQ(captions[8], "Y");
-    EXPECT_EQ(captions[9], "Is MASK RCA");
-    EXPECT_EQ(captions[10], "T6 Graf");
+    EXPECT_EQ(names, (std::vector<std::string>{"Form1", "Form2", "Form3", "Form4", "Form5", "Form6", "Form8",
+                                               "Form10", "Form11", "Form12", "Form13", "Form14", "Form15", "Form16",
+                                               "Form17"}));
+    EXPECT_EQ(captions[2], "Show initial");
+    EXPECT_EQ(captions[3], "Help");
+    EXPECT_EQ(captions[4], "Show T6");
+    EXPECT_EQ(captions[5], "Show RCA");
+    EXPECT_EQ(captions[6], "");
+    EXPECT_EQ(captions[8], "Improove");
+    EXPECT_EQ(captions[9], "Y");
+    EXPECT_EQ(captions[10], "Is MASK RCA");
+    EXPECT_EQ(captions[11], "T6 Graf");
+    EXPECT_EQ(captions[12], "Show SQUARE RCA");
 }
 
 TEST(Form1StartUp, WithoutTheCAFolderNothingIsWritten) {

@@ -1,0 +1,51 @@
+#include "files/PlaneFile.h"
+
+#include <cstdio>
+
+#include "files/ResultFiles.h"
+
+namespace files {
+
+std::optional<std::uint8_t> parsePlane(const unsigned char* data, std::size_t size) {
+    if (data == nullptr || size == 0) return std::nullopt;
+    return data[0];
+}
+
+PlaneRead readPlane(const std::string& path) {
+    PlaneRead r;
+    std::FILE* f = std::fopen(localPath(path).c_str(), "rb");
+    if (!f) return r;
+    r.opened = true;
+    unsigned char buf[1];
+    const std::size_t n = std::fread(buf, 1, sizeof buf, f);
+    std::fclose(f);
+    r.value = parsePlane(buf, n);
+    return r;
+}
+
+bool writePlane(const std::string& path, std::uint8_t value) {
+    std::FILE* f = std::fopen(localPath(path).c_str(), "r+b");
+    if (!f) return false;
+    const unsigned char b = value;
+    const bool ok = std::fwrite(&b, 1, 1, f) == 1;
+    return std::fclose(f) == 0 && ok;
+}
+
+bool replacePlane(const std::string& path, std::uint8_t value) {
+    const std::string p = localPath(path);
+    std::remove(p.c_str());
+    std::FILE* f = std::fopen(p.c_str(), "wb");
+    if (!f) return false;
+    const unsigned char b = value;
+    const bool ok = std::fwrite(&b, 1, 1, f) == 1;
+    return std::fclose(f) == 0 && ok;
+}
+
+std::optional<std::string> series70File(int index) {
+    static const char* const names[] = {"CA/ca70.dat", "CA/ca70_2.dat", "CA/ca70_5.dat", "CA/ca70_4.dat",
+                                        "CA/ca70_3.dat"};
+    if (index < 0 || index > 4) return std::nullopt;
+    return std::string(names[index]);
+}
+
+}  // namespace files

@@ -1,0 +1,33 @@
+#pragma once
+// Plane files: one byte, the state of the lattice's position (0, 0)
+// (squareCells[0] of the plane). Nothing else is read or written. Paths are
+// the program's (a backslash separates directories, files::localPath).
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace files {
+
+// The byte of a plane file held in memory: the first byte, or nothing for an
+// empty file. Bytes past the first are not part of the format.
+std::optional<std::uint8_t> parsePlane(const unsigned char* data, std::size_t size);
+
+struct PlaneRead {
+    bool opened = false;
+    std::optional<std::uint8_t> value;  // nothing when the file is empty
+};
+// Reads an existing plane file.
+PlaneRead readPlane(const std::string& path);
+
+// Writes the byte at offset 0 of an existing file (never creates one).
+// False when the file cannot be opened or written.
+bool writePlane(const std::string& path, std::uint8_t value);
+
+// Deletes the file, creates it anew and writes the one byte ("zap obr").
+bool replacePlane(const std::string& path, std::uint8_t value);
+
+// The files of the 70-series selector, 0 .. 4; an index outside has no file.
+std::optional<std::string> series70File(int index);
+
+}  // namespace files
