@@ -42,6 +42,9 @@ void HeadlessApp::linkRuleWindows(TForm1& main, TForm6& form6, TForm11& form11, 
     main.form11 = &form11;
     main.form13 = &form13;
     form13.borderCircle = [&main] { main.RadioGroup2.setItemIndex(1); };
+    form13.readExample = {[&main] { main.Read701Click(); }, [&main] { main.Read7021Click(); },
+                          [&main] { main.N7031Click(); }, [&main] { main.Read7041Click(); },
+                          [&main] { main.Read7051Click(); }};
 }
 
 bool HeadlessApp::runUntil(const std::function<bool()>& done, long long maxTicks) {

@@ -117,9 +117,8 @@ TForm13::TForm13() : ui::Form("Form13", "Is MASK RCA") {
     button(5).onClick = [this] { updateSquares(); };
     for (int n = 6; n <= 13; ++n)
         button(n).onClick = [this, n] { applyPreset(buttonPresets()[static_cast<std::size_t>(n - 6)], 0); };
-    // The example readers belong to the main window; until it offers them the
-    // buttons say they are not built.
-    for (int n = 14; n <= 18; ++n) button(n).built = false;
+    // The example readers belong to the main window, which links them
+    // (HeadlessApp::linkRuleWindows).
     for (int n = 14; n <= 18; ++n)
         button(n).onClick = [this, n] {
             if (auto& f = readExample[static_cast<std::size_t>(n - 14)]) f();
