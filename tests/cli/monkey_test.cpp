@@ -92,7 +92,9 @@ std::vector<std::string> actions(const std::vector<Component>& all, std::uint32_
     while (static_cast<int>(lines.size()) < count) {
         const int what = pick(100);
         if (what < 12) {
-            const int ms = pick(10) == 0 ? pick(20000) : pick(1500);
+            // Virtual time per action: a run that never ends takes a whole
+            // tick of steps per millisecond headless, so runs stay short.
+            const int ms = pick(8) == 0 ? 100 + pick(900) : pick(100);
             lines.push_back("run " + std::to_string(ms));
             continue;
         }
