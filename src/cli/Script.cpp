@@ -420,7 +420,9 @@ public:
         : out_(out), err_(err), pictures_(pictures) {}
 
     // `checkOnly`: take the whole script and report, but run nothing.
-    int run(std::istream& in, bool checkOnly = false);
+    // A check may use `shared` windows instead of making its own (nothing of
+    // them changes while lines are only checked).
+    int run(std::istream& in, bool checkOnly = false, windows::HeadlessApp* shared = nullptr);
 
 private:
     bool check(const Line& line, Command& c, std::string& error);
@@ -436,7 +438,8 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     ScriptPictures* pictures_;
-    std::unique_ptr<windows::HeadlessApp> app_;
+    std::unique_ptr<windows::HeadlessApp> own_;
+    windows::HeadlessApp* app_ = nullptr;  // own_, or the shared one of a check
     int currentLine_ = 0;
     long long unanswered_ = 0;
 };
@@ -723,7 +726,7 @@ int Runner::execute(const Command& c) {
     return 0;
 }
 
-int Runner::run(std::istream& in, bool checkOnly) {
+int Runner::run(std::istream& in, bool checkOnly, windows::HeadlessApp* shared) {
     std::vector<Line> lines;
     bool bad = false;
     bool savesPictures = false;
@@ -751,7 +754,12 @@ int Runner::run(std::istream& in, bool checkOnly) {
     // and nothing of the program runs before the whole script is taken.
     ui::Canvas* canvas =
         savesPictures && pictures_ && !checkOnly ? &pictures_->picture(kPictureWidth, kPictureHeight) : nullptr;
-    app_ = std::make_unique<windows::HeadlessApp>(canvas);
+    if (checkOnly && shared) {
+        app_ = shared;
+    } else {
+        own_ = std::make_unique<windows::HeadlessApp>(canvas);
+        app_ = own_.get();
+    }
     if (savesPictures && pictures_) app_->ruleWindow->canvas = pictures_->windowPicture(*app_->ruleWindow);
     std::vector<Command> commands;
     for (const Line& line : lines) {
@@ -781,7 +789,8 @@ int Runner::run(std::istream& in, bool checkOnly) {
     }
     if (unanswered_ > kUnansweredNotes)
         err_ << unanswered_ << " boxes and file dialogs found no queued answer in all\n";
-    app_.reset();  // before the pictures: the windows draw on them
+    own_.reset();  // before the pictures: the windows draw on them
+    app_ = nullptr;
     return status;
 }
 
@@ -795,7 +804,9 @@ int runScript(std::istream& script, std::ostream& out, std::ostream& err, Script
 int checkScript(std::istream& script, std::ostream& err, ScriptPictures* pictures) {
     std::ostream none(nullptr);
     Runner runner(none, err, pictures);
-    return runner.run(script, true);
+    // Made once: a fuzzer or a monkey checks many scripts.
+    static windows::HeadlessApp shared;
+    return runner.run(script, true, &shared);
 }
 
 bool listComponents(const std::string& form, std::ostream& out) {
