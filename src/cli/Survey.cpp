@@ -1,5 +1,7 @@
 #include "cli/Survey.h"
 
+#include "files/SurveyLines.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -157,26 +159,7 @@ std::string toJsonLine(const SurveyResult& r) {
 
 namespace {
 
-// The raw value text of a key in a flat JSON object, or "" when absent.
-std::string field(const std::string& line, const std::string& key) {
-    const std::string pattern = "\"" + key + "\"";
-    auto at = line.find(pattern);
-    if (at == std::string::npos) return {};
-    at = line.find(':', at + pattern.size());
-    if (at == std::string::npos) return {};
-    ++at;
-    while (at < line.size() && line[at] == ' ') ++at;
-    if (at < line.size() && line[at] == '"') {
-        const auto end = line.find('"', at + 1);
-        return end == std::string::npos ? std::string() : line.substr(at, end - at + 1);
-    }
-    auto end = at;
-    while (end < line.size() && line[end] != ',' && line[end] != '}') ++end;
-    std::string v = line.substr(at, end - at);
-    while (!v.empty() && v.back() == ' ') v.pop_back();
-    return v;
-}
-
+const auto field = files::jsonField;
 
 }  // namespace
 

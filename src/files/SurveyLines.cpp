@@ -12,26 +12,6 @@ namespace {
 
 constexpr int kMaxPoints = model::kMaxTablePoints;
 
-// The raw value text of a key in a flat JSON object, or "" when absent.
-std::string field(const std::string& line, const std::string& key) {
-    const std::string pattern = "\"" + key + "\"";
-    auto at = line.find(pattern);
-    if (at == std::string::npos) return {};
-    at = line.find(':', at + pattern.size());
-    if (at == std::string::npos) return {};
-    ++at;
-    while (at < line.size() && line[at] == ' ') ++at;
-    if (at < line.size() && line[at] == '"') {
-        const auto end = line.find('"', at + 1);
-        return end == std::string::npos ? std::string() : line.substr(at, end - at + 1);
-    }
-    auto end = at;
-    while (end < line.size() && line[end] != ',' && line[end] != '}') ++end;
-    std::string v = line.substr(at, end - at);
-    while (!v.empty() && v.back() == ' ') v.pop_back();
-    return v;
-}
-
 // The whole text is one decimal integer in min..max.
 bool integer(const std::string& text, long long min, long long max, long long& value) {
     if (text.empty()) return false;
@@ -53,16 +33,35 @@ bool tableCell(long long left, long long right) {
 
 }  // namespace
 
+std::string jsonField(const std::string& line, const std::string& key) {
+    const std::string pattern = "\"" + key + "\"";
+    auto at = line.find(pattern);
+    if (at == std::string::npos) return {};
+    at = line.find(':', at + pattern.size());
+    if (at == std::string::npos) return {};
+    ++at;
+    while (at < line.size() && line[at] == ' ') ++at;
+    if (at < line.size() && line[at] == '"') {
+        const auto end = line.find('"', at + 1);
+        return end == std::string::npos ? std::string() : line.substr(at, end - at + 1);
+    }
+    auto end = at;
+    while (end < line.size() && line[end] != ',' && line[end] != '}') ++end;
+    std::string v = line.substr(at, end - at);
+    while (!v.empty() && v.back() == ' ') v.pop_back();
+    return v;
+}
+
 bool parseSurveyLine(const std::string& line, SurveyLine& out) {
     long long left = 0, right = 0, points = 0, trials = 0, c = -1;
-    if (!integer(field(line, "left"), 0, 63, left) || !integer(field(line, "right"), 0, 63, right) ||
-        !integer(field(line, "points"), 1, kMaxPoints, points) ||
-        !integer(field(line, "trials"), 0, LLONG_MAX, trials))
+    if (!integer(jsonField(line, "left"), 0, 63, left) || !integer(jsonField(line, "right"), 0, 63, right) ||
+        !integer(jsonField(line, "points"), 1, kMaxPoints, points) ||
+        !integer(jsonField(line, "trials"), 0, LLONG_MAX, trials))
         return false;
     if (!tableCell(left, right)) return false;
-    const std::string broken = field(line, "broken"), growing = field(line, "growing");
+    const std::string broken = jsonField(line, "broken"), growing = jsonField(line, "growing");
     if ((broken != "true" && broken != "false") || (growing != "true" && growing != "false")) return false;
-    if (broken == "false" && !integer(field(line, "C"), 0, INT_MAX, c)) return false;
+    if (broken == "false" && !integer(jsonField(line, "C"), 0, INT_MAX, c)) return false;
     out.left = static_cast<int>(left);
     out.right = static_cast<int>(right);
     out.points = static_cast<int>(points);

@@ -16,6 +16,10 @@ struct SurveyLine {
     bool growing = false;
 };
 
+// The raw value text of a key in a flat JSON object (a string with its
+// quotes), or "" when the key is absent.
+std::string jsonField(const std::string& line, const std::string& key);
+
 // One line; false (and `out` untouched) when it is not a result of a cell of
 // the table: a missing or malformed field, a number out of its range.
 bool parseSurveyLine(const std::string& line, SurveyLine& out);
