@@ -176,16 +176,9 @@ bool writePng(const std::string& path, const std::vector<SurveyResult>& results)
     for (const SurveyResult& r : results) {
         if (r.compare == Compare::Differs) marks.differs.set(r.cell.left, r.cell.right, true);
         if (r.growing) marks.growing.set(r.cell.left, r.cell.right, true);
+        if (r.settling && !r.settled) marks.unsettled.set(r.cell.left, r.cell.right, true);
     }
     view::drawSurveyTable(canvas, table, marks);
-    // A cell that has not settled gets an orange corner.
-    canvas.brushStyle = ui::BrushStyle::Solid;
-    canvas.brushColor = ui::rgb(255, 140, 0);
-    for (const SurveyResult& r : results)
-        if (r.settling && !r.settled) {
-            const view::PixelRect c = view::tableCellRect(r.cell.left, r.cell.right);
-            canvas.fillRect(c.x2 - 9, c.y1 + 2, c.x2 - 2, c.y1 + 9);
-        }
     return canvas.savePng(path);
 #else
     (void)path;

@@ -217,7 +217,7 @@ void legend(ui::Canvas& cv, bool surveyMarks) {
     // With the survey's marks the box grows to the right and down, still
     // left of the diagonal (columns 1 … 13 at rows 29 … 39).
     const int x1 = kTableGridLeft + 16, y1 = kTableGridTop + 14 * kTableCell + 14;
-    const int x2 = x1 + (surveyMarks ? 500 : 300), y2 = y1 + (surveyMarks ? 226 : 150);
+    const int x2 = x1 + (surveyMarks ? 500 : 300), y2 = y1 + (surveyMarks ? 248 : 150);
     cv.penColor = ui::kBlack;
     cv.penWidth = 1;
     cv.penStyle = ui::PenStyle::Solid;
@@ -254,6 +254,10 @@ void legend(ui::Canvas& cv, bool surveyMarks) {
     y += mark + 4;
     text(cv, mx + 5, y, "+", ui::kBlack, 16, true);
     text(cv, sx + sq + 20, y + 3, "C still grew during the last tenth of the trials", ui::kBlack, 14);
+    y += mark;
+    fill(cv, mx + mark - 7, y, mx + mark, y + 7, kTableUnsettledColor);
+    frame(cv, mx, y, mx + mark, y + mark, ui::kBlack);
+    text(cv, sx + sq + 20, y + 3, "not settled within --max-trials (--until-settled)", ui::kBlack, 14);
 }
 
 }  // namespace
@@ -316,6 +320,14 @@ void drawSurveyTable(ui::Canvas& cv, const MaskTable& cells, const SurveyMarks& 
             const int left = maskCodeAt(l), right = maskCodeAt(r);
             cell(cv, left, right, cells.get(left, right),
                  {marks.fresh.get(left, right), marks.differs.get(left, right), marks.growing.get(left, right)});
+        }
+    // A cell that has not settled gets an orange corner.
+    for (int r = 0; r < kMaskCodeCount; ++r)
+        for (int l = r; l < kMaskCodeCount; ++l) {
+            const int left = maskCodeAt(l), right = maskCodeAt(r);
+            if (!marks.unsettled.get(left, right)) continue;
+            const PixelRect c = tableCellRect(left, right);
+            fill(cv, c.x2 - 9, c.y1 + 2, c.x2 - 2, c.y1 + 9, kTableUnsettledColor);
         }
     grid(cv);
     headers(cv);

@@ -82,6 +82,7 @@ constexpr int kTableGridLeft = 130, kTableGridTop = 70, kTableCell = 42;
 constexpr ui::Color kTableBrokenColor = ui::rgb(96, 96, 96);
 constexpr ui::Color kTableActsColor = ui::rgb(192, 192, 192);
 constexpr ui::Color kTableNewColor = ui::rgb(204, 0, 0);
+constexpr ui::Color kTableUnsettledColor = ui::rgb(255, 140, 0);
 constexpr ui::Color kTableDiffersColor = ui::rgb(0, 0, 204);
 
 struct PixelRect {
@@ -106,6 +107,7 @@ void drawMaskTable(ui::Canvas& canvas, const MaskTable& cells, const MaskMarks* 
 // Counts of four digits and more are set smaller so that they fit.
 struct SurveyMarks {
     MaskMarks fresh, differs, growing;
+    MaskMarks unsettled;  // played until settled, and not settled by the limit
 };
 void drawSurveyTable(ui::Canvas& canvas, const MaskTable& cells, const SurveyMarks& marks);
 
