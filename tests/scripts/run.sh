@@ -14,6 +14,8 @@ if [ -d "${script%.script}.files" ]; then cp -R "${script%.script}.files/." "$di
 # A line "# mkdir DIR" makes a directory the script's commands write into.
 while read -r sub; do mkdir -p "$dir/$sub"; done < <(sed -n 's/^# mkdir \([A-Za-z0-9_]*\)$/\1/p' "$script")
 cd "$dir" || exit 1
+# Under LeakSanitizer: what the Qt libraries keep of the windows they drew is theirs.
+export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/lsan-qt.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 "$cli" script "$script" > out.txt 2> err.txt; status=$?
 fail=0
 if [ "$status" != "$want" ]; then echo "exit status $status, expected $want"; fail=1; fi
