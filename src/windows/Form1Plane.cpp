@@ -189,9 +189,10 @@ void TForm1::N7011Click() {
     Read701Click();
 }
 
-void TForm1::N70xx1Click() {
+// "B1X" and "D1X": the noisy series read from `file`, then the same steps.
+void TForm1::noisySeries(const std::string& file) {
     const PlaneNotes notes(*this);
-    prepareSeries(*this, "CA/ca70x.dat", true);
+    prepareSeries(*this, file, true);
     Read70xx1Click();
     for (int k = 0; k < 4; ++k) Button72Click();
     Button69Click();
@@ -199,15 +200,9 @@ void TForm1::N70xx1Click() {
     TEMP21.click();
 }
 
-void TForm1::D1X1Click() {
-    const PlaneNotes notes(*this);
-    prepareSeries(*this, "CA/caD1X.dat", true);
-    Read70xx1Click();
-    for (int k = 0; k < 4; ++k) Button72Click();
-    Button69Click();
-    Button1Click();
-    TEMP21.click();
-}
+void TForm1::N70xx1Click() { noisySeries("CA/ca70x.dat"); }
+
+void TForm1::D1X1Click() { noisySeries("CA/caD1X.dat"); }
 
 void TForm1::Read311Click() {
     const PlaneNotes notes(*this);

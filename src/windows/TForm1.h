@@ -429,6 +429,7 @@ public:
     void N7011Click();
     void N70xx1Click();
     void D1X1Click();
+    void noisySeries(const std::string& file);
     void Read311Click();
     void Read711Click();
     void N5d121Click();
