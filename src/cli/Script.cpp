@@ -416,8 +416,8 @@ struct Command {
 
 class Runner {
 public:
-    Runner(std::ostream& out, std::ostream& err, ScriptPictures* pictures)
-        : out_(out), err_(err), pictures_(pictures) {}
+    Runner(std::ostream& out, std::ostream& err, ScriptPictures* pictures, const ScriptOptions& options = {})
+        : out_(out), err_(err), pictures_(pictures), options_(options) {}
 
     // `checkOnly`: take the whole script and report, but run nothing.
     // A check may use `shared` windows instead of making its own (nothing of
@@ -438,6 +438,7 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     ScriptPictures* pictures_;
+    ScriptOptions options_;
     std::unique_ptr<windows::HeadlessApp> own_;
     windows::HeadlessApp* app_ = nullptr;  // own_, or the shared one of a check
     int currentLine_ = 0;
@@ -759,6 +760,7 @@ int Runner::run(std::istream& in, bool checkOnly, windows::HeadlessApp* shared) 
     } else {
         own_ = std::make_unique<windows::HeadlessApp>(canvas);
         app_ = own_.get();
+        if (options_.stepsPerTick > 0) app_->form->fastStepsPerTick = options_.stepsPerTick;
     }
     if (savesPictures && pictures_) app_->ruleWindow->canvas = pictures_->windowPicture(*app_->ruleWindow);
     std::vector<Command> commands;
@@ -796,8 +798,9 @@ int Runner::run(std::istream& in, bool checkOnly, windows::HeadlessApp* shared) 
 
 }  // namespace
 
-int runScript(std::istream& script, std::ostream& out, std::ostream& err, ScriptPictures* pictures) {
-    Runner runner(out, err, pictures);
+int runScript(std::istream& script, std::ostream& out, std::ostream& err, ScriptPictures* pictures,
+              const ScriptOptions& options) {
+    Runner runner(out, err, pictures, options);
     return runner.run(script);
 }
 
@@ -845,6 +848,10 @@ const char* scriptHelp() {
        zoo2d3-cli script --check FILE     check a script, run nothing
        zoo2d3-cli script --list [FORM]    list every window, control and timer
        zoo2d3-cli script --help           this text
+
+  --steps-per-tick N   the most steps a run that is not shown takes per
+                       millisecond of the virtual clock, 1..1000000000
+                       (default 200000); a small budget makes long runs short
 
 Runs the program's windows without a display, as `dwork` does: the same
 windows, a virtual clock and a host that answers boxes from the script. Files

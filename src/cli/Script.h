@@ -26,11 +26,20 @@ public:
     virtual ui::Canvas* windowPicture(ui::Form&) { return nullptr; }
 };
 
+// How a script runs beyond its lines.
+struct ScriptOptions {
+    // The most steps one tick of the virtual clock takes while a run that is
+    // not shown plays many steps per tick (0: the headless default). A small
+    // budget keeps long runs short where only the handlers matter.
+    long long stepsPerTick = 0;
+};
+
 // Checks the whole script, then runs it. Returns 0 when it ran through, 1 when
 // an `expect` failed, 2 when a line cannot be taken (every such line is
 // reported, and nothing runs) or fails while running. Without `pictures`,
 // save-picture and save-window are not available.
-int runScript(std::istream& script, std::ostream& out, std::ostream& err, ScriptPictures* pictures = nullptr);
+int runScript(std::istream& script, std::ostream& out, std::ostream& err, ScriptPictures* pictures = nullptr,
+              const ScriptOptions& options = {});
 
 // The check of runScript alone: every line that cannot be taken is reported
 // to `err`; nothing runs and no window is shown. 0 when the script can run, 2

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/Commands.h"
+#include "cli/Parse.h"
 #include "cli/Script.h"
 
 #ifdef ZOO_SCRIPT_QT
@@ -24,6 +25,7 @@ int scriptCommand(const std::vector<std::string>& args) {
     std::string file = "-";
     bool fileGiven = false;
     bool checkOnly = false;
+    ScriptOptions options;
     for (std::size_t k = 0; k < args.size(); ++k) {
         const std::string& a = args[k];
         if (a == "--help" || a == "-h") {
@@ -36,6 +38,12 @@ int scriptCommand(const std::vector<std::string>& args) {
             if (fileGiven) return fail("--list takes no script");
             if (!listComponents(form, std::cout)) return fail("unknown window '" + form + "'");
             return 0;
+        }
+        if (a == "--steps-per-tick") {
+            if (k + 1 >= args.size()) return fail("--steps-per-tick needs a value");
+            if (!parseIntIn(args[++k], 1, 1000000000, options.stepsPerTick))
+                return fail("--steps-per-tick takes 1..1000000000, not '" + args[k] + "'");
+            continue;
         }
         if (a == "--check") {
             checkOnly = true;
@@ -55,10 +63,10 @@ int scriptCommand(const std::vector<std::string>& args) {
 #ifdef ZOO_SCRIPT_QT
     QtScriptPictures pictures;
     if (checkOnly) return checkScript(script, std::cerr, &pictures);
-    return runScript(script, std::cout, std::cerr, &pictures);
+    return runScript(script, std::cout, std::cerr, &pictures, options);
 #else
     if (checkOnly) return checkScript(script, std::cerr, nullptr);
-    return runScript(script, std::cout, std::cerr, nullptr);
+    return runScript(script, std::cout, std::cerr, nullptr, options);
 #endif
 }
 

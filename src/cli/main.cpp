@@ -24,9 +24,9 @@ void help() {
     std::printf("zoo2d3-cli %s: the windows of zoo2d3 without a display, on a virtual clock.\n\n", ZOO_VERSION);
     usage(stdout);
     std::printf("\n%s\n%s\n", cli::dworkHelp(), cli::surveyHelp());
-    std::printf("usage: zoo2d3-cli script [FILE|-] | --list [FORM] | --help\n"
+    std::printf("usage: zoo2d3-cli script [--check] [--steps-per-tick N] [FILE|-] | --list [FORM] | --help\n"
                 "Runs a script (standard input when FILE is - or missing); --list lists every window,\n"
-                "control and timer; script --help lists the script's commands.\n"
+                "control and timer; script --help lists the script's commands and options.\n"
                 "\n"
                 "Exit status: 0 done, 1 a failed expect of a script or an unwritable result,\n"
                 "2 bad arguments, 3 an internal error.\n");

@@ -48,6 +48,8 @@ TEST(CliConventions, ArgumentCases) {
         {"dwork --trials 0", 2, "--trials must be at least 1", true},
         {"dwork --points 10", 2, "--points must be auto or 3..9", true},
         {"dwork --left 64", 2, "outside 0..63", true},
+        {"script --steps-per-tick 0", 2, "--steps-per-tick takes 1..1000000000, not '0'", true},
+        {"script --steps-per-tick", 2, "--steps-per-tick needs a value", true},
     };
     testing_support::WorkDir dir;
     for (const Case& c : cases) {

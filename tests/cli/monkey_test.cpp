@@ -13,6 +13,10 @@
 //   ZOO_MONKEY_SEED=S      only seed S
 //   ZOO_MONKEY_GUARD_S=N   the wall-clock guard of one seed's run, in s
 //   ZOO_MONKEY_DUMP=DIR    also write each seed's script to DIR
+//   ZOO_MONKEY_STEPS_PER_TICK=N  steps per virtual millisecond of a run that
+//                          is not shown (default 2000; the handlers are what
+//                          is tried, not long runs, and the sanitizer builds
+//                          are slow)
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -166,6 +170,8 @@ struct Scratch {
 enum class Result { Passed, Crashed, Hung };
 
 // Runs the script in a child process in `dir`; `seconds` is the wall-clock guard.
+long long stepsPerTick = 2000;
+
 Result runChild(const std::string& script, const fs::path& dir, unsigned seconds, std::string* how = nullptr) {
     std::fflush(nullptr);
     const pid_t pid = fork();
@@ -174,7 +180,9 @@ Result runChild(const std::string& script, const fs::path& dir, unsigned seconds
         if (chdir(dir.c_str()) != 0) _exit(125);
         std::istringstream in(script);
         std::ostringstream out, err;
-        const int status = cli::runScript(in, out, err, nullptr);
+        cli::ScriptOptions options;
+        options.stepsPerTick = stepsPerTick;
+        const int status = cli::runScript(in, out, err, nullptr, options);
         _exit(status == 0 ? 0 : 100 + status);
     }
     int status = 0;
@@ -224,6 +232,7 @@ TEST(Monkey, EveryControlTakesRandomActionsWithoutCrashOrHang) {
     const int count = envInt("ZOO_MONKEY_ACTIONS", 2500);
     const int only = envInt("ZOO_MONKEY_SEED", 0);
     const unsigned guard = static_cast<unsigned>(envInt("ZOO_MONKEY_GUARD_S", 600));
+    stepsPerTick = envInt("ZOO_MONKEY_STEPS_PER_TICK", 2000);
     long long total = 0;
     for (int seed = only ? only : 1; seed <= (only ? only : seeds); ++seed) {
         const std::vector<std::string> lines = actions(all, static_cast<std::uint32_t>(seed), count);
@@ -243,7 +252,8 @@ TEST(Monkey, EveryControlTakesRandomActionsWithoutCrashOrHang) {
             const std::vector<std::string> least = shrink(lines, r, scratch.work, guard);
             ADD_FAILURE() << "seed " << seed << (r == Result::Hung ? " hung" : " crashed") << " (" << how << ") in "
                           << count << " actions; the shortest failing script found (" << least.size()
-                          << " lines; replay it with zoo2d3-cli script FILE in a directory holding CA/ca*.dat):\n"
+                          << " lines; replay it with zoo2d3-cli script --steps-per-tick "
+                          << stepsPerTick << " FILE in a directory holding CA/ca*.dat):\n"
                           << joined(least);
             continue;
         }

@@ -168,6 +168,19 @@ TEST_F(ScriptTest, RunAdvancesTheVirtualClockAndFiresDueTimers) {
     EXPECT_EQ(r.err, "");
 }
 
+TEST_F(ScriptTest, AStepBudgetPerTickSlowsOnlyRunsThatAreNotShown) {
+    // GO on the start-up ring ends after 15 steps; headless, one tick takes
+    // them all unless the budget per tick is smaller.
+    const std::string text = "click Button6\nrun 1\nprint model.stepCount\nrun 1\nprint model.stepCount\n";
+    EXPECT_EQ(script(text).out, "model.stepCount=15\nmodel.stepCount=15\n");
+    cli::ScriptOptions five;
+    five.stepsPerTick = 5;
+    std::istringstream in(text);
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::runScript(in, out, err, nullptr, five), 0) << err.str();
+    EXPECT_EQ(out.str(), "model.stepCount=5\nmodel.stepCount=10\n");
+}
+
 TEST_F(ScriptTest, RunWithoutADurationStopsAtTheLimit) {
     // Thirty doublings make Timer1's interval 2^30 ms, beyond the limit of 10^9.
     std::string text;
