@@ -200,7 +200,15 @@ void TForm1::WriteQhist1Click() {
 
 void TForm1::Timer7Timer() {
     Button8Click();
-    Button58Click();
+    if (m.qhistMode == 8) {
+        // The next group of the points file through the square rule window's
+        // read command, then the stored freeze mask.
+        m.readingIndex = m.qhistTrial;
+        if (auto* read = dynamic_cast<ui::Button*>(form15 ? form15->find("Button3") : nullptr)) read->click();
+        Readmask1Click();
+    } else {
+        Button58Click();
+    }
     if (m.qhistTrial < m.qhistLimit) {
         ++m.qhistTrial;
         Timer1.setEnabled(true);

@@ -207,6 +207,10 @@ void TForm1::D1X1Click() { noisySeries("CA/caD1X.dat"); }
 void TForm1::Read311Click() {
     const PlaneNotes notes(*this);
     RadioGroup3.setItemIndex(1);
+    // The plane of 31 is read with classes 9, 10 and 12 of "Is MASK RCA" off.
+    if (form13)
+        for (const char* name : {"CheckBox12", "CheckBox9", "CheckBox10"})
+            if (auto* b = dynamic_cast<ui::CheckBox*>(form13->find(name))) b->setChecked(false);
     RadioGroup2.setItemIndex(1);
     readPlane("CA/ca31.dat");
     listSquare(m, false);

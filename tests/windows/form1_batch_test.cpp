@@ -328,9 +328,14 @@ TEST_F(Form1Test, QhistBatchOfThePointsFileRunsItsTrialsThenCloses) {
     EXPECT_EQ(f.StatusBar1.simpleText(), "Cannot open 8r50/8r.dat");
     std::filesystem::create_directory("8r50");
     std::string points;
+    // Group g: the result value 3g, then the B cells (g mod 10 + k, 3).
     for (int g = 0; g < 50; ++g) {
         points += std::to_string(g * 3);
-        for (int k = 0; k < 16; ++k) points += " 1";
+        for (int k = 0; k < 8; ++k) {
+            points += ' ';
+            points += std::to_string(g % 10 + k);
+            points += " 3";
+        }
         points += "\n";
     }
     WorkDir::write("8r50/8r.dat", {points.begin(), points.end()});
@@ -340,6 +345,15 @@ TEST_F(Form1Test, QhistBatchOfThePointsFileRunsItsTrialsThenCloses) {
     ASSERT_TRUE(f.Timer7.enabled());
     app.runUntil([&] { return m.qhistMode == 0; });
     EXPECT_EQ(m.qhistTrial, 50);
+    // Every trial placed the eight B cells of the next group. The tick that
+    // ends the batch reads once more, past the last group: that read fails and
+    // leaves the fiftieth group's cells.
+    EXPECT_EQ(m.readingIndex, 50);
+    EXPECT_EQ(m.bCellCount, 8);
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(m.bCellPositions[static_cast<std::size_t>(k)], 9 + k) << k;
+        EXPECT_EQ(m.bCellRows[static_cast<std::size_t>(k)], 3) << k;
+    }
     EXPECT_EQ(f.openFiles.qhist, nullptr);
     EXPECT_FALSE(f.Timer7.enabled());
     EXPECT_FALSE(f.Timer1.enabled());
