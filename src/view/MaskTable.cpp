@@ -255,7 +255,7 @@ void legend(ui::Canvas& cv, bool surveyMarks) {
     text(cv, mx + 5, y, "+", ui::kBlack, 16, true);
     text(cv, sx + sq + 20, y + 3, "C still grew during the last tenth of the trials", ui::kBlack, 14);
     y += mark;
-    fill(cv, mx + mark - 7, y, mx + mark, y + 7, kTableUnsettledColor);
+    fill(cv, mx + mark / 2 - 5, y + 3, mx + mark / 2 + 5, y + 7, kTableUnsettledColor);
     frame(cv, mx, y, mx + mark, y + mark, ui::kBlack);
     text(cv, sx + sq + 20, y + 3, "not settled within --max-trials (--until-settled)", ui::kBlack, 14);
 }
@@ -321,13 +321,14 @@ void drawSurveyTable(ui::Canvas& cv, const MaskTable& cells, const SurveyMarks& 
             cell(cv, left, right, cells.get(left, right),
                  {marks.fresh.get(left, right), marks.differs.get(left, right), marks.growing.get(left, right)});
         }
-    // A cell that has not settled gets an orange corner.
+    // A cell that has not settled gets an orange stripe at the middle of its
+    // top edge, between the "+" at the left and N at the right.
     for (int r = 0; r < kMaskCodeCount; ++r)
         for (int l = r; l < kMaskCodeCount; ++l) {
             const int left = maskCodeAt(l), right = maskCodeAt(r);
             if (!marks.unsettled.get(left, right)) continue;
             const PixelRect c = tableCellRect(left, right);
-            fill(cv, c.x2 - 9, c.y1 + 2, c.x2 - 2, c.y1 + 9, kTableUnsettledColor);
+            fill(cv, c.x1 + 15, c.y1 + 3, c.x2 - 16, c.y1 + 8, kTableUnsettledColor);
         }
     grid(cv);
     headers(cv);
