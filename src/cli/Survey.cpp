@@ -164,21 +164,16 @@ const auto field = files::jsonField;
 }  // namespace
 
 bool parseJsonLine(const std::string& line, SurveyResult& r) {
-    long long left = 0, right = 0, points = 0, trials = 0;
-    if (!parseIntIn(field(line, "left"), 0, 63, left) || !parseIntIn(field(line, "right"), 0, 63, right) ||
-        !parseIntIn(field(line, "points"), 1, model::kMaxTablePoints, points) ||
-        !parseIntIn(field(line, "trials"), 0, LLONG_MAX, trials))
-        return false;
-    if (!view::MaskTable::valid(static_cast<int>(left), static_cast<int>(right))) return false;
-    const std::string broken = field(line, "broken"), growing = field(line, "growing"), c = field(line, "C");
-    if ((broken != "true" && broken != "false") || (growing != "true" && growing != "false")) return false;
-    r.cell = {static_cast<int>(left), static_cast<int>(right)};
-    r.points = static_cast<int>(points);
-    r.trials = trials;
-    r.broken = broken == "true";
-    r.growing = growing == "true";
-    if (r.broken) r.c = -1;
-    else if (!parseIntIn(c, 0, INT_MAX, r.c)) return false;
+    // The cell's result as every reader of these lines takes it, then what
+    // only the survey's own runs add: settling and the second reading.
+    files::SurveyLine base;
+    if (!files::parseSurveyLine(line, base)) return false;
+    r.cell = {base.left, base.right};
+    r.points = base.points;
+    r.trials = base.trials;
+    r.broken = base.broken;
+    r.growing = base.growing;
+    r.c = base.c;
     r.reference = view::cellText(view::referenceCell(r.cell.left, r.cell.right));
     r.compare = compareWithReference(r);
     const std::string settled = field(line, "settled");
