@@ -205,7 +205,7 @@ DWorkResult runApart(const DWorkOptions& o) {
         // A part plays all its trials: whether an ambiguity ends the test
         // depends on the trials before it, which only the merge knows.
         const bool end = (stopAtFirst && merger.ambiguous() && !o.keepPart) ||
-                         (o.untilSettled && merged % kSettleCheck == 0 && merger.settled());
+                         (o.untilSettled && merged % kSettleCheck == 0 && merged >= o.minTrials && merger.settled());
         if (end) break;
     }
     {

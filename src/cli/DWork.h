@@ -38,9 +38,16 @@ struct DWorkOptions {
     bool apart = false;            // play apart even on one thread
     long long firstTrial = 1;
     bool untilSettled = false;     // stop at the first thousand trials that settle (at most `trials`)
+    // Not before this many trials: a rare pattern can stay unseen for a long
+    // time while the estimate of unseen patterns is already small.
+    long long minTrials = 0;
     bool keepPart = false;         // return the trials as a part to save
     std::vector<long long> traceAt;  // trial counts whose state is wanted, ascending
 };
+
+// The least trials --until-settled plays unless told otherwise: with fewer,
+// masks were seen to stop one or two patterns short of what more trials find.
+constexpr long long kDefaultMinTrials = 200000;
 
 // Whether these options play the trials apart (else one window plays them all).
 bool playsApart(const DWorkOptions& o);

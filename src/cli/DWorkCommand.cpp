@@ -211,6 +211,7 @@ const char* dworkHelp() {
            "  --history-limit N    C=, the row limit of a run, 1..2003 (default 2000)\n"
            "  --jobs N             worker threads playing the trials apart, 1..1024 (default: all cores)\n"
            "  --until-settled      play until the counts settle, up to --max-trials (default 1000000)\n"
+           "  --min-trials N       with --until-settled: play at least N trials (default 200000)\n"
            "  --trace FILE         the table's state at trial counts 1, 2, 5, 10, ... (default: none)\n"
            "  --plot FILE.png      the \"=  0\" count against the trials (default: none)\n"
            "  --trial-range A..B   play trials A..B only, with --save-state FILE for merge (default: all)\n"
@@ -230,6 +231,8 @@ int dworkCommand(const std::vector<std::string>& args) {
     o.jobs = defaultJobs();
     bool json = false, trialsGiven = false, maxGiven = false;
     long long maxTrials = 1000000;
+    bool minGiven = false;
+    o.minTrials = kDefaultMinTrials;
     std::string statePath, tracePath, plotPath;
     std::optional<std::pair<long long, long long>> range;
     for (std::size_t k = 0; k < args.size(); ++k) {
@@ -257,7 +260,7 @@ int dworkCommand(const std::vector<std::string>& args) {
         if (a.rfind("--", 0) != 0) return fail("unexpected argument '" + a + "'");
         const bool known = a == "--left" || a == "--right" || a == "--trials" || a == "--points" ||
                            a == "--length-base" || a == "--length-span" || a == "--b-span" ||
-                           a == "--history-limit" || a == "--jobs" || a == "--max-trials" ||
+                           a == "--history-limit" || a == "--jobs" || a == "--max-trials" || a == "--min-trials" ||
                            a == "--save-state" || a == "--trace" || a == "--plot" || a == "--trial-range";
         if (!known) return fail("unknown option " + a);
         if (k + 1 >= args.size()) return fail("option " + a + " needs a value");
@@ -293,6 +296,10 @@ int dworkCommand(const std::vector<std::string>& args) {
             if (n < 1 || n > kMaxTrials) return fail("--max-trials must be 1.." + std::to_string(kMaxTrials));
             maxTrials = n;
             maxGiven = true;
+        } else if (a == "--min-trials") {
+            if (n < 0 || n > kMaxTrials) return fail("--min-trials must be 0.." + std::to_string(kMaxTrials));
+            o.minTrials = n;
+            minGiven = true;
         } else if (a == "--jobs") {
             if (n < 1 || n > 1024) return fail("--jobs must be 1..1024");
             o.jobs = static_cast<int>(n);
@@ -329,6 +336,7 @@ int dworkCommand(const std::vector<std::string>& args) {
     }
     if (o.trials > kMaxTrials) return fail("--trials must be at most " + std::to_string(kMaxTrials));
     if (maxGiven && !o.untilSettled) return fail("--max-trials goes with --until-settled");
+    if (minGiven && !o.untilSettled) return fail("--min-trials goes with --until-settled");
     if (o.untilSettled) {
         if (trialsGiven) return fail("--until-settled plays up to --max-trials, not --trials");
         if (range) return fail("--until-settled plays a whole test, not a --trial-range");
@@ -370,12 +378,29 @@ int dworkCommand(const std::vector<std::string>& args) {
     return report(r, json, o.untilSettled, tracePath, plotPath, "dwork", &o);
 }
 
+const char* mergeHelp() {
+    return "usage: zoo2d3-cli merge [OPTION...] PART...\n"
+           "The parts of one test played apart (dwork --trial-range A..B --save-state PART), given in\n"
+           "any order, as the result of one test over all their trials. Duplicate or overlapping\n"
+           "ranges and gaps are refused.\n"
+           "\n"
+           "  --json               print the result as one JSON object instead of text\n"
+           "  --settling           add unseenEstimate and settled (as dwork --until-settled)\n"
+           "  --trace FILE         the table's state at trial counts 1, 2, 5, 10, ... (default: none)\n"
+           "  --plot FILE.png      the \"=  0\" count against the trials (default: none)\n"
+           "  -h, --help           print this help\n";
+}
+
 int mergeCommand(const std::vector<std::string>& args) {
     bool json = false, settling = false;
     std::string tracePath, plotPath;
     std::vector<std::string> files;
     for (std::size_t k = 0; k < args.size(); ++k) {
         const std::string& a = args[k];
+        if (a == "--help" || a == "-h") {
+            std::fputs(mergeHelp(), stdout);
+            return 0;
+        }
         if (a == "--json") json = true;
         else if (a == "--settling") settling = true;
         else if (a == "--trace" || a == "--plot") {

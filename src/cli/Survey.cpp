@@ -63,7 +63,10 @@ cli::DWorkOptions cellOptions(const SurveyCell& cell, long long trials, const Su
     o.points = 0;
     o.stopAtAmbiguity = true;  // one ambiguity tells the mask is broken
     o.maxPoints = model::kMaxTablePoints;
-    if (mode.untilSettled) o.untilSettled = true;  // the cells share the cores; one thread each
+    if (mode.untilSettled) {
+        o.untilSettled = true;  // the cells share the cores; one thread each
+        o.minTrials = mode.minTrials;
+    }
     else o.checkpoint = trials - trials / 10;
     return o;
 }

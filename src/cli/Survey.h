@@ -40,6 +40,7 @@ struct SurveyResult {
 
 struct SurveyMode {
     bool untilSettled = false;  // each cell plays until settled, up to the trials given
+    long long minTrials = 0;    // ... and at least this many (see DWorkOptions::minTrials)
     bool ruleDistance6 = false; // masks with distance 6 also with the rule reading it
 };
 

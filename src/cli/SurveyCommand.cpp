@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "cli/Commands.h"
+#include "cli/DWork.h"
 #include "cli/Parse.h"
 #include "cli/Survey.h"
 #include "view/MaskTable.h"
@@ -206,6 +207,7 @@ const char* surveyHelp() {
            "  --from FILE...       render JSON lines of earlier runs without computing; a cell given\n"
            "                       twice must have the same result\n"
            "  --until-settled      each cell plays until settled, up to --max-trials (default 1000000)\n"
+           "  --min-trials N       with --until-settled: each cell plays at least N trials (default 200000)\n"
            "  --rule-distance-6    masks with distance 6 also with the rule reading it (default: off)\n"
            "  -h, --help           print this help\n";
 }
@@ -219,7 +221,8 @@ int surveyCommand(const std::vector<std::string>& args) {
     std::string jsonlPath, pngPath, resumePath;
     std::vector<std::string> fromFiles;
     SurveyMode mode;
-    bool trialsGiven = false, maxGiven = false;
+    bool trialsGiven = false, maxGiven = false, minGiven = false;
+    mode.minTrials = kDefaultMinTrials;
     for (std::size_t k = 0; k < args.size(); ++k) {
         const std::string& a = args[k];
         if (a == "--help" || a == "-h") {
@@ -237,11 +240,15 @@ int surveyCommand(const std::vector<std::string>& args) {
         }
         if (a.rfind("--", 0) != 0) return fail("unexpected argument '" + a + "'");
         if (a != "--trials" && a != "--jobs" && a != "--cells" && a != "--shard" && a != "--jsonl" && a != "--png" &&
-            a != "--resume" && a != "--max-trials")
+            a != "--resume" && a != "--max-trials" && a != "--min-trials")
             return fail("unknown option " + a);
         if (k + 1 >= args.size()) return fail("option " + a + " needs a value");
         const std::string& v = args[++k];
-        if (a == "--trials" || a == "--jobs" || a == "--max-trials") {
+        if (a == "--min-trials") {
+            if (!parseIntIn(v, 0, 1'000'000'000'000LL, mode.minTrials))
+                return fail("--min-trials needs a whole number from 0 to 1000000000000, not '" + v + "'");
+            minGiven = true;
+        } else if (a == "--trials" || a == "--jobs" || a == "--max-trials") {
             long long n = 0;
             const long long most = a == "--jobs" ? 4096 : 1'000'000'000'000LL;
             if (!parseIntIn(v, 1, most, n))
@@ -277,6 +284,7 @@ int surveyCommand(const std::vector<std::string>& args) {
     }
     if (mode.untilSettled && trialsGiven) return fail("--until-settled plays up to --max-trials, not --trials");
     if (maxGiven && !mode.untilSettled) return fail("--max-trials goes with --until-settled");
+    if (minGiven && !mode.untilSettled) return fail("--min-trials goes with --until-settled");
     if (mode.untilSettled && !maxGiven) trials = 1000000;
     if (!resumePath.empty()) {
         if (!fromFiles.empty()) return fail("--resume computes; --from only renders: give one of them");

@@ -28,6 +28,7 @@ TEST(CliConventions, ArgumentCases) {
         {"--help", 0, "--history-limit N", false},
         {"-h", 0, "--resume FILE", false},
         {"dwork --help", 0, "--length-span N      dN0", false},
+        {"merge --help", 0, "--settling", false},
         {"survey --help", 0, "--trials N           trials per cell, at least 1 (default 20000)", false},
         {"", 2, "usage: zoo2d3-cli", false},
         {"--x", 2, "unknown option --x", true},
@@ -48,6 +49,9 @@ TEST(CliConventions, ArgumentCases) {
         {"dwork --trials 0", 2, "--trials must be at least 1", true},
         {"dwork --points 10", 2, "--points must be auto or 3..9", true},
         {"dwork --left 64", 2, "outside 0..63", true},
+        {"dwork --min-trials 5", 2, "--min-trials goes with --until-settled", true},
+        {"survey --min-trials 5", 2, "--min-trials goes with --until-settled", true},
+        {"dwork --until-settled --min-trials -1", 2, "--min-trials must be 0..", true},
         {"script --steps-per-tick 0", 2, "--steps-per-tick takes 1..1000000000, not '0'", true},
         {"script --steps-per-tick", 2, "--steps-per-tick needs a value", true},
     };

@@ -99,6 +99,13 @@ TEST(Survey, SettlingAndDistanceSixReadings) {
     const SurveyResult startup = cli::surveyCell({3, 1}, 5000, mode);
     EXPECT_TRUE(startup.settled);
     EXPECT_EQ(startup.trials, 1000);  // settled at the first check
+    // A floor on the trials moves the stop to the first check past it.
+    cli::SurveyMode floor = mode;
+    floor.minTrials = 2500;
+    const SurveyResult later = cli::surveyCell({3, 1}, 5000, floor);
+    EXPECT_TRUE(later.settled);
+    EXPECT_EQ(later.trials, 3000);
+    EXPECT_EQ(later.c, startup.c);
     EXPECT_FALSE(startup.rule6);      // no distance 6: one reading
     EXPECT_STREQ(cli::agreement(startup), "both");
     // 33/1 is broken in the reference: only the rule that reads distance 6 sees it.
