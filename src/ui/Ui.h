@@ -163,6 +163,11 @@ private:
     std::string text_;
 };
 
+// A field whose every change stores its value (as Edit::value reads it) in `to`.
+inline void storeValue(Edit& e, std::int32_t& to) {
+    e.onChange = [&e, &to] { to = static_cast<std::int32_t>(e.value()); };
+}
+
 class UpDown : public Control {
 public:
     using Control::Control;

@@ -211,6 +211,16 @@ void grid(ui::Canvas& cv) {
     }
 }
 
+// A legend's white box with a thin black frame.
+void legendBox(ui::Canvas& cv, int x1, int y1, int x2, int y2) {
+    cv.penColor = ui::kBlack;
+    cv.penWidth = 1;
+    cv.penStyle = ui::PenStyle::Solid;
+    cv.brushStyle = ui::BrushStyle::Solid;
+    cv.brushColor = ui::kWhite;
+    cv.rectangle(x1, y1, x2, y2);
+}
+
 // Over the blank part below the diagonal: the box spans columns 1 … 15 and
 // rows 29 … 35, all of them left of the diagonal.
 void legend(ui::Canvas& cv, bool surveyMarks) {
@@ -218,12 +228,7 @@ void legend(ui::Canvas& cv, bool surveyMarks) {
     // left of the diagonal (columns 1 … 13 at rows 29 … 39).
     const int x1 = kTableGridLeft + 16, y1 = kTableGridTop + 14 * kTableCell + 14;
     const int x2 = x1 + (surveyMarks ? 500 : 300), y2 = y1 + (surveyMarks ? 248 : 150);
-    cv.penColor = ui::kBlack;
-    cv.penWidth = 1;
-    cv.penStyle = ui::PenStyle::Solid;
-    cv.brushStyle = ui::BrushStyle::Solid;
-    cv.brushColor = ui::kWhite;
-    cv.rectangle(x1, y1, x2, y2);
+    legendBox(cv, x1, y1, x2, y2);
 
     constexpr int sq = 48;
     const int sx = x1 + 20;
@@ -363,12 +368,7 @@ void drawMeasured(ui::Canvas& cv, const std::vector<MeasuredCell>& cells) {
     // rows 23 … 27 (indices 11 … 13), whose cells start at column 23.
     const int x1 = kTableGridLeft + 16, y1 = kTableGridTop + 11 * kTableCell + 6;
     const int x2 = x1 + 400, y2 = y1 + 112;
-    cv.penColor = ui::kBlack;
-    cv.penWidth = 1;
-    cv.penStyle = ui::PenStyle::Solid;
-    cv.brushStyle = ui::BrushStyle::Solid;
-    cv.brushColor = ui::kWhite;
-    cv.rectangle(x1, y1, x2, y2);
+    legendBox(cv, x1, y1, x2, y2);
     text(cv, x1 + 12, y1 + 8, "Survey results (measured)", ui::kBlack, 14, true);
     int y = y1 + 32;
     text(cv, x1 + 12, y, "81", kTableDiffersColor, 12, true);

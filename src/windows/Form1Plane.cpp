@@ -96,6 +96,10 @@ void TForm1::Button12Click() {
         Button68Click();
         Button39Click();
     }
+    planeSteps();
+}
+
+void TForm1::planeSteps() {
     m.stepsPerRun = 1;
     Edit2.setText("1");
     UpDown1.setPosition(1);
@@ -112,12 +116,7 @@ void TForm1::planeScript(const std::string& file, bool noise) {
     if (noise && isdef1.checked()) addNoise(m);
     Button68Click();
     Button39Click();
-    m.stepsPerRun = 1;
-    Edit2.setText("1");
-    UpDown1.setPosition(1);
-    XXXn1.setChecked(true);
-    for (int k = 0; k < 7; ++k) Button50Click();
-    for (int k = 0; k < 10; ++k) Button1Click();
+    planeSteps();
 }
 
 // "-": eight backward steps, then seven forward ones.

@@ -290,10 +290,10 @@ void TForm1::bindHandlers() {
     Button129.onClick = [this] { Button129Click(); };
     Timer11.onTimer = [this] { Timer11Timer(); };
     RadioGroup15.onClick = [this] { RadioGroup15Click(); };
-    Edit45.onChange = [this] { m.testLengthBase = static_cast<std::int32_t>(Edit45.value()); };
-    Edit46.onChange = [this] { m.testLengthSpan = static_cast<std::int32_t>(Edit46.value()); };
-    Edit47.onChange = [this] { m.testBSpan = static_cast<std::int32_t>(Edit47.value()); };
-    Edit48.onChange = [this] { m.historyLimit = static_cast<std::int32_t>(Edit48.value()); };
+    ui::storeValue(Edit45, m.testLengthBase);
+    ui::storeValue(Edit46, m.testLengthSpan);
+    ui::storeValue(Edit47, m.testBSpan);
+    ui::storeValue(Edit48, m.historyLimit);
     Edit33.onChange = [this] {
         m.testPointCount = static_cast<std::int32_t>(Edit33.value());
         refreshOffsetDisplay();

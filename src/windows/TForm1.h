@@ -438,6 +438,7 @@ public:
     void ReadsqPARAD1Click();
     // The plane-file script: read the byte, then steps 4 .. 7 (noise only when asked).
     void planeScript(const std::string& file, bool noise);
+    void planeSteps();  // the script's last steps: one step per press, 7 back, 10 forward
     // Read one plane byte into squareCells[0] (and the lattice's (0, 0)); a
     // missing file is named in the status bar.
     bool readPlane(const std::string& file);

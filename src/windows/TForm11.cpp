@@ -40,9 +40,9 @@ TForm11::TForm11(model::Model& model) : ui::Form("Form11", "Improove"), m(model)
     Edit1.setText("100");
     Edit2.setText("600");
     Edit3.setText("0");
-    Edit1.onChange = [this] { m.timeCrit = static_cast<std::int32_t>(Edit1.value()); };
-    Edit2.onChange = [this] { m.timeAll = static_cast<std::int32_t>(Edit2.value()); };
-    Edit3.onChange = [this] { m.improveStart = static_cast<std::int32_t>(Edit3.value()); };
+    ui::storeValue(Edit1, m.timeCrit);
+    ui::storeValue(Edit2, m.timeAll);
+    ui::storeValue(Edit3, m.improveStart);
     onShow = [this] { FormShow(); };
     markLayout();
 }

@@ -56,19 +56,18 @@ TForm12::TForm12(model::Model& model) : ui::Form("Form12", "Y"), m(model) {
     Edit6.setText("48");
     Edit11.setText("3");
 
-    const auto store = [](ui::Edit& e, std::int32_t& to) { e.onChange = [&e, &to] { to = static_cast<std::int32_t>(e.value()); }; };
     Edit1.onChange = [this] { Edit1Change(); };
-    store(Edit2, m.leftMouseFactor);
-    store(Edit3, m.rightMouseFactor);
-    store(Edit5, m.frameMarkX);
-    store(Edit4, m.frameMarkY);
-    store(Edit6, m.frameBoxLeft);
-    store(Edit8, m.frameBoxTop);
-    store(Edit9, m.frameBoxRight);
-    store(Edit7, m.frameBoxBottom);
-    store(Edit10, m.drawStepLimit);
-    store(Edit11, m.colourModulus);
-    store(Edit12, edit12Value);
+    ui::storeValue(Edit2, m.leftMouseFactor);
+    ui::storeValue(Edit3, m.rightMouseFactor);
+    ui::storeValue(Edit5, m.frameMarkX);
+    ui::storeValue(Edit4, m.frameMarkY);
+    ui::storeValue(Edit6, m.frameBoxLeft);
+    ui::storeValue(Edit8, m.frameBoxTop);
+    ui::storeValue(Edit9, m.frameBoxRight);
+    ui::storeValue(Edit7, m.frameBoxBottom);
+    ui::storeValue(Edit10, m.drawStepLimit);
+    ui::storeValue(Edit11, m.colourModulus);
+    ui::storeValue(Edit12, edit12Value);
     RadioGroup1.onClick = [this] { RadioGroup1Click(); };
     RadioGroup2.onClick = [] {};  // no effect on the model
     RadioGroup3.onClick = [] {};

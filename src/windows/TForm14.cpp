@@ -63,15 +63,12 @@ TForm14::TForm14(model::Model& model) : ui::Form("Form14", "T6 Graf"), m(model) 
     Edit9.setText("800");
     Edit10.setText("8");
 
-    const auto store = [](ui::Edit& e, std::int32_t& to) {
-        e.onChange = [&e, &to] { to = static_cast<std::int32_t>(e.value()); };
-    };
-    store(Edit1, m.t6Threshold);
-    store(Edit2, m.t6Begin);
-    store(Edit3, m.t6End);
-    store(Edit8, m.t6Begin2);
-    store(Edit9, m.t6End2);
-    store(Edit10, m.t6Parameter);
+    ui::storeValue(Edit1, m.t6Threshold);
+    ui::storeValue(Edit2, m.t6Begin);
+    ui::storeValue(Edit3, m.t6End);
+    ui::storeValue(Edit8, m.t6Begin2);
+    ui::storeValue(Edit9, m.t6End2);
+    ui::storeValue(Edit10, m.t6Parameter);
     Button1.onClick = [this] { Button1Click(); };
     Button15.onClick = [this] { Button15Click(); };
     Button16.onClick = [this] { Button16Click(); };

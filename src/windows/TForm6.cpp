@@ -102,8 +102,8 @@ TForm6::TForm6(model::Model& model) : ui::Form("Form6", "Show RCA"), m(model) {
     UpDown3.onClick = [this] { UpDownClick(UpDown3, chartColumn2, Label32); };
     UpDown4.onClick = [this] { UpDownClick(UpDown4, chartRow1, Label33); };
     UpDown5.onClick = [this] { UpDownClick(UpDown5, chartRow2, Label34); };
-    Edit3.onChange = [this] { m.randomBeginX = static_cast<std::int32_t>(Edit3.value()); };
-    Edit4.onChange = [this] { m.randomBeginY = static_cast<std::int32_t>(Edit4.value()); };
+    ui::storeValue(Edit3, m.randomBeginX);
+    ui::storeValue(Edit4, m.randomBeginY);
     Edit1.onChange = [this] {
         countThreshold = static_cast<std::int32_t>(Edit1.value());
         redraw();
