@@ -49,6 +49,10 @@ bool readWhole(const std::string& path, std::vector<std::uint8_t>& bytes, std::s
     return true;
 }
 
+// The first byte after both headers, counted without wrapping: an info size
+// near 2^32 would otherwise make any offset look past the headers.
+std::uint64_t pixelStart(const BmpInfo& info) { return 14 + std::uint64_t{info.infoSize}; }
+
 }  // namespace
 
 std::string frameDigits(int number) {
@@ -112,7 +116,7 @@ TemplateUse takeTemplate(const std::uint8_t* data, std::size_t size, bool found,
     }
     const auto info = parseBmpInfo(data, size);
     const bool fits = info && info->bits == 24 && info->compression == 0 && info->width == width &&
-                      info->height == height && info->offset >= 14 + info->infoSize && info->offset <= head.size();
+                      info->height == height && info->offset >= pixelStart(*info) && info->offset <= head.size();
     if (!fits) {
         ownHead(width, height, head);
         return TemplateUse::Unfit;
@@ -181,7 +185,7 @@ int deleteFrames(const std::string& prefix, int limit) {
 std::optional<StripInfo> parseStrip(const std::uint8_t* data, std::size_t size, std::uint64_t fileSize) {
     const auto info = parseBmpInfo(data, size);
     if (!info || info->infoSize < 40 || info->bits != 24 || info->compression != 0 ||
-        info->width != kStripWidth || info->height <= 0 || info->offset < 14 + info->infoSize)
+        info->width != kStripWidth || info->height <= 0 || info->offset < pixelStart(*info))
         return std::nullopt;
     StripInfo s;
     s.offset = info->offset;

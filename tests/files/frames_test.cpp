@@ -86,6 +86,13 @@ TEST(FrameFiles, ATemplateGivesTheHeadOnlyWhenItFitsTheFrame) {
     b = good;
     b[10] = 20;
     unfit(b, "pixels inside the header");
+    // Found by the fuzzer: an info size near 2^32 made 14 + size wrap round to
+    // 12, so pixels starting at byte 13 passed for "after the headers".
+    b = good;
+    b[10] = 13;
+    b[14] = 0xFE;
+    b[15] = b[16] = b[17] = 0xFF;
+    unfit(b, "an info size that wraps round");
     b = good;
     b[0] = 'X';
     unfit(b, "no BMP");
