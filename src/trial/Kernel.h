@@ -1,0 +1,133 @@
+#pragma once
+// The trial kernel: one trial of the D Work test played unseen, from the
+// generator's state to the observations it enters into a resolution table.
+//
+// What a trial contributes to the test is its hit (NX) and its observations:
+// for each row r of its phase matrix and each cell, the phases at the
+// offsets in row r and the phase that follows in row r + 1. Nothing else of
+// the run is read, so the kernel keeps only what these need:
+//
+// - The layers as bit rows (engine/BitRow.h). The C row of a step says
+//   everything: a cell that becomes C at step s, while its layer's clock
+//   still runs, lies in history row r = s - n(s), where n(s) counts its C
+//   steps 1..s (its clock is 2s - n(s) - n(s-1) - [C at the start], since a
+//   C is always followed by a B and every other step adds 1 or 2). Its phase
+//   is (s - 1) mod 3. So a per-cell count of C steps replaces the clocks;
+//   the clock of a finished layer is frozen from that count.
+// - A finished layer that the limit wakes once more (the done counter set
+//   back to 1) draws its C cells at the rows of its frozen clocks: kept.
+// - Rows at or past the history limit are not recorded; a mark there ends
+//   the run and counts one hit per step. K is the row of the primary layer's
+//   highest-numbered C cell at its last recorded step (carried over from the
+//   trial before when the primary never had a C cell), kept in 0..2002.
+// - Table entries are written once: an observation that agrees with the
+//   table can never become a new entry or an ambiguity later, so the scan
+//   only has to find the observations that disagree, in scan order.
+//
+// The step-by-step run of the window (engine::runFast with the recording of
+// engine/Record.h, then engine::buildPhaseMatrix and
+// engine::fillResolutionTable) is the definition; tests/trial holds the
+// kernel against it trial by trial.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/Step.h"
+#include "engine/Theory.h"
+#include "model/Model.h"
+
+namespace trial {
+
+// What a trial of the test is made of: the fields as "Start test" reads them.
+struct Setup {
+    engine::Mask mask;
+    int limit = model::kHistoryRows;  // rows below this are recorded
+    int points = 4;
+    std::array<int, model::kOffsets> offsets{};
+    std::int32_t lengthBase = 0, lengthSpan = 0, bSpan = 0, cWanted = 0;
+};
+
+// The setup of the model's test with the rule's mask.
+Setup setupOf(const model::Model& m, const engine::Mask& mask);
+
+// Ring length of a trial from its draw: base .. base + span, kept in the rows.
+int lengthOfDraw(int draw, std::int32_t base, std::int32_t span);
+// NB of a trial from its draw: 1 .. 1 + span.
+int bCellsOfDraw(int draw, std::int32_t span);
+// Entries of a placement list for a wanted count.
+int placements(std::int32_t wanted);
+
+struct TrialResult {
+    int length = 0, bCells = 0;
+    std::int32_t depth = 0;    // predictionDepth after the run (K before it is kept in the rows)
+    std::int32_t endStep = 0;  // stepCount when the run ended
+    int hits = 0;              // NX added by the run
+};
+
+// Which instructions the kernel uses. Every variant gives the same results.
+enum class Variant { Portable, Avx2, Avx512 };
+// The best the processor runs, unless ZOO_KERNEL (portable, avx2, avx512)
+// asks for another; a variant the processor cannot run is never chosen.
+Variant chosenVariant();
+bool variantRuns(Variant v);
+const char* variantName(Variant v);
+
+class Kernel {
+public:
+    // `depth`: predictionDepth before the first trial.
+    Kernel(const Setup& setup, std::int32_t depth, Variant variant = chosenVariant());
+
+    // Plays the next trial from the generator as it stands, leaving the
+    // generator after the trial's draws.
+    const TrialResult& play(model::Random& random);
+    const TrialResult& last() const { return result_; }
+
+    // The phase matrix of the last trial as the theory pass leaves it: rows
+    // 0..rows()-1, -99 where no cell became C.
+    int rows() const { return depth_ + 1; }
+    std::int16_t phase(int r, int i) const;
+    int length() const { return result_.length; }
+
+    // Enters the last trial's observations into the model's table of the
+    // test's point count, exactly as the theory pass does: unseen patterns
+    // are stored (with the running counts), an ambiguity goes to `sink`;
+    // with 4 points, or when the sink says so, the scan ends there.
+    // `row` (if given) receives the row at which the scan stopped.
+    engine::FillResult enter(model::Model& m, const engine::AmbiguitySink& sink, std::int32_t* row = nullptr);
+
+    // The same observations collected instead of entered (the test played
+    // apart): every one in scan order, or with `log.counting` off, only the
+    // first sight of each pattern and phase in the trial. `table` is the
+    // test's table used as scratch for that (left as it was; may be null).
+    void collect(engine::TrialSights& log, std::vector<std::uint8_t>* table);
+
+    const Setup& setup() const { return setup_; }
+    Variant variant() const { return variant_; }
+
+private:
+    struct Layer;
+    void clearMatrices();
+    void run(std::uint64_t startB);
+    void buildPhases();
+    template <int N>
+    engine::FillResult enterRows(model::Model& m, const engine::AmbiguitySink& sink, std::int32_t* row);
+    template <int N>
+    void collectRows(engine::TrialSights& log, std::vector<std::uint8_t>* table);
+
+    Setup setup_;
+    Variant variant_;
+    TrialResult result_;
+    std::int32_t depth_ = 0;  // K of the last trial, kept in 0..2002
+    std::int32_t carriedDepth_ = 0;
+    int written_ = 0;         // rows of the layer matrices written by the last trial
+    // The C events of each layer by row: the phase (s - 1) mod 3, kNone where none.
+    std::vector<std::int8_t> primary_, dual_;
+    // The phase matrix by row, each row twice over (cell i and i + length)
+    // so that every point of every cell is a plain read; rows of kStride.
+    std::vector<std::int8_t> phases_;
+};
+
+constexpr int kStride = 2 * model::kCells + 64;
+constexpr std::int8_t kNone = -99;
+
+}  // namespace trial

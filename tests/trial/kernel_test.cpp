@@ -1,0 +1,268 @@
+// The trial kernel against the window playing the test step by step: trial
+// for trial the same ring length, K, hits, end step, phase matrix, generator
+// state, table and Warnings, and the same observations collected, for every
+// instruction variant the processor runs.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/DWork.h"
+#include "engine/Theory.h"
+#include "trial/Kernel.h"
+#include "windows/Headless.h"
+
+namespace {
+
+struct Case {
+    const char* name;
+    int left, right, points;  // points 0: "Do from mask"
+    int trials;
+    std::optional<long> base, span, bSpan, limit;
+    bool rule6 = false;
+    bool frozen = false;      // the "Frozen A" border
+    int maxPoints = model::kMaxPoints;
+};
+
+const Case kCases[] = {
+    {"startup", 3, 1, 0, 300, {}, {}, {}, {}},
+    {"five_points", 7, 1, 0, 150, {}, {}, {}, {}},
+    {"seven_points", 15, 3, 0, 100, {}, {}, {}, {}},
+    {"nine_points", 31, 7, 0, 100, {}, {}, {}, {}},
+    {"ten_points", 31, 15, 0, 40, {}, {}, {}, {}, false, false, 11},
+    {"eleven_points", 31, 31, 0, 20, {}, {}, {}, {}, false, false, 11},
+    {"three_points_ambiguous", 3, 1, 3, 200, {}, {}, {}, {}},
+    {"four_points_broken", 9, 1, 0, 300, 3, 4, {}, {}},
+    {"six_points_panel", 7, 3, 6, 100, {}, {}, {}, {}},
+    {"limit7", 3, 1, 0, 200, {}, {}, {}, 7},
+    {"limit30", 7, 1, 0, 200, {}, {}, {}, 30},
+    {"limit150", 3, 1, 0, 150, {}, {}, {}, 150},
+    {"limit1", 3, 1, 0, 100, {}, {}, {}, 1},
+    // Enough trials that a finished dual layer is woken by the limit and
+    // draws its C cells once more at its frozen clocks.
+    {"limit12_many", 3, 1, 3, 1500, {}, {}, {}, 12},
+    {"limit60_many", 7, 1, 0, 1000, {}, {}, {}, 60},
+    {"lengths6to64", 3, 1, 0, 150, 6, 58, {}, {}},
+    {"short_rings", 7, 3, 0, 200, 1, 6, 3, {}},
+    {"many_b", 3, 1, 0, 150, 30, 20, 25, {}},
+    {"frozen_border", 3, 1, 0, 150, {}, {}, {}, {}, false, true},
+    {"frozen_border_wide", 15, 7, 0, 100, 8, 30, {}, 60, false, true},
+    {"rule_distance6", 35, 3, 0, 150, {}, {}, {}, {}, true},
+    // (Among its trials is one whose finished dual layer is woken by the
+    // limit of the primary and draws its C cells at its frozen clocks.)
+    {"rule_distance6_right", 1, 33, 0, 150, {}, {}, {}, {}, true},
+};
+
+// Start-up, mask, fields, "Do from mask" or "Npoint", "Start test": as the
+// command line prepares its window.
+void prepare(windows::HeadlessApp& app, const Case& c) {
+    windows::TForm1& f = *app.form;
+    f.keepsReplayFile = false;
+    f.maxPointsFromMask = c.maxPoints;
+    f.show();
+    cli::setMaskCodes(f, c.left, c.right);
+    if (c.rule6) {
+        f.leftRule[5]->setChecked((c.left >> 5) & 1);
+        f.rightRule[5]->setChecked((c.right >> 5) & 1);
+    }
+    if (c.frozen) f.RadioGroup2.setItemIndex(0);
+    if (c.base) f.Edit45.setText(std::to_string(*c.base));
+    if (c.span) f.Edit46.setText(std::to_string(*c.span));
+    if (c.bSpan) f.Edit47.setText(std::to_string(*c.bSpan));
+    if (c.limit) f.Edit48.setText(std::to_string(*c.limit));
+    if (c.points == 0) f.Button129.click();
+    else f.RadioGroup15.setItemIndex(c.points - 3);
+    f.Button125.click();
+}
+
+struct Seen {
+    int length = 0, bCells = 0;
+    std::int32_t depth = 0, endStep = 0;
+    long long hits = 0;
+    std::uint32_t randomAfter = 0;
+    std::vector<std::int16_t> phases;  // rows 0..K, cells 0..length-1
+    engine::Evaluation table;          // total, counts, U after the trial
+    int warnings = 0;
+    std::string firstWarning;
+    bool stopped = false;
+    std::vector<engine::TrialSights::Entry> sights;
+};
+
+engine::Evaluation statsOf(const model::Model& m, int points) {
+    engine::Evaluation e;
+    const auto& st = m.tableStats[static_cast<std::size_t>(points)];
+    e.total = st.total;
+    e.counts = st.counts;
+    e.u = st.u;
+    return e;
+}
+
+// The trials as the window plays them: entered into its table, or with a
+// log, collected.
+struct Plain {
+    trial::Setup setup;
+    std::int32_t depth0 = 0;
+    model::Random random0;
+    std::vector<Seen> trials;
+};
+
+Plain playPlain(const Case& c, std::optional<bool> counting) {
+    windows::HeadlessApp app;
+    windows::TForm1& f = *app.form;
+    prepare(app, c);
+    Plain out;
+    model::Model& m = *app.model;
+    out.setup = trial::setupOf(m, f.readMask());
+    out.depth0 = m.predictionDepth;
+    out.random0 = m.random;
+    engine::TrialSights log;
+    if (counting) {
+        log.counting = *counting;
+        f.observationLog = &log;
+    }
+    long long hitsBefore = 0;
+    f.onTrialFinished = [&] {
+        Seen s;
+        s.length = m.ringLength;
+        s.bCells = m.bCellsWanted;
+        s.depth = m.predictionDepth;
+        // Each press of the run and the theory pass count one, from -17.
+        s.endStep = m.passCounter + 17 - 1;
+        s.hits = m.testHitCount - hitsBefore;
+        hitsBefore = m.testHitCount;
+        s.randomAfter = m.random.state;
+        const int k = engine::theoryDepth(m);
+        for (int r = 0; r <= k; ++r)
+            for (int i = 0; i < m.ringLength; ++i) s.phases.push_back(m.phaseMatrix[r][i]);
+        s.table = statsOf(m, m.testPointCount);
+        s.warnings = f.ambiguityBoxes;
+        s.firstWarning = f.firstWarning;
+        s.stopped = f.ambiguityStopped;
+        s.sights = log.entries();
+        log.clear();
+        out.trials.push_back(std::move(s));
+    };
+    app.runUntil([&] { return f.finishedTrials >= c.trials || f.ambiguityStopped; });
+    return out;
+}
+
+void expectSameTrial(const Seen& want, const trial::Kernel& k, const trial::TrialResult& got,
+                     const model::Random& random, std::size_t t) {
+    SCOPED_TRACE("trial " + std::to_string(t + 1));
+    ASSERT_EQ(got.length, want.length);
+    EXPECT_EQ(got.bCells, want.bCells);
+    EXPECT_EQ(got.depth, want.depth);
+    EXPECT_EQ(got.endStep, want.endStep);
+    EXPECT_EQ(got.hits, want.hits);
+    EXPECT_EQ(random.state, want.randomAfter);
+    std::vector<std::int16_t> phases;
+    for (int r = 0; r < k.rows(); ++r)
+        for (int i = 0; i < got.length; ++i) phases.push_back(k.phase(r, i));
+    EXPECT_EQ(phases, want.phases);
+}
+
+bool sameSights(const std::vector<engine::TrialSights::Entry>& a, const std::vector<engine::TrialSights::Entry>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        const auto &x = a[k], &y = b[k];
+        if (x.first.pattern != y.first.pattern || x.first.row != y.first.row || x.first.cell != y.first.cell ||
+            x.first.target != y.first.target || x.seq != y.seq || x.count != y.count)
+            return false;
+    }
+    return true;
+}
+
+std::vector<trial::Variant> variants() {
+    std::vector<trial::Variant> v;
+    for (trial::Variant x : {trial::Variant::Portable, trial::Variant::Avx2, trial::Variant::Avx512})
+        if (trial::variantRuns(x)) v.push_back(x);
+    return v;
+}
+
+class KernelIdentity : public ::testing::TestWithParam<Case> {};
+
+TEST_P(KernelIdentity, EnteredTrialForTrial) {
+    const Case& c = GetParam();
+    const Plain plain = playPlain(c, std::nullopt);
+    ASSERT_FALSE(plain.trials.empty());
+    for (trial::Variant v : variants()) {
+        SCOPED_TRACE(trial::variantName(v));
+        trial::Kernel k(plain.setup, plain.depth0, v);
+        ASSERT_EQ(k.variant(), v);
+        auto m = std::make_unique<model::Model>();
+        const int n = plain.setup.points;
+        m->testPointCount = n;
+        m->table(n);
+        engine::resetTable(*m, n);
+        model::Random random = plain.random0;
+        int warnings = 0;
+        std::string first;
+        bool stopped = false;
+        for (std::size_t t = 0; t < plain.trials.size(); ++t) {
+            const trial::TrialResult& r = k.play(random);
+            const Seen& want = plain.trials[t];
+            expectSameTrial(want, k, r, random, t);
+            const engine::FillResult fill = k.enter(*m, [&](const engine::Ambiguity& a) {
+                ++warnings;
+                if (first.empty()) first = a.text;
+                return true;
+            });
+            stopped = stopped || (fill.stopped && n == 4);
+            const engine::Evaluation got = statsOf(*m, n);
+            EXPECT_EQ(got.total, want.table.total) << "trial " << t + 1;
+            EXPECT_EQ(got.counts, want.table.counts) << "trial " << t + 1;
+            EXPECT_EQ(got.u, want.table.u) << "trial " << t + 1;
+            EXPECT_EQ(warnings, want.warnings) << "trial " << t + 1;
+            EXPECT_EQ(first, want.firstWarning) << "trial " << t + 1;
+            EXPECT_EQ(stopped, want.stopped) << "trial " << t + 1;
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+}
+
+TEST_P(KernelIdentity, CollectedTrialForTrial) {
+    const Case& c = GetParam();
+    for (bool counting : {true, false}) {
+        SCOPED_TRACE(counting ? "every sight" : "first sights");
+        const Plain plain = playPlain(c, counting);
+        ASSERT_FALSE(plain.trials.empty());
+        for (trial::Variant v : variants()) {
+            SCOPED_TRACE(trial::variantName(v));
+            trial::Kernel k(plain.setup, plain.depth0, v);
+            model::Random random = plain.random0;
+            // The window's table, unused while trials are collected.
+            std::vector<std::uint8_t> scratch;
+            if (plain.setup.points <= model::kMaxPoints) scratch.assign(engine::tableSize(plain.setup.points), 255);
+            engine::TrialSights log;
+            log.counting = counting;
+            for (std::size_t t = 0; t < plain.trials.size(); ++t) {
+                k.play(random);
+                k.collect(log, &scratch);
+                EXPECT_TRUE(sameSights(log.entries(), plain.trials[t].sights)) << "trial " << t + 1;
+                EXPECT_EQ(log.sights(), [&] {
+                    std::uint32_t n = 0;
+                    for (const auto& e : plain.trials[t].sights) n += e.count;
+                    return n;
+                }()) << "trial " << t + 1;
+                log.clear();
+                if (::testing::Test::HasFailure()) return;
+            }
+            for (std::uint8_t e : scratch) ASSERT_EQ(e, 255) << "the scratch table is left as it was";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KernelIdentity, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+TEST(KernelVariant, ForcedVariantIsUsedOnlyWhereItRuns) {
+    for (trial::Variant v : {trial::Variant::Portable, trial::Variant::Avx2, trial::Variant::Avx512}) {
+        trial::Kernel k({}, 0, v);
+        EXPECT_EQ(k.variant(), trial::variantRuns(v) ? v : trial::Variant::Portable) << trial::variantName(v);
+    }
+    EXPECT_TRUE(trial::variantRuns(trial::chosenVariant()));
+}
+
+}  // namespace
