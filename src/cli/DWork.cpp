@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "run/DWork.h"
+#include "trial/Kernel.h"
 #include "windows/Headless.h"
 
 namespace cli {
@@ -88,6 +89,7 @@ DWorkResult runInOneWindow(const DWorkOptions& o) {
             if (f.finishedTrials == o.checkpoint) checkpointCount = f.m.testValueCounts[0];
         };
     prepare(app, o);
+    f.trialTarget = o.trials;
     long long lastShown = -1;
     app.runUntil([&] {
         if (o.progress && f.finishedTrials != lastShown && (f.finishedTrials % 1000 == 0)) {
@@ -129,21 +131,19 @@ DWorkResult runApart(const DWorkOptions& o) {
     std::string failure;
     std::map<long long, run::TrialRange> done;
 
+    // Each worker plays its trials with the trial kernel, from the state the
+    // generator has at their start, and collects what they saw.
+    const trial::Setup setup = trial::setupOf(lm, lead.form->readMask());
     const auto worker = [&] {
-        windows::HeadlessApp app;
-        prepare(app, o);
-        windows::TForm1& f = *app.form;
+        trial::Kernel kernel(setup, lm.predictionDepth);
         engine::TrialSights log;
         log.counting = !stopAtFirst;  // the count of ambiguities matters only when the test goes on
-        f.observationLog = &log;
+        // A test that ends at its first ambiguity needs only the first sight
+        // of a pattern in a trial; the table the window would have serves to
+        // skip the repeats (the larger tables are not made for that).
+        std::vector<std::uint8_t> scratch;
+        if (!log.counting && points <= model::kMaxPoints) scratch.assign(engine::tableSize(points), 255);
         run::RangeBuilder builder(1);
-        long long played = 0, hitsBefore = 0;
-        f.onTrialFinished = [&] {
-            builder.addTrial(log, f.m.testHitCount - hitsBefore);
-            hitsBefore = f.m.testHitCount;
-            log.clear();
-            ++played;
-        };
         for (;;) {
             long long first = 0, end = 0;
             std::uint32_t start = 0, after = 0;
@@ -157,22 +157,23 @@ DWorkResult runApart(const DWorkOptions& o) {
                 after = gen.state;
                 nextFirst = end + 1;
             }
-            f.m.random.state = start;
+            model::Random random;
+            random.state = start;
             builder = run::RangeBuilder(first);
-            played = 0;
-            hitsBefore = f.m.testHitCount;
-            const long long n = end - first + 1;
-            app.runUntil([&] { return played >= n; });
+            for (long long t = first; t <= end; ++t) {
+                const trial::TrialResult& r = kernel.play(random);
+                kernel.collect(log, &scratch);
+                builder.addTrial(log, r.hits);
+                log.clear();
+            }
             {
                 std::lock_guard lock(mu);
-                if (played != n || f.m.random.state != after) {
+                if (random.state != after) {
                     // Another draw than the trial's own would make the start
                     // states wrong: refuse the result rather than give a wrong one.
                     if (failure.empty())
-                        failure = played != n ? "trials " + std::to_string(first) + ".." + std::to_string(end) +
-                                                    " did not finish"
-                                              : "trials " + std::to_string(first) + ".." + std::to_string(end) +
-                                                    " drew from the generator more than a trial does";
+                        failure = "trials " + std::to_string(first) + ".." + std::to_string(end) +
+                                  " drew from the generator more than a trial does";
                     stop = true;
                 } else {
                     done.emplace(first, builder.take());

@@ -45,6 +45,7 @@ struct Setup {
     int points = 4;
     std::array<int, model::kOffsets> offsets{};
     std::int32_t lengthBase = 0, lengthSpan = 0, bSpan = 0, cWanted = 0;
+    bool operator==(const Setup&) const = default;
 };
 
 // The setup of the model's test with the rule's mask.
@@ -81,6 +82,8 @@ public:
     // generator after the trial's draws.
     const TrialResult& play(model::Random& random);
     const TrialResult& last() const { return result_; }
+    // The depth the next trial starts from (the model's predictionDepth).
+    void carry(std::int32_t depth) { carriedDepth_ = depth; }
 
     // The phase matrix of the last trial as the theory pass leaves it: rows
     // 0..rows()-1, -99 where no cell became C.

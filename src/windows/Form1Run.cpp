@@ -2,6 +2,7 @@
 #include "run/DWork.h"
 #include "windows/TForm1.h"
 
+#include <chrono>
 #include <limits>
 
 namespace windows {
@@ -182,7 +183,57 @@ void TForm1::Button129Click() {
 
 void TForm1::RadioGroup15Click() { Button93Click(); }
 
+bool TForm1::kernelAllowed() const {
+    // Only a test run that nothing shows, closed by "Direct Work 3" and
+    // recorded with the default marks, is what the kernel plays; every other
+    // run, and everything that watches runs, takes the ordinary way.
+    if (m.testRunning != 1 || observationLog || !fastRunAllowed() || RadioGroup12.itemIndex() != 2) return false;
+    if (m.sweepActive || m.qhistMode != 0 || m.improveRunning == 2 || m.reverseCounting != 0) return false;
+    if (CheckBox37.checked() || notpaint1.checked()) return false;
+    const engine::RecordOptions ro = recordOptions();
+    return ro.paint && ro.feeding && ro.c && ro.dc && !ro.a && !ro.da;
+}
+
+bool TForm1::playUnseenTrials() {
+    const bool budget = trialChainMs > 0, target = trialTarget > 0;
+    if ((!budget && !target) || !kernelAllowed()) return false;
+    const auto started = std::chrono::steady_clock::now();
+    const trial::Setup setup = trial::setupOf(m, readMask());
+    if (!kernel || kernel->setup() != setup) kernel = std::make_unique<trial::Kernel>(setup, m.predictionDepth);
+    kernel->carry(m.predictionDepth);
+    bool played = false;
+    for (;;) {
+        // The trial that reaches the target, or the first one past the
+        // budget, is left to the ordinary way.
+        if (target && finishedTrials + 1 >= trialTarget) break;
+        if (budget && (!target || played)) {
+            const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - started;
+            if (spent.count() >= trialChainMs) break;
+        }
+        played = true;
+        ++m.testTrialCount;
+        const trial::TrialResult& r = kernel->play(m.random);
+        m.squareRows = m.squareCols = m.ringLength = r.length;
+        m.bCellsWanted = r.bCells;
+        m.testHitCount += r.hits;
+        m.predictionDepth = r.depth;
+        ++m.passCounter;  // the theory pass
+        kernel->enter(m, [this](const engine::Ambiguity& a) { return theoryWarning(a); }, &m.stepCount);
+        evaluation = run::evaluate(m);
+        ++finishedTrials;
+        noteTrialEnd();
+        if (onTrialFinished) onTrialFinished();
+        if (!Timer11.enabled()) {
+            // The Warning stopped the test: the panel shows that trial.
+            showEvaluation(evaluation);
+            return true;
+        }
+    }
+    return false;
+}
+
 void TForm1::Timer11Timer() {
+    if (playUnseenTrials()) return;
     // The fields show the trial just finished; then the next one is drawn.
     Edit1.setText(num(m.ringLength));
     Edit7.setText(num(m.bCellsWanted));

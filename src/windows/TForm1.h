@@ -15,6 +15,7 @@
 #include "run/DWork.h"
 #include "run/Inputs.h"
 #include "run/RunState.h"
+#include "trial/Kernel.h"
 #include "ui/Ui.h"
 #include "view/Draw.h"
 
@@ -669,6 +670,16 @@ public:
     // within the same tick for up to this many milliseconds (0: never; the
     // headless runner counts trials between ticks and sets it to 0).
     double trialChainMs = 15;
+    // The trials of a running test that nothing shows are played by the trial
+    // kernel, many per tick, up to the budget above or, headless, up to one
+    // short of this many finished trials (0: no target); the last trial of
+    // each chain is played the ordinary way, so that what the window shows
+    // is that trial's.
+    long long trialTarget = 0;
+    bool kernelAllowed() const;
+    // Plays a chain of trials with the kernel; true when the test stopped in it.
+    bool playUnseenTrials();
+    std::unique_ptr<trial::Kernel> kernel;
     // The most steps one press of "n steps" takes from "steps" (Edit2).
     static constexpr long kMaxStepsPerRun = 10000;
     void refreshOffsetDisplay();
