@@ -4,9 +4,25 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "engine/BitRow.h"
 #include "trial/Scan.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+// GCC 12's intrinsics headers trip its own uninitialised-value warning in
+// the zero vectors they make.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#define ZOO_KERNEL_X86 1
+#define ZOO_AVX512_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,bmi,bmi2,popcnt,lzcnt")))
+#define ZOO_AVX2_TARGET __attribute__((target("avx2,bmi,bmi2,popcnt,lzcnt")))
+#define ZOO_BMI2_TARGET __attribute__((target("bmi,bmi2,popcnt,lzcnt")))
+#else
+#define ZOO_AVX512_TARGET
+#define ZOO_AVX2_TARGET
+#endif
 
 namespace trial {
 
@@ -80,6 +96,30 @@ Variant chosenVariant() {
 
 // ---- the run -----------------------------------------------------------------------
 
+namespace {
+
+// (base + j) mod 3 for base mod 3 + j.
+constexpr auto kPhaseOf = [] {
+    std::array<std::int8_t, 3 + 64> t{};
+    for (std::size_t k = 0; k < t.size(); ++k) t[k] = static_cast<std::int8_t>(k % 3);
+    return t;
+}();
+
+// Bit j of word i of the result is bit i of word j of `a` (64 x 64 bits).
+void transpose(const std::uint64_t (&a)[64], std::uint64_t (&t)[64]) {
+    for (int k = 0; k < 64; ++k) t[k] = a[k];
+    std::uint64_t m = 0x00000000FFFFFFFFull;
+    for (int w = 32; w != 0; w >>= 1, m ^= m << w) {
+        for (int k = 0; k < 64; k = (k + w + 1) & ~w) {
+            const std::uint64_t x = ((t[k] >> w) ^ t[k + w]) & m;
+            t[k] ^= x << w;
+            t[k + w] ^= x;
+        }
+    }
+}
+
+}  // namespace
+
 // A layer while it runs: its bit rows, its done counter, and in place of the
 // clocks the count of C steps per cell (and the clocks frozen when it stops).
 struct Kernel::Layer {
@@ -89,37 +129,49 @@ struct Kernel::Layer {
     std::array<std::int32_t, model::kCells> n{};
     std::array<std::int32_t, model::kCells> frozen{};
 
-    // The clocks stop after step `step`: cell i's clock is 2s - n(s) - n(s-1).
-    void freeze(std::int32_t step, int len) {
+    // The clocks stop after step `step`, at which the cells `c` were C: cell
+    // i's clock is 2s - n(s) - n(s-1).
+    void freeze(std::int32_t step, std::uint64_t c, int len) {
         for (int i = 0; i < len; ++i)
             frozen[static_cast<std::size_t>(i)] =
-                2 * step - 2 * n[static_cast<std::size_t>(i)] + static_cast<std::int32_t>((s.c >> i) & 1);
+                2 * step - 2 * n[static_cast<std::size_t>(i)] + static_cast<std::int32_t>((c >> i) & 1);
     }
+};
+
+struct Kernel::Run {
+    Layer p, d;
+    std::int32_t step = 0, depth = 0;
+    std::int8_t ph = 2;  // (step - 1) mod 3
+    int hits = 0;
+    bool ended = false;
 };
 
 Kernel::Kernel(const Setup& setup, std::int32_t depth, Variant variant)
     : setup_(setup),
       variant_(variantRuns(variant) ? variant : Variant::Portable),
       carriedDepth_(depth),
-      primary_(static_cast<std::size_t>(model::kHistoryRows) * model::kCells, kNone),
-      dual_(static_cast<std::size_t>(model::kHistoryRows) * model::kCells, kNone),
-      phases_(static_cast<std::size_t>(model::kHistoryRows) * kStride, kNone) {
+      primary_(static_cast<std::size_t>(model::kCells) * kColumn, kNone),
+      dual_(static_cast<std::size_t>(model::kCells) * kColumn, kNone),
+      phases_(static_cast<std::size_t>(model::kCells) * kColumn, kNone) {
     setup_.limit = std::clamp(setup_.limit, 0, model::kHistoryRows);
 }
 
 std::int16_t Kernel::phase(int r, int i) const {
     if (r < 0 || r > depth_ || i < 0 || i >= result_.length) return kNone;
-    return phases_[static_cast<std::size_t>(r) * kStride + static_cast<std::size_t>(i)];
+    return phases_[static_cast<std::size_t>(i) * kColumn + static_cast<std::size_t>(r)];
 }
 
 void Kernel::clearMatrices() {
-    const std::size_t bytes = static_cast<std::size_t>(written_) * model::kCells;
-    std::memset(primary_.data(), kNone, bytes);
-    std::memset(dual_.data(), kNone, bytes);
+    const auto rows = static_cast<std::size_t>(written_);
+    for (int i = 0; i < result_.length; ++i) {
+        std::memset(&primary_[static_cast<std::size_t>(i) * kColumn], kNone, rows);
+        std::memset(&dual_[static_cast<std::size_t>(i) * kColumn], kNone, rows);
+    }
     written_ = 0;
 }
 
 const TrialResult& Kernel::play(model::Random& random) {
+    clearMatrices();
     result_ = {};
     const int len = lengthOfDraw(random.next(), setup_.lengthBase, setup_.lengthSpan);
     const int nb = bCellsOfDraw(random.next(), setup_.bSpan);
@@ -132,44 +184,264 @@ const TrialResult& Kernel::play(model::Random& random) {
     for (int k = placements(nb); k > 0; --k) drawn |= 1ull << (random.next() % len);
     const std::uint64_t full = engine::fullMask(len);
     const std::uint64_t b = random.next() % 2 == 1 ? (~drawn & full) : drawn;
-    clearMatrices();
     run(b);
     buildPhases();
     return result_;
 }
 
 void Kernel::run(std::uint64_t startB) {
+    const std::uint64_t full = engine::fullMask(result_.length);
+    Run st;
+    st.p.s = {0, startB, full & ~startB};
+    st.d.s = {0, full & ~startB, startB};
+    // The start (step 0) holds no C cell, so its recording writes nothing.
+    st.depth = carriedDepth_;
+    while (!st.ended) {
+        if (!block(st)) {
+            walk(st);
+            break;
+        }
+    }
+    result_.endStep = st.step;
+    result_.hits = st.hits;
+    result_.depth = st.depth;
+    carriedDepth_ = st.depth;
+    depth_ = std::clamp<std::int32_t>(st.depth, 0, model::kHistoryRows - 1);
+}
+
+// The parts of a trial that run per step or per row, compiled once for each
+// instruction set; the variant picks one.
+struct Isa {
+    template <Variant V>
+    [[gnu::always_inline]] static inline bool block(Kernel& k, Kernel::Run& st);
+    template <Variant V>
+    static inline void expand(std::int8_t* col, std::int32_t base, std::int32_t n, std::uint64_t events,
+                              std::uint64_t counted, int& top);
+    [[gnu::always_inline]] static inline void buildPhases(Kernel& k);
+
+    ZOO_AVX512_TARGET static bool blockAvx512(Kernel& k, Kernel::Run& st) { return block<Variant::Avx512>(k, st); }
+    ZOO_AVX2_TARGET static bool blockAvx2(Kernel& k, Kernel::Run& st) { return block<Variant::Avx2>(k, st); }
+    static bool blockPortable(Kernel& k, Kernel::Run& st) { return block<Variant::Portable>(k, st); }
+    ZOO_AVX512_TARGET static void phasesAvx512(Kernel& k) { buildPhases(k); }
+    ZOO_AVX2_TARGET static void phasesAvx2(Kernel& k) { buildPhases(k); }
+    static void phasesPortable(Kernel& k) { buildPhases(k); }
+};
+
+bool Kernel::block(Run& st) {
+#ifdef ZOO_KERNEL_X86
+    if (variant_ == Variant::Avx512) return Isa::blockAvx512(*this, st);
+    if (variant_ == Variant::Avx2) return Isa::blockAvx2(*this, st);
+#endif
+    return Isa::blockPortable(*this, st);
+}
+
+void Kernel::buildPhases() {
+#ifdef ZOO_KERNEL_X86
+    if (variant_ == Variant::Avx512) return Isa::phasesAvx512(*this);
+    if (variant_ == Variant::Avx2) return Isa::phasesAvx2(*this);
+#endif
+    Isa::phasesPortable(*this);
+}
+
+// The C events of one cell of a layer in a block of steps base + 1 ..
+// base + 64 into its column: `events` has bit j set when the cell became C
+// at step base + 1 + j while its clock ran, `counted` the steps at which the
+// clock ran; `n` counts its C steps before the block. An event's row is the
+// number of steps before it at which the cell was not C (s - n(s)), its phase
+// (s - 1) mod 3; `top` rises past the highest row written.
+namespace {
+
+void expandPortable(std::int8_t* col, std::int32_t base, std::int32_t n, std::uint64_t events, int& top) {
+    std::int32_t k = n, r = 0;
+    for (std::uint64_t e = events; e; e &= e - 1) {
+        const int at = std::countr_zero(e);
+        ++k;
+        r = base + 1 + at - k;
+        col[r] = kPhaseOf[static_cast<std::size_t>(base % 3 + at)];
+    }
+    if (events) top = std::max(top, r + 1);
+}
+
+#ifdef ZOO_KERNEL_X86
+// The same as slots of rows from base - n on: bit m of `events` is set when
+// row base - n + m holds an event; `lo` and `hi` the bits of its phase. A C
+// step always follows a step that is not C (a C becomes B), so slot m >= 1
+// holds an event exactly when the m-th step that is not C is followed by
+// one, and slot 0 when the first step is C.
+struct Slots {
+    std::uint64_t events, lo, hi;
+};
+ZOO_BMI2_TARGET inline Slots slotsOf(std::int32_t base, std::uint64_t events, std::uint64_t counted) {
+    const std::uint64_t other = ~events & counted;
+    const int rows = std::popcount(other);
+    const std::uint64_t within = rows >= 63 ? ~0ull : ((2ull << rows) - 1);
+    // The phase of an event after the step j that is not C: (base + j + 1) mod 3.
+    static constexpr std::uint64_t kThird[3] = {0x9249249249249249ull, 0x2492492492492492ull, 0x4924924924924924ull};
+    const int b = static_cast<int>(base % 3);
+    Slots s;
+    s.events = ((_pext_u64(events >> 1, other) << 1) | (events & 1)) & within;
+    s.lo = (_pext_u64(kThird[(3 - b) % 3], other) << 1) | (b == 1 ? 1u : 0u);
+    s.hi = (_pext_u64(kThird[(4 - b) % 3], other) << 1) | (b == 2 ? 1u : 0u);
+    return s;
+}
+
+ZOO_AVX512_TARGET void expandAvx512(std::int8_t* col, std::int32_t base, std::int32_t n, std::uint64_t events,
+                                    std::uint64_t counted, int& top) {
+    const Slots s = slotsOf(base, events, counted);
+    const __m512i ph = _mm512_add_epi8(_mm512_maskz_mov_epi8(s.lo, _mm512_set1_epi8(1)),
+                                       _mm512_maskz_mov_epi8(s.hi, _mm512_set1_epi8(2)));
+    _mm512_mask_storeu_epi8(col + (base - n), s.events, ph);
+    if (s.events) top = std::max(top, base - n + 64 - std::countl_zero(s.events));
+}
+
+ZOO_AVX2_TARGET void expandAvx2(std::int8_t* col, std::int32_t base, std::int32_t n, std::uint64_t events,
+                                std::uint64_t counted, int& top) {
+    const Slots s = slotsOf(base, events, counted);
+    std::int8_t* at = col + (base - n);
+    // Eight slots at a time: the bytes of the events over the column.
+    constexpr std::uint64_t kBytes = 0x0101010101010101ull;
+    for (int g = 0; g < 64; g += 8) {
+        const std::uint64_t here = (s.events >> g) & 0xFF;
+        if (!here) continue;
+        const std::uint64_t keep = _pdep_u64(here, kBytes) * 0xFF;
+        const std::uint64_t v = _pdep_u64((s.lo >> g) & 0xFF, kBytes) + 2 * _pdep_u64((s.hi >> g) & 0xFF, kBytes);
+        std::uint64_t old;
+        std::memcpy(&old, at + g, 8);
+        old = (old & ~keep) | (v & keep);
+        std::memcpy(at + g, &old, 8);
+    }
+    if (s.events) top = std::max(top, base - n + 64 - std::countl_zero(s.events));
+}
+#endif
+
+}  // namespace
+
+template <Variant V>
+inline void Isa::expand(std::int8_t* col, std::int32_t base, std::int32_t n, std::uint64_t events,
+                        std::uint64_t counted, int& top) {
+#ifdef ZOO_KERNEL_X86
+    if constexpr (V == Variant::Avx512) return expandAvx512(col, base, n, events, counted, top);
+    if constexpr (V == Variant::Avx2) return expandAvx2(col, base, n, events, counted, top);
+#endif
+    (void)counted;
+    expandPortable(col, base, n, events, top);
+}
+
+// Up to 64 steps in which no C cell reaches the limit: the rows of the steps
+// only record their C cells, which the block's end turns into one word of
+// steps per cell; from those, the rows (s - n(s)) and phases of its events.
+// A block in which a cell reaches the limit is given back untouched.
+template <Variant V>
+inline bool Isa::block(Kernel& k, Kernel::Run& st) {
+    const int len = k.result_.length;
+    const engine::Trigger trig(k.setup_.mask, len);
+    const Kernel::Run before = st;
+    const std::int32_t base = st.step;
+    std::uint64_t wp[64], wd[64];
+    int lastP = -1, doneP = -1, doneD = -1;
+    const bool countsP = st.p.done == 0, countsD = st.d.done == 0;
+    int j = 0;
+    for (; j < 64; ++j) {
+        ++st.step;
+        engine::advance(st.p.s, trig);
+        engine::advance(st.d.s, trig);
+        wp[j] = st.p.done == 0 ? st.p.s.c : 0;
+        wd[j] = st.d.done == 0 ? st.d.s.c : 0;
+        if (st.p.s.c == 0 && st.step > 1 && st.p.done == 0) {
+            st.p.done = 1;
+            doneP = j;
+        }
+        if (st.d.s.c == 0 && st.step > 1 && st.d.done == 0) {
+            st.d.done = 1;
+            doneD = j;
+        }
+        if (st.p.done != 0 && st.d.done != 0 && st.step > 2) {
+            st.ended = true;  // the last step is not recorded
+            wp[j] = wd[j] = 0;
+            ++j;
+            break;
+        }
+        // Shown layers: a running one records its C cells (a finished one
+        // has none at the step it finished), and a finished one is shown once.
+        if (st.p.done < 2) {
+            if (wp[j]) lastP = j;
+            if (st.p.done != 0) ++st.p.done;
+        }
+        if (st.d.done < 2 && st.d.done != 0) ++st.d.done;
+    }
+    for (int m = j; m < 64; ++m) wp[m] = wd[m] = 0;
+    std::uint64_t tp[64], td[64];
+    transpose(wp, tp);
+    transpose(wd, td);
+    const int lim = k.setup_.limit;
+    for (int i = 0; i < len; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        for (const auto& [t, l] : {std::pair{tp[i], &st.p}, std::pair{td[i], &st.d}}) {
+            if (!t) continue;
+            const int jl = 63 - std::countl_zero(t);
+            if (base + 1 + jl - (l->n[at] + std::popcount(t)) >= lim) {
+                st = before;
+                return false;
+            }
+        }
+    }
+    if (lastP >= 0) {
+        const int i = 63 - std::countl_zero(wp[lastP]);
+        const std::uint64_t upTo = lastP == 63 ? ~0ull : ((2ull << lastP) - 1);
+        st.depth = base + 1 + lastP - (st.p.n[static_cast<std::size_t>(i)] + std::popcount(tp[i] & upTo));
+    }
+    // The steps at which each clock ran: up to the step at which it finished.
+    const auto runningUpTo = [&](bool counts, int done) {
+        if (!counts) return 0ull;
+        const int last = done >= 0 ? done : j - 1;
+        return last >= 63 ? ~0ull : ((2ull << last) - 1);
+    };
+    const std::uint64_t ranP = runningUpTo(countsP, doneP), ranD = runningUpTo(countsD, doneD);
+    int top = k.written_;
+    for (int i = 0; i < len; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        std::int8_t* pc = k.primary_.data() + at * kColumn;
+        std::int8_t* dc = k.dual_.data() + at * kColumn;
+        if (tp[i]) expand<V>(pc, base, st.p.n[at], tp[i], ranP, top);
+        if (td[i]) expand<V>(dc, base, st.d.n[at], td[i], ranD, top);
+        st.p.n[at] += std::popcount(tp[i]);
+        st.d.n[at] += std::popcount(td[i]);
+    }
+    k.written_ = top;
+    if (doneP >= 0) st.p.freeze(base + 1 + doneP, 0, len);
+    if (doneD >= 0) st.d.freeze(base + 1 + doneD, 0, len);
+    st.ph = kPhaseOf[static_cast<std::size_t>((st.step + 2) % 3)];
+    return true;
+}
+
+// The run step by step, as the window records it, to its end.
+void Kernel::walk(Run& st) {
     const int len = result_.length;
-    const std::uint64_t full = engine::fullMask(len);
     const engine::Trigger trig(setup_.mask, len);
     const int lim = setup_.limit;
-    Layer p, d;
-    p.s = {0, startB, full & ~startB};
-    d.s = {0, full & ~startB, startB};
-    // The start (step 0) holds no C cell, so its recording writes nothing.
-    std::int32_t step = 0, depth = carriedDepth_;
-    std::int8_t ph = 2;  // (step - 1) mod 3
-    int hits = 0, top = 0;
+    Layer& p = st.p;
+    Layer& d = st.d;
+    int top = written_;
     bool hitCounted = false;
 
     const auto beyondLimit = [&] {
         for (Layer* l : {&p, &d})
-            if (l->done == 0) l->freeze(step, len);
+            if (l->done == 0) l->freeze(st.step, l->s.c, len);
         p.done = d.done = 1;
         if (!hitCounted) {
-            ++hits;
+            ++st.hits;
             hitCounted = true;
         }
     };
-    // The C cells of a shown layer into its matrix; the row of the last one.
-    const auto record = [&](Layer& l, std::int8_t* matrix) {
+    // The C cells of a shown layer into its columns; the row of the last one.
+    const auto record = [&](Layer& l, std::int8_t* columns) {
         bool beyond = false;
         int r = 0;
         for (std::uint64_t c = l.s.c; c; c &= c - 1) {
             const int i = std::countr_zero(c);
-            r = l.counts ? step - l.n[static_cast<std::size_t>(i)] : l.frozen[static_cast<std::size_t>(i)] / 2;
+            r = l.counts ? st.step - l.n[static_cast<std::size_t>(i)] : l.frozen[static_cast<std::size_t>(i)] / 2;
             if (r < lim) {
-                matrix[static_cast<std::size_t>(r) * model::kCells + static_cast<std::size_t>(i)] = ph;
+                columns[static_cast<std::size_t>(i) * kColumn + static_cast<std::size_t>(r)] = st.ph;
                 top = std::max(top, r + 1);
             } else {
                 beyond = true;
@@ -184,24 +456,24 @@ void Kernel::run(std::uint64_t startB) {
             for (std::uint64_t c = l.s.c; c; c &= c - 1) ++l.n[static_cast<std::size_t>(std::countr_zero(c))];
     };
     const auto detect = [&](Layer& l) {
-        if (l.s.c != 0 || step <= 1 || l.done != 0) return;
-        l.freeze(step, len);
+        if (l.s.c != 0 || st.step <= 1 || l.done != 0) return;
+        l.freeze(st.step, 0, len);
         l.done = 1;
     };
 
     for (;;) {
-        ++step;
-        ph = ph == 2 ? 0 : static_cast<std::int8_t>(ph + 1);
+        ++st.step;
+        st.ph = st.ph == 2 ? 0 : static_cast<std::int8_t>(st.ph + 1);
         engine::advance(p.s, trig);
         count(p);
         engine::advance(d.s, trig);
         count(d);
         detect(p);
         detect(d);
-        if (p.done != 0 && d.done != 0 && step > 2) break;
+        if (p.done != 0 && d.done != 0 && st.step > 2) break;
         hitCounted = false;
         if (p.done < 2) {
-            if (p.s.c) depth = record(p, primary_.data());
+            if (p.s.c) st.depth = record(p, primary_.data());
             if (p.done != 0) ++p.done;
         }
         if (d.done < 2) {
@@ -209,24 +481,22 @@ void Kernel::run(std::uint64_t startB) {
             if (d.done != 0) ++d.done;
         }
     }
+    st.ended = true;
     written_ = top;
-    result_.endStep = step;
-    result_.hits = hits;
-    result_.depth = depth;
-    carriedDepth_ = depth;
-    depth_ = std::clamp<std::int32_t>(depth, 0, model::kHistoryRows - 1);
 }
 
-void Kernel::buildPhases() {
-    const int len = result_.length;
-    for (int r = 0; r <= depth_; ++r) {
-        const std::int8_t* pr = &primary_[static_cast<std::size_t>(r) * model::kCells];
-        const std::int8_t* du = &dual_[static_cast<std::size_t>(r) * model::kCells];
-        std::int8_t* out = &phases_[static_cast<std::size_t>(r) * kStride];
-        for (int i = 0; i < len; ++i) {
-            const std::int8_t v = du[i] != kNone ? static_cast<std::int8_t>(du[i] + 3) : pr[i];
-            out[i] = v;
-            out[i + len] = v;
+inline void Isa::buildPhases(Kernel& k) {
+    const int len = k.result_.length;
+    const int rows = k.depth_ + 1;
+    for (int i = 0; i < len; ++i) {
+        const std::size_t at = static_cast<std::size_t>(i) * kColumn;
+        const std::int8_t* __restrict pr = &k.primary_[at];
+        const std::int8_t* __restrict du = &k.dual_[at];
+        std::int8_t* __restrict out = &k.phases_[at];
+        // The dual layer's event wins (its phases read 3..5).
+        for (int r = 0; r < rows; ++r) {
+            const std::int8_t own = static_cast<std::int8_t>(-(du[r] == kNone));
+            out[r] = static_cast<std::int8_t>((pr[r] & own) | ((du[r] + 3) & ~own));
         }
     }
 }

@@ -108,9 +108,13 @@ public:
     Variant variant() const { return variant_; }
 
 private:
+    friend struct Isa;
     struct Layer;
+    struct Run;
     void clearMatrices();
     void run(std::uint64_t startB);
+    bool block(Run& st);  // up to 64 steps at once; false when the limit was reached in them
+    void walk(Run& st);   // step by step to the end of the run
     void buildPhases();
     template <int N>
     engine::FillResult enterRows(model::Model& m, const engine::AmbiguitySink& sink, std::int32_t* row);
@@ -122,15 +126,15 @@ private:
     TrialResult result_;
     std::int32_t depth_ = 0;  // K of the last trial, kept in 0..2002
     std::int32_t carriedDepth_ = 0;
-    int written_ = 0;         // rows of the layer matrices written by the last trial
-    // The C events of each layer by row: the phase (s - 1) mod 3, kNone where none.
-    std::vector<std::int8_t> primary_, dual_;
-    // The phase matrix by row, each row twice over (cell i and i + length)
-    // so that every point of every cell is a plain read; rows of kStride.
-    std::vector<std::int8_t> phases_;
+    int written_ = 0;         // rows of the layer columns written by the last trial
+    // Cell i's rows start at i * kColumn. The C events of each layer: the
+    // phase (s - 1) mod 3, kNone where none; and the phase matrix.
+    std::vector<std::int8_t> primary_, dual_, phases_;
+    std::vector<std::uint32_t> misses_;  // row * 64 + cell of the observations the table does not hold
 };
 
-constexpr int kStride = 2 * model::kCells + 64;
+// Rows of a column: the history rows and room for reads of whole vectors past the last.
+constexpr int kColumn = 2112;
 constexpr std::int8_t kNone = -99;
 
 }  // namespace trial

@@ -4,40 +4,41 @@
 // points in row r and target in row r + 1 all hold a phase.
 #include <algorithm>
 
+#include "trial/Check.h"
 #include "trial/Kernel.h"
 
 namespace trial {
 
 namespace scan {
 
+// Where the points of every cell lie: the column of the ring neighbour at
+// each offset (folded onto the ring however large the offset).
 template <int N>
-struct Shifts {
-    int at[N];
-    Shifts(const Setup& s, int len) {
-        for (int c = 0; c < N; ++c) at[c] = ((s.offsets[static_cast<std::size_t>(c)] % len) + len) % len;
+struct Points {
+    std::array<std::array<std::size_t, N>, model::kCells> column{};
+    Points(const Setup& s, int len) {
+        for (int i = 0; i < len; ++i)
+            for (int c = 0; c < N; ++c) {
+                const int at = (((i + s.offsets[static_cast<std::size_t>(c)]) % len) + len) % len;
+                column[static_cast<std::size_t>(i)][static_cast<std::size_t>(c)] =
+                    static_cast<std::size_t>(at) * kColumn;
+            }
     }
 };
 
-// The pattern of cell i (digits first point first) and whether every point
-// holds a phase; `row` is the row twice over.
+// The pattern of cell i in row r (digits first point first), and whether
+// every point holds a phase.
 template <int N>
-inline bool pattern(const std::int8_t* row, int i, const Shifts<N>& sh, std::uint32_t& p) {
+inline bool pattern(const std::int8_t* phases, const std::array<std::size_t, N>& at, int r, std::uint32_t& p) {
     int sign = 0;
     std::uint32_t v = 0;
     for (int c = 0; c < N; ++c) {
-        const int d = row[i + sh.at[c]];
+        const int d = phases[at[static_cast<std::size_t>(c)] + static_cast<std::size_t>(r)];
         sign |= d;
         v = v * 6u + static_cast<std::uint32_t>(d);
     }
     p = v;
     return sign >= 0;
-}
-
-// The mask of cells of a row whose target holds a phase.
-inline std::uint64_t present(const std::int8_t* row, int len) {
-    std::uint64_t bits = 0;
-    for (int i = 0; i < len; ++i) bits |= static_cast<std::uint64_t>(row[i] >= 0) << i;
-    return bits;
 }
 
 }  // namespace scan
@@ -48,41 +49,48 @@ engine::FillResult Kernel::enterRows(model::Model& m, const engine::AmbiguitySin
     auto& table = m.testTables[N];
     const int len = result_.length;
     const int start = N == 4 ? 1 : 0;
-    const scan::Shifts<N> sh(setup_, len);
-    for (int r = start; r < depth_; ++r) {
-        const std::int8_t* row = &phases_[static_cast<std::size_t>(r) * kStride];
-        const std::int8_t* next = row + kStride;
-        for (int i = 0; i < len; ++i) {
-            const int t = next[i];
-            if (t < 0) continue;
-            std::uint32_t p;
-            if (!scan::pattern<N>(row, i, sh, p)) continue;
-            const std::uint8_t e = table[p];
-            if (e == t) continue;
-            if (e == 255) {
-                std::size_t mirror = 0;
-                for (int c = 0; c < N; ++c) {
-                    const unsigned d = static_cast<unsigned>(row[i + sh.at[c]]);
-                    mirror = mirror * 6 + (d < 3 ? d + 3 : d - 3);
-                }
-                engine::storePattern(m, N, p, mirror, static_cast<std::uint8_t>(t));
-                continue;
+    const scan::Points<N> points(setup_, len);
+    const std::int8_t* ph = phases_.data();
+    // Entries are written once: an observation the table already holds can
+    // never become new or ambiguous later in the scan. The others are found
+    // cell by cell over all rows at once, then entered in the scan's order.
+    misses_.clear();
+    for (int i = 0; i < len; ++i)
+        checkColumn<N>(variant_, ph, points.column[static_cast<std::size_t>(i)],
+                       static_cast<std::size_t>(i) * kColumn, start, depth_, table.data(), table.size(), i, misses_);
+    if (misses_.size() > 1) std::sort(misses_.begin(), misses_.end());
+    for (const std::uint32_t key : misses_) {
+        const int r = static_cast<int>(key >> 6), i = static_cast<int>(key & 63);
+        const auto& at = points.column[static_cast<std::size_t>(i)];
+        const int t = ph[static_cast<std::size_t>(i) * kColumn + static_cast<std::size_t>(r) + 1];
+        std::uint32_t p;
+        scan::pattern<N>(ph, at, r, p);
+        const std::uint8_t e = table[p];
+        if (e == t) continue;
+        if (e == 255) {
+            std::size_t mirror = 0;
+            for (int c = 0; c < N; ++c) {
+                const unsigned d = static_cast<unsigned>(ph[at[static_cast<std::size_t>(c)] + static_cast<std::size_t>(r)]);
+                mirror = mirror * 6 + (d < 3 ? d + 3 : d - 3);
             }
-            engine::Ambiguity a;
-            a.points = N;
-            a.row = r;
-            a.cell = i;
-            a.target = t;
-            a.stored = e;
-            for (int c = 0; c < N && c < model::kMaxPoints; ++c) a.digits[static_cast<std::size_t>(c)] = row[i + sh.at[c]];
-            a.text = engine::ambiguityText(a);
-            ++res.ambiguities;
-            const bool goOn = sink ? sink(a) : true;
-            if (N == 4 || !goOn) {
-                res.stopped = true;
-                if (rowOut) *rowOut = r;
-                return res;
-            }
+            engine::storePattern(m, N, p, mirror, static_cast<std::uint8_t>(t));
+            continue;
+        }
+        engine::Ambiguity a;
+        a.points = N;
+        a.row = r;
+        a.cell = i;
+        a.target = t;
+        a.stored = e;
+        for (int c = 0; c < N && c < model::kMaxPoints; ++c)
+            a.digits[static_cast<std::size_t>(c)] = ph[at[static_cast<std::size_t>(c)] + static_cast<std::size_t>(r)];
+        a.text = engine::ambiguityText(a);
+        ++res.ambiguities;
+        const bool goOn = sink ? sink(a) : true;
+        if (N == 4 || !goOn) {
+            res.stopped = true;
+            if (rowOut) *rowOut = r;
+            return res;
         }
     }
     return res;
@@ -92,18 +100,17 @@ template <int N>
 void Kernel::collectRows(engine::TrialSights& log, std::vector<std::uint8_t>* tablePtr) {
     const int len = result_.length;
     const int start = N == 4 ? 1 : 0;
-    const scan::Shifts<N> sh(setup_, len);
+    const scan::Points<N> points(setup_, len);
+    const std::int8_t* ph = phases_.data();
     // Without counting, the trial's first phase of a pattern stands in the
     // table until the trial ends; its repeats are skipped.
     const bool firstSights = !log.counting && tablePtr && !tablePtr->empty();
     for (int r = start; r < depth_; ++r) {
-        const std::int8_t* row = &phases_[static_cast<std::size_t>(r) * kStride];
-        const std::int8_t* next = row + kStride;
         for (int i = 0; i < len; ++i) {
-            const int t = next[i];
+            const int t = ph[static_cast<std::size_t>(i) * kColumn + static_cast<std::size_t>(r) + 1];
             if (t < 0) continue;
             std::uint32_t p;
-            if (!scan::pattern<N>(row, i, sh, p)) continue;
+            if (!scan::pattern<N>(ph, points.column[static_cast<std::size_t>(i)], r, p)) continue;
             if (firstSights) {
                 std::uint8_t& e = (*tablePtr)[p];
                 if (e == t) continue;
