@@ -141,8 +141,12 @@ DWorkResult runApart(const DWorkOptions& o) {
         // A test that ends at its first ambiguity needs only the first sight
         // of a pattern in a trial; the table the window would have serves to
         // skip the repeats (the larger tables are not made for that).
-        std::vector<std::uint8_t> scratch;
+        std::vector<std::uint8_t> scratch, known;
         if (!log.counting && points <= model::kMaxPoints) scratch.assign(engine::tableSize(points), 255);
+        // Where every sight needs no counting, the worker keeps its own record
+        // of what its trials saw and collects only what is new to it.
+        if (!log.counting && points <= model::kMaxPoints)
+            known.assign(engine::tableSize(points), trial::Kernel::kKnownNone);
         run::RangeBuilder builder(1);
         for (;;) {
             long long first = 0, end = 0;
@@ -162,7 +166,8 @@ DWorkResult runApart(const DWorkOptions& o) {
             builder = run::RangeBuilder(first);
             for (long long t = first; t <= end; ++t) {
                 const trial::TrialResult& r = kernel.play(random);
-                kernel.collect(log, &scratch);
+                if (!known.empty()) kernel.collectNew(log, known);
+                else kernel.collect(log, &scratch);
                 builder.addTrial(log, r.hits);
                 log.clear();
             }

@@ -14,7 +14,7 @@ namespace {
 
 template <int N>
 void checkPortable(const std::int8_t* ph, const std::array<std::size_t, N>& at, std::size_t target, int start,
-                   int k, const std::uint8_t* table, int cell, std::vector<std::uint32_t>& misses) {
+                   int k, const std::uint8_t* table, int cell, int bias, std::vector<std::uint32_t>& misses) {
     for (int r = start; r < k; ++r) {
         int sign = ph[target + static_cast<std::size_t>(r) + 1];
         const int t = sign;
@@ -24,7 +24,7 @@ void checkPortable(const std::int8_t* ph, const std::array<std::size_t, N>& at, 
             sign |= d;
             p = p * 6u + static_cast<std::uint32_t>(d);
         }
-        if (sign >= 0 && table[p] != t) misses.push_back(static_cast<std::uint32_t>(r) << 6 | static_cast<std::uint32_t>(cell));
+        if (sign >= 0 && table[p] != t + bias) misses.push_back(static_cast<std::uint32_t>(r) << 6 | static_cast<std::uint32_t>(cell));
     }
 }
 
@@ -35,7 +35,7 @@ void checkPortable(const std::int8_t* ph, const std::array<std::size_t, N>& at, 
 template <int N>
 __attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) void checkAvx512(
     const std::int8_t* ph, const std::array<std::size_t, N>& at, std::size_t target, int start, int k,
-    const std::uint8_t* table, int cell, std::vector<std::uint32_t>& misses) {
+    const std::uint8_t* table, int cell, int bias, std::vector<std::uint32_t>& misses) {
     const __m512i six = _mm512_set1_epi32(6);
     const __m512i low2 = _mm512_set1_epi32(3);
     const __m512i byte = _mm512_set1_epi32(0xFF);
@@ -43,6 +43,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) void checkAvx512(
         const __mmask16 inRows = static_cast<__mmask16>(k - r >= 16 ? 0xFFFF : ((1u << (k - r)) - 1));
         const __m512i t = _mm512_cvtepi8_epi32(
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(ph + target + static_cast<std::size_t>(r) + 1)));
+        const __m512i want = _mm512_add_epi32(t, _mm512_set1_epi32(bias));
         __m512i sign = t;
         __m512i p = _mm512_setzero_si512();
         for (int c = 0; c < N; ++c) {
@@ -57,7 +58,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) void checkAvx512(
         const __m512i got = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), valid, word, table, 1);
         const __m512i shift = _mm512_slli_epi32(_mm512_and_si512(p, low2), 3);
         const __m512i e = _mm512_and_si512(_mm512_srlv_epi32(got, shift), byte);
-        for (unsigned miss = _mm512_mask_cmpneq_epi32_mask(valid, e, t); miss; miss &= miss - 1)
+        for (unsigned miss = _mm512_mask_cmpneq_epi32_mask(valid, e, want); miss; miss &= miss - 1)
             misses.push_back(static_cast<std::uint32_t>(r + __builtin_ctz(miss)) << 6 | static_cast<std::uint32_t>(cell));
     }
 }
@@ -66,7 +67,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) void checkAvx512(
 template <int N>
 __attribute__((target("avx2,bmi2"))) void checkAvx2(const std::int8_t* ph, const std::array<std::size_t, N>& at,
                                                     std::size_t target, int start, int k,
-                                                    const std::uint8_t* table, int cell,
+                                                    const std::uint8_t* table, int cell, int bias,
                                                     std::vector<std::uint32_t>& misses) {
     const __m256i six = _mm256_set1_epi32(6);
     const __m256i low2 = _mm256_set1_epi32(3);
@@ -76,6 +77,7 @@ __attribute__((target("avx2,bmi2"))) void checkAvx2(const std::int8_t* ph, const
         const __m256i inRows = _mm256_cmpgt_epi32(_mm256_set1_epi32(k - r), lane);
         const __m256i t = _mm256_cvtepi8_epi32(
             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(ph + target + static_cast<std::size_t>(r) + 1)));
+        const __m256i want = _mm256_add_epi32(t, _mm256_set1_epi32(bias));
         __m256i sign = t;
         __m256i p = _mm256_setzero_si256();
         for (int c = 0; c < N; ++c) {
@@ -91,7 +93,7 @@ __attribute__((target("avx2,bmi2"))) void checkAvx2(const std::int8_t* ph, const
                                                         word, valid, 1);
         const __m256i shift = _mm256_slli_epi32(_mm256_and_si256(p, low2), 3);
         const __m256i e = _mm256_and_si256(_mm256_srlv_epi32(got, shift), byte);
-        const __m256i differs = _mm256_andnot_si256(_mm256_cmpeq_epi32(e, t), valid);
+        const __m256i differs = _mm256_andnot_si256(_mm256_cmpeq_epi32(e, want), valid);
         for (unsigned miss = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(differs))); miss;
              miss &= miss - 1)
             misses.push_back(static_cast<std::uint32_t>(r + __builtin_ctz(miss)) << 6 | static_cast<std::uint32_t>(cell));
@@ -103,24 +105,25 @@ __attribute__((target("avx2,bmi2"))) void checkAvx2(const std::int8_t* ph, const
 
 template <int N>
 void checkColumn(Variant v, const std::int8_t* phases, const std::array<std::size_t, N>& at, std::size_t target,
-                 int start, int k, const std::uint8_t* table, std::size_t size, int cell,
+                 int start, int k, const std::uint8_t* table, std::size_t size, int cell, std::uint8_t bias,
                  std::vector<std::uint32_t>& misses) {
 #ifdef ZOO_X86
     // The gathers read whole aligned words of the table.
     if (size % 4 == 0) {
-        if (v == Variant::Avx512) return checkAvx512<N>(phases, at, target, start, k, table, cell, misses);
-        if (v == Variant::Avx2) return checkAvx2<N>(phases, at, target, start, k, table, cell, misses);
+        if (v == Variant::Avx512) return checkAvx512<N>(phases, at, target, start, k, table, cell, bias, misses);
+        if (v == Variant::Avx2) return checkAvx2<N>(phases, at, target, start, k, table, cell, bias, misses);
     }
 #else
     (void)v;
 #endif
     (void)size;
-    checkPortable<N>(phases, at, target, start, k, table, cell, misses);
+    checkPortable<N>(phases, at, target, start, k, table, cell, bias, misses);
 }
 
 #define ZOO_CHECK(N)                                                                                             \
     template void checkColumn<N>(Variant, const std::int8_t*, const std::array<std::size_t, N>&, std::size_t, int, \
-                                 int, const std::uint8_t*, std::size_t, int, std::vector<std::uint32_t>&);
+                                 int, const std::uint8_t*, std::size_t, int, std::uint8_t,               \
+                                 std::vector<std::uint32_t>&);
 ZOO_CHECK(3)
 ZOO_CHECK(4)
 ZOO_CHECK(5)

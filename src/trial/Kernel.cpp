@@ -536,4 +536,21 @@ void Kernel::collect(engine::TrialSights& log, std::vector<std::uint8_t>* table)
     }
 }
 
+void Kernel::collectNew(engine::TrialSights& log, std::vector<std::uint8_t>& known) {
+    const int n = setup_.points;
+    if (n < model::kMinPoints || n > model::kMaxTablePoints || result_.length == 0) return;
+    if (known.size() != engine::tableSize(n)) return;
+    switch (n) {
+        case 3: collectNewRows<3>(log, known); break;
+        case 4: collectNewRows<4>(log, known); break;
+        case 5: collectNewRows<5>(log, known); break;
+        case 6: collectNewRows<6>(log, known); break;
+        case 7: collectNewRows<7>(log, known); break;
+        case 8: collectNewRows<8>(log, known); break;
+        case 9: collectNewRows<9>(log, known); break;
+        case 10: collectNewRows<10>(log, known); break;
+        default: collectNewRows<11>(log, known); break;
+    }
+}
+
 }  // namespace trial

@@ -104,6 +104,18 @@ public:
     // test's table used as scratch for that (left as it was; may be null).
     void collect(engine::TrialSights& log, std::vector<std::uint8_t>* table);
 
+    // The observations collected for a test that ends at its first
+    // ambiguity, where only the first sight of each pattern and phase
+    // matters, and in how many trials a pattern was seen only while that is
+    // below three. `known` (6^points bytes, kKnownNone at first) is the
+    // player's record from trial to trial: per pattern the phase it first
+    // saw (bits 0-2), in how many trials (bits 3-4, at most 3). A pattern
+    // seen with that phase in three trials is passed over (the trials that
+    // showed it hold it); the rest go to `log` in scan order, a pattern with
+    // its first phase once a trial, with another phase at every sight.
+    void collectNew(engine::TrialSights& log, std::vector<std::uint8_t>& known);
+    static constexpr std::uint8_t kKnownNone = 7;
+
     const Setup& setup() const { return setup_; }
     Variant variant() const { return variant_; }
 
@@ -120,6 +132,9 @@ private:
     engine::FillResult enterRows(model::Model& m, const engine::AmbiguitySink& sink, std::int32_t* row);
     template <int N>
     void collectRows(engine::TrialSights& log, std::vector<std::uint8_t>* table);
+    template <int N>
+    void collectNewRows(engine::TrialSights& log, std::vector<std::uint8_t>& known);
+    static constexpr std::uint8_t kKnownThrice = 3 << 3, kKnownThisTrial = 1 << 5;
 
     Setup setup_;
     Variant variant_;
@@ -130,7 +145,8 @@ private:
     // Cell i's rows start at i * kColumn. The C events of each layer: the
     // phase (s - 1) mod 3, kNone where none; and the phase matrix.
     std::vector<std::int8_t> primary_, dual_, phases_;
-    std::vector<std::uint32_t> misses_;  // row * 64 + cell of the observations the table does not hold
+    std::vector<std::uint32_t> misses_;
+    std::vector<std::uint32_t> touched_;  // patterns seen in this trial  // row * 64 + cell of the observations the table does not hold
 };
 
 // Rows of a column: the history rows and room for reads of whole vectors past the last.

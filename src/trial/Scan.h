@@ -57,7 +57,7 @@ engine::FillResult Kernel::enterRows(model::Model& m, const engine::AmbiguitySin
     misses_.clear();
     for (int i = 0; i < len; ++i)
         checkColumn<N>(variant_, ph, points.column[static_cast<std::size_t>(i)],
-                       static_cast<std::size_t>(i) * kColumn, start, depth_, table.data(), table.size(), i, misses_);
+                       static_cast<std::size_t>(i) * kColumn, start, depth_, table.data(), table.size(), i, 0, misses_);
     if (misses_.size() > 1) std::sort(misses_.begin(), misses_.end());
     for (const std::uint32_t key : misses_) {
         const int r = static_cast<int>(key >> 6), i = static_cast<int>(key & 63);
@@ -94,6 +94,38 @@ engine::FillResult Kernel::enterRows(model::Model& m, const engine::AmbiguitySin
         }
     }
     return res;
+}
+
+template <int N>
+void Kernel::collectNewRows(engine::TrialSights& log, std::vector<std::uint8_t>& known) {
+    const int len = result_.length;
+    const int start = N == 4 ? 1 : 0;
+    const scan::Points<N> points(setup_, len);
+    const std::int8_t* ph = phases_.data();
+    // What the record already holds three trials over is passed at once.
+    misses_.clear();
+    for (int i = 0; i < len; ++i)
+        checkColumn<N>(variant_, ph, points.column[static_cast<std::size_t>(i)],
+                       static_cast<std::size_t>(i) * kColumn, start, depth_, known.data(), known.size(), i,
+                       kKnownThrice, misses_);
+    if (misses_.size() > 1) std::sort(misses_.begin(), misses_.end());
+    for (const std::uint32_t key : misses_) {
+        const int r = static_cast<int>(key >> 6), i = static_cast<int>(key & 63);
+        const int t = ph[static_cast<std::size_t>(i) * kColumn + static_cast<std::size_t>(r) + 1];
+        std::uint32_t p;
+        scan::pattern<N>(ph, points.column[static_cast<std::size_t>(i)], r, p);
+        std::uint8_t& k = known[p];
+        if ((k & 7) == kKnownNone) k = static_cast<std::uint8_t>(t);
+        if ((k & 7) == t) {
+            if (k & kKnownThisTrial) continue;  // once a trial
+            const int trials = (k >> 3) & 3;
+            k = static_cast<std::uint8_t>(t | (std::min(trials + 1, 3) << 3) | kKnownThisTrial);
+            touched_.push_back(p);
+        }
+        log.add({p, static_cast<std::uint16_t>(r), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(t)});
+    }
+    for (const std::uint32_t p : touched_) known[p] &= static_cast<std::uint8_t>(~kKnownThisTrial);
+    touched_.clear();
 }
 
 template <int N>

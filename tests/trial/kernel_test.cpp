@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/DWork.h"
+#include "run/Parts.h"
 #include "engine/Theory.h"
 #include "trial/Kernel.h"
 #include "windows/Headless.h"
@@ -264,5 +265,99 @@ TEST(KernelVariant, ForcedVariantIsUsedOnlyWhereItRuns) {
     }
     EXPECT_TRUE(trial::variantRuns(trial::chosenVariant()));
 }
+
+}  // namespace
+
+namespace {
+
+// A test that ends at its first ambiguity, played apart by two players that
+// take turns at ranges of trials: each player's record lets it collect only
+// what is new to it. Merged, the ranges must tell what the ranges of every
+// first sight tell: the table, the first Warning, where the test stops, the
+// estimate of unseen patterns and the verdict.
+struct Apart {
+    const char* name;
+    Case c;
+    long long trials;
+    long long chunk;
+    bool breaks = false;  // the test stops at an ambiguity within these trials
+};
+
+const Apart kApart[] = {
+    {"startup", {"startup", 3, 1, 0, 0, {}, {}, {}, {}}, 3000, 37},
+    {"five_points", {"five", 7, 1, 0, 0, {}, {}, {}, {}}, 1500, 50},
+    {"nine_points", {"nine", 31, 7, 0, 0, {}, {}, {}, {}}, 1500, 100},
+    {"broken_four_points", {"broken", 9, 1, 0, 0, 3, 4, {}, {}}, 2000, 29, true},
+    {"three_points", {"three", 3, 1, 3, 0, {}, {}, {}, {}}, 500, 41, true},
+    {"limit30", {"limit30", 7, 1, 0, 0, {}, {}, {}, 30}, 1500, 64},
+};
+
+class KernelApart : public ::testing::TestWithParam<Apart> {};
+
+run::Outcome playApart(const Apart& a, const Plain& setup, bool onlyNew, double& estimate) {
+    const int n = setup.setup.points;
+    std::vector<trial::Kernel> players;
+    std::vector<std::vector<std::uint8_t>> known(2, std::vector<std::uint8_t>(engine::tableSize(n),
+                                                                               trial::Kernel::kKnownNone));
+    players.emplace_back(setup.setup, setup.depth0);
+    players.emplace_back(setup.setup, setup.depth0);
+    std::vector<std::uint8_t> scratch(engine::tableSize(n), 255);
+    model::Random random = setup.random0;
+    run::Merger merger;
+    std::string error;
+    engine::TrialSights log;
+    log.counting = false;
+    for (long long first = 1, turn = 0; first <= a.trials; first += a.chunk, ++turn) {
+        trial::Kernel& k = players[static_cast<std::size_t>(turn % 2)];
+        run::RangeBuilder builder(first);
+        for (long long t = first; t < first + a.chunk && t <= a.trials; ++t) {
+            const trial::TrialResult& r = k.play(random);
+            if (onlyNew) k.collectNew(log, known[static_cast<std::size_t>(turn % 2)]);
+            else k.collect(log, &scratch);
+            builder.addTrial(log, r.hits);
+            log.clear();
+        }
+        EXPECT_TRUE(merger.add(builder.take(), error)) << error;
+    }
+    estimate = merger.unseenEstimate();
+    return run::finish(merger, n, true, {100, 1000});
+}
+
+TEST_P(KernelApart, OnlyWhatIsNewMergesToTheSameTest) {
+    const Apart& a = GetParam();
+    const Plain setup = [&] {
+        windows::HeadlessApp app;
+        prepare(app, a.c);
+        Plain p;
+        p.setup = trial::setupOf(*app.model, app.form->readMask());
+        p.depth0 = app.model->predictionDepth;
+        p.random0 = app.model->random;
+        return p;
+    }();
+    double wantEstimate = 0, gotEstimate = 0;
+    const run::Outcome want = playApart(a, setup, false, wantEstimate);
+    const run::Outcome got = playApart(a, setup, true, gotEstimate);
+    EXPECT_EQ(got.end.trials, want.end.trials);
+    EXPECT_EQ(got.end.hits, want.end.hits);
+    EXPECT_EQ(got.end.table.total, want.end.table.total);
+    EXPECT_EQ(got.end.table.counts, want.end.table.counts);
+    EXPECT_EQ(got.end.table.u, want.end.table.u);
+    EXPECT_EQ(want.stopped, a.breaks);
+    EXPECT_EQ(got.stopped, want.stopped);
+    EXPECT_EQ(got.firstWarning, want.firstWarning);
+    EXPECT_EQ(got.firstTrial, want.firstTrial);
+    EXPECT_EQ(got.firstRow, want.firstRow);
+    EXPECT_EQ(got.firstCell, want.firstCell);
+    EXPECT_EQ(got.settled, want.settled);
+    EXPECT_DOUBLE_EQ(gotEstimate, wantEstimate);
+    ASSERT_EQ(got.at.size(), want.at.size());
+    for (std::size_t k = 0; k < got.at.size(); ++k) {
+        EXPECT_EQ(got.at[k].table.total, want.at[k].table.total) << got.at[k].trials;
+        EXPECT_EQ(got.at[k].table.counts, want.at[k].table.counts) << got.at[k].trials;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KernelApart, ::testing::ValuesIn(kApart),
+                         [](const ::testing::TestParamInfo<Apart>& i) { return std::string(i.param.name); });
 
 }  // namespace
