@@ -36,7 +36,6 @@ template <int N>
 __attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) void checkAvx512(
     const std::int8_t* ph, const std::array<std::size_t, N>& at, std::size_t target, int start, int k,
     const std::uint8_t* table, int cell, int bias, std::vector<std::uint32_t>& misses) {
-    const __m512i six = _mm512_set1_epi32(6);
     const __m512i low2 = _mm512_set1_epi32(3);
     const __m512i byte = _mm512_set1_epi32(0xFF);
     for (int r = start; r < k; r += 16) {
@@ -50,7 +49,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) void checkAvx512(
             const __m512i d = _mm512_cvtepi8_epi32(_mm_loadu_si128(
                 reinterpret_cast<const __m128i*>(ph + at[static_cast<std::size_t>(c)] + static_cast<std::size_t>(r))));
             sign = _mm512_or_si512(sign, d);
-            p = _mm512_add_epi32(_mm512_mullo_epi32(p, six), d);
+            p = _mm512_add_epi32(_mm512_add_epi32(_mm512_slli_epi32(p, 2), _mm512_slli_epi32(p, 1)), d);
         }
         const __mmask16 valid = _mm512_mask_cmpge_epi32_mask(inRows, sign, _mm512_setzero_si512());
         if (!valid) continue;
@@ -69,7 +68,6 @@ __attribute__((target("avx2,bmi2"))) void checkAvx2(const std::int8_t* ph, const
                                                     std::size_t target, int start, int k,
                                                     const std::uint8_t* table, int cell, int bias,
                                                     std::vector<std::uint32_t>& misses) {
-    const __m256i six = _mm256_set1_epi32(6);
     const __m256i low2 = _mm256_set1_epi32(3);
     const __m256i byte = _mm256_set1_epi32(0xFF);
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -84,7 +82,7 @@ __attribute__((target("avx2,bmi2"))) void checkAvx2(const std::int8_t* ph, const
             const __m256i d = _mm256_cvtepi8_epi32(_mm_loadl_epi64(
                 reinterpret_cast<const __m128i*>(ph + at[static_cast<std::size_t>(c)] + static_cast<std::size_t>(r))));
             sign = _mm256_or_si256(sign, d);
-            p = _mm256_add_epi32(_mm256_mullo_epi32(p, six), d);
+            p = _mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(p, 2), _mm256_slli_epi32(p, 1)), d);
         }
         const __m256i valid = _mm256_andnot_si256(_mm256_srai_epi32(sign, 31), inRows);
         if (_mm256_testz_si256(valid, valid)) continue;

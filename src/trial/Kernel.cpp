@@ -16,7 +16,8 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 #define ZOO_KERNEL_X86 1
-#define ZOO_AVX512_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,bmi,bmi2,popcnt,lzcnt")))
+#define ZOO_AVX512_TARGET \
+    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,gfni,bmi,bmi2,popcnt,lzcnt")))
 #define ZOO_AVX2_TARGET __attribute__((target("avx2,bmi,bmi2,popcnt,lzcnt")))
 #define ZOO_BMI2_TARGET __attribute__((target("bmi,bmi2,popcnt,lzcnt")))
 #else
@@ -66,8 +67,8 @@ bool variantRuns(Variant v) {
         case Variant::Avx2: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
         case Variant::Avx512:
             return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                   __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx2") &&
-                   __builtin_cpu_supports("bmi2");
+                   __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
+                   __builtin_cpu_supports("gfni") && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
 #endif
         default: return false;
     }
@@ -118,7 +119,92 @@ void transpose(const std::uint64_t (&a)[64], std::uint64_t (&t)[64]) {
     }
 }
 
+#ifdef ZOO_KERNEL_X86
+// The same with the bytes of eight words at a time: each 8 x 8 tile of bits
+// gathered into one word (a byte permute), transposed as a bit matrix over
+// GF(2) (gf2p8affine with the identity), the tiles put in their new places (a
+// transpose of words across eight registers) and their bytes spread again.
+ZOO_AVX512_TARGET void transposeGfni(const std::uint64_t (&a)[64], std::uint64_t (&t)[64]) {
+    // Word b of a register collects byte b of its eight words, last word first.
+    alignas(64) static constexpr unsigned char kTiles[64] = {
+#define ZOO_TILE(b) 56 + b, 48 + b, 40 + b, 32 + b, 24 + b, 16 + b, 8 + b, b
+        ZOO_TILE(0), ZOO_TILE(1), ZOO_TILE(2), ZOO_TILE(3), ZOO_TILE(4), ZOO_TILE(5), ZOO_TILE(6), ZOO_TILE(7)
+#undef ZOO_TILE
+    };
+    // Byte k of word a goes to byte a of word k.
+    alignas(64) static constexpr unsigned char kSpread[64] = {
+#define ZOO_SPREAD(k) k, 8 + k, 16 + k, 24 + k, 32 + k, 40 + k, 48 + k, 56 + k
+        ZOO_SPREAD(0), ZOO_SPREAD(1), ZOO_SPREAD(2), ZOO_SPREAD(3), ZOO_SPREAD(4), ZOO_SPREAD(5), ZOO_SPREAD(6),
+        ZOO_SPREAD(7)
+#undef ZOO_SPREAD
+    };
+    const __m512i tiles = _mm512_load_si512(kTiles), spread = _mm512_load_si512(kSpread);
+    const __m512i identity = _mm512_set1_epi64(0x8040201008040201ll);
+    __m512i z[8], s[8], q[8];
+    for (int r = 0; r < 8; ++r)
+        z[r] = _mm512_gf2p8affine_epi64_epi8(identity, _mm512_permutexvar_epi8(tiles, _mm512_loadu_si512(a + 8 * r)), 0);
+    const __m512i lo2 = _mm512_setr_epi64(0, 8, 2, 10, 4, 12, 6, 14), hi2 = _mm512_setr_epi64(1, 9, 3, 11, 5, 13, 7, 15);
+    for (int r = 0; r < 8; r += 2) {
+        s[r] = _mm512_permutex2var_epi64(z[r], lo2, z[r + 1]);
+        s[r + 1] = _mm512_permutex2var_epi64(z[r], hi2, z[r + 1]);
+    }
+    const __m512i lo4 = _mm512_setr_epi64(0, 1, 8, 9, 4, 5, 12, 13), hi4 = _mm512_setr_epi64(2, 3, 10, 11, 6, 7, 14, 15);
+    for (int r = 0; r < 8; r += 4)
+        for (int o = 0; o < 2; ++o) {
+            q[r + o] = _mm512_permutex2var_epi64(s[r + o], lo4, s[r + o + 2]);
+            q[r + o + 2] = _mm512_permutex2var_epi64(s[r + o], hi4, s[r + o + 2]);
+        }
+    const __m512i lo8 = _mm512_setr_epi64(0, 1, 2, 3, 8, 9, 10, 11), hi8 = _mm512_setr_epi64(4, 5, 6, 7, 12, 13, 14, 15);
+    for (int o = 0; o < 4; ++o) {
+        _mm512_storeu_si512(t + 8 * o, _mm512_permutexvar_epi8(spread, _mm512_permutex2var_epi64(q[o], lo8, q[o + 4])));
+        _mm512_storeu_si512(t + 8 * (o + 4),
+                            _mm512_permutexvar_epi8(spread, _mm512_permutex2var_epi64(q[o], hi8, q[o + 4])));
+    }
+}
+#endif
+
 }  // namespace
+
+void transposeBits(Variant v, const std::uint64_t (&a)[64], std::uint64_t (&t)[64]) {
+#ifdef ZOO_KERNEL_X86
+    if (v == Variant::Avx512 && variantRuns(v)) return transposeGfni(a, t);
+#endif
+    (void)v;
+    transpose(a, t);
+}
+
+// The trigger of every cell from the C row. A ring of at most 32 cells is
+// written twice into one word, so that every neighbour at a distance is one
+// shift; longer rings and the Frozen A border take engine::Trigger's way.
+struct Rule {
+    engine::Trigger general;
+    bool doubled;
+    int len, count = 0;
+    std::uint64_t full;
+    int shift[2 * engine::kMaxDistance]{};
+
+    Rule(const engine::Mask& mask, int length)
+        : general(mask, length), doubled(mask.circle && length <= 32), len(length), full(engine::fullMask(length)) {
+        if (!doubled) return;
+        for (int j = 0; j < general.nLeft; ++j) shift[count++] = len - general.left[j];
+        for (int j = 0; j < general.nRight; ++j) shift[count++] = general.right[j];
+    }
+    std::uint64_t of(std::uint64_t c) const {
+        if (!doubled) return general.of(c);
+        const std::uint64_t twice = c | (c << len);
+        std::uint64_t f = 0;
+        for (int j = 0; j < count; ++j) f |= twice >> shift[j];
+        return f & full;
+    }
+    void advance(engine::BitLayer& s) const {
+        const std::uint64_t f = of(s.c);
+        const std::uint64_t nextA = (s.b & f) | (s.a & ~f);
+        const std::uint64_t nextC = (s.b & ~f) | (s.a & f);
+        s.b = s.c;
+        s.a = nextA;
+        s.c = nextC;
+    }
+};
 
 // A layer while it runs: its bit rows, its done counter, and in place of the
 // clocks the count of C steps per cell (and the clocks frozen when it stops).
@@ -334,8 +420,10 @@ inline void Isa::expand(std::int8_t* col, std::int32_t base, std::int32_t n, std
 template <Variant V>
 inline bool Isa::block(Kernel& k, Kernel::Run& st) {
     const int len = k.result_.length;
-    const engine::Trigger trig(k.setup_.mask, len);
-    const Kernel::Run before = st;
+    const Rule rule(k.setup_.mask, len);
+    // What the steps change before the block is known to be whole.
+    const engine::BitLayer p0 = st.p.s, d0 = st.d.s;
+    const std::uint8_t pDone0 = st.p.done, dDone0 = st.d.done;
     const std::int32_t base = st.step;
     std::uint64_t wp[64], wd[64];
     int lastP = -1, doneP = -1, doneD = -1;
@@ -343,8 +431,8 @@ inline bool Isa::block(Kernel& k, Kernel::Run& st) {
     int j = 0;
     for (; j < 64; ++j) {
         ++st.step;
-        engine::advance(st.p.s, trig);
-        engine::advance(st.d.s, trig);
+        rule.advance(st.p.s);
+        rule.advance(st.d.s);
         wp[j] = st.p.done == 0 ? st.p.s.c : 0;
         wd[j] = st.d.done == 0 ? st.d.s.c : 0;
         if (st.p.s.c == 0 && st.step > 1 && st.p.done == 0) {
@@ -371,8 +459,16 @@ inline bool Isa::block(Kernel& k, Kernel::Run& st) {
     }
     for (int m = j; m < 64; ++m) wp[m] = wd[m] = 0;
     std::uint64_t tp[64], td[64];
-    transpose(wp, tp);
-    transpose(wd, td);
+#ifdef ZOO_KERNEL_X86
+    if constexpr (V == Variant::Avx512) {
+        transposeGfni(wp, tp);
+        transposeGfni(wd, td);
+    } else
+#endif
+    {
+        transpose(wp, tp);
+        transpose(wd, td);
+    }
     const int lim = k.setup_.limit;
     for (int i = 0; i < len; ++i) {
         const auto at = static_cast<std::size_t>(i);
@@ -380,7 +476,12 @@ inline bool Isa::block(Kernel& k, Kernel::Run& st) {
             if (!t) continue;
             const int jl = 63 - std::countl_zero(t);
             if (base + 1 + jl - (l->n[at] + std::popcount(t)) >= lim) {
-                st = before;
+                st.p.s = p0;
+                st.d.s = d0;
+                st.p.done = pDone0;
+                st.d.done = dDone0;
+                st.step = base;
+                st.ended = false;
                 return false;
             }
         }

@@ -361,3 +361,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, KernelApart, ::testing::ValuesIn(kApart),
                          [](const ::testing::TestParamInfo<Apart>& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+TEST(KernelVariant, EveryTransposeOfBitsIsTheTranspose) {
+    std::uint64_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return seed;
+    };
+    for (int round = 0; round < 50; ++round) {
+        std::uint64_t a[64];
+        for (auto& w : a) w = round % 5 == 0 ? (next() & next() & next()) : next();
+        for (trial::Variant v : variants()) {
+            std::uint64_t t[64];
+            trial::transposeBits(v, a, t);
+            for (int i = 0; i < 64; ++i)
+                for (int j = 0; j < 64; ++j)
+                    ASSERT_EQ((t[i] >> j) & 1, (a[j] >> i) & 1) << trial::variantName(v) << " bit " << i << "," << j;
+        }
+    }
+}
