@@ -84,20 +84,14 @@ DWorkResult runInOneWindow(const DWorkOptions& o) {
     windows::HeadlessApp app;
     windows::TForm1& f = *app.form;
     long long checkpointCount = -1;
-    if (o.checkpoint > 0)
-        f.onTrialFinished = [&] {
-            if (f.finishedTrials == o.checkpoint) checkpointCount = f.m.testValueCounts[0];
-        };
+    // Trials follow one another within a tick: the counts are taken as each ends.
+    f.onTrialFinished = [&] {
+        if (f.finishedTrials == o.checkpoint) checkpointCount = f.m.testValueCounts[0];
+        if (o.progress && f.finishedTrials % 1000 == 0) o.progress(f.finishedTrials, o.trials);
+    };
     prepare(app, o);
     f.trialTarget = o.trials;
-    long long lastShown = -1;
-    app.runUntil([&] {
-        if (o.progress && f.finishedTrials != lastShown && (f.finishedTrials % 1000 == 0)) {
-            lastShown = f.finishedTrials;
-            o.progress(f.finishedTrials, o.trials);
-        }
-        return f.finishedTrials >= o.trials || f.ambiguityStopped;
-    });
+    app.runUntil([&] { return f.finishedTrials >= o.trials || f.ambiguityStopped; });
     DWorkResult r = readPanel(f);
     r.checkpointCount = checkpointCount;
     return r;

@@ -194,23 +194,20 @@ bool TForm1::kernelAllowed() const {
     return ro.paint && ro.feeding && ro.c && ro.dc && !ro.a && !ro.da;
 }
 
-bool TForm1::playUnseenTrials() {
+bool TForm1::playUnseenTrials(std::chrono::steady_clock::time_point started) {
     const bool budget = trialChainMs > 0, target = trialTarget > 0;
     if ((!budget && !target) || !kernelAllowed()) return false;
-    const auto started = std::chrono::steady_clock::now();
     const trial::Setup setup = trial::setupOf(m, readMask());
     if (!kernel || kernel->setup() != setup) kernel = std::make_unique<trial::Kernel>(setup, m.predictionDepth);
     kernel->carry(m.predictionDepth);
-    bool played = false;
     for (;;) {
         // The trial that reaches the target, or the first one past the
         // budget, is left to the ordinary way.
         if (target && finishedTrials + 1 >= trialTarget) break;
-        if (budget && (!target || played)) {
+        if (budget) {
             const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - started;
             if (spent.count() >= trialChainMs) break;
         }
-        played = true;
         ++m.testTrialCount;
         const trial::TrialResult& r = kernel->play(m.random);
         m.squareRows = m.squareCols = m.ringLength = r.length;
@@ -233,7 +230,6 @@ bool TForm1::playUnseenTrials() {
 }
 
 void TForm1::Timer11Timer() {
-    if (playUnseenTrials()) return;
     // The fields show the trial just finished; then the next one is drawn.
     Edit1.setText(num(m.ringLength));
     Edit7.setText(num(m.bCellsWanted));

@@ -86,10 +86,15 @@ void TForm1::fastTick() {
         }
         closeRun();
         // The test's next trial would come with the next tick of Timer11 and
-        // then of Timer1; within the time budget it starts here at once, which
-        // is the same sequence of events without the waits.
+        // then of Timer1; within the time budget (or, headless, up to the
+        // trial target) it starts here at once, which is the same sequence of
+        // events without the waits. The trial kernel plays what it can of
+        // them; the last one is played here, so that the window shows it.
         const auto spent = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
-        if (trialChainMs <= 0 || spent.count() >= trialChainMs || !Timer11.enabled() || Timer1.enabled()) return;
+        const bool more = (trialChainMs > 0 && spent.count() < trialChainMs) ||
+                          (trialTarget > 0 && finishedTrials < trialTarget);
+        if (!more || !Timer11.enabled() || Timer1.enabled()) return;
+        if (playUnseenTrials(started)) return;
         Timer11Timer();
         if (!Timer1.enabled() || !fastRunAllowed()) return;
     }

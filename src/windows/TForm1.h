@@ -2,6 +2,7 @@
 // The main window: its controls, named as the components, and its handlers.
 // Handlers orchestrate; what they compute lives in the layers below.
 #include <array>
+#include <chrono>
 #include <functional>
 #include <cstdio>
 #include <memory>
@@ -677,8 +678,9 @@ public:
     // is that trial's.
     long long trialTarget = 0;
     bool kernelAllowed() const;
-    // Plays a chain of trials with the kernel; true when the test stopped in it.
-    bool playUnseenTrials();
+    // Plays a chain of trials with the kernel, from the tick that started at
+    // `started`; true when the test stopped in it.
+    bool playUnseenTrials(std::chrono::steady_clock::time_point started);
     std::unique_ptr<trial::Kernel> kernel;
     // The most steps one press of "n steps" takes from "steps" (Edit2).
     static constexpr long kMaxStepsPerRun = 10000;
