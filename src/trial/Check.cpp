@@ -3,7 +3,9 @@
 #if defined(__x86_64__) || defined(__i386__)
 // GCC 12's intrinsics headers trip its own uninitialised-value warning in
 // the zero vectors they make.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 #define ZOO_X86 1
 #endif
