@@ -17,12 +17,12 @@ template <int N>
 struct Points {
     std::array<std::array<std::size_t, N>, model::kCells> column{};
     Points(const Setup& s, int len) {
-        for (int i = 0; i < len; ++i)
-            for (int c = 0; c < N; ++c) {
-                const int at = (((i + s.offsets[static_cast<std::size_t>(c)]) % len) + len) % len;
+        for (int c = 0; c < N; ++c) {
+            const int shift = ((s.offsets[static_cast<std::size_t>(c)] % len) + len) % len;
+            for (int i = 0, at = shift; i < len; ++i, at = at + 1 == len ? 0 : at + 1)
                 column[static_cast<std::size_t>(i)][static_cast<std::size_t>(c)] =
                     static_cast<std::size_t>(at) * kColumn;
-            }
+        }
     }
 };
 
