@@ -56,10 +56,7 @@ DWorkResult readPanel(windows::TForm1& f) {
     return r;
 }
 
-namespace {
-
-// Start-up, mask and fields, "Do from mask" or "Npoint", "Start test".
-void prepare(windows::HeadlessApp& app, const DWorkOptions& o) {
+void prepareTestWindow(windows::HeadlessApp& app, const DWorkOptions& o) {
     windows::TForm1& f = *app.form;
     f.keepsReplayFile = false;
     if (o.oneStepPerTick) f.pictureShown = true;
@@ -80,6 +77,8 @@ void prepare(windows::HeadlessApp& app, const DWorkOptions& o) {
     f.Button125.click();
 }
 
+namespace {
+
 DWorkResult runInOneWindow(const DWorkOptions& o) {
     windows::HeadlessApp app;
     windows::TForm1& f = *app.form;
@@ -89,7 +88,7 @@ DWorkResult runInOneWindow(const DWorkOptions& o) {
         if (f.finishedTrials == o.checkpoint) checkpointCount = f.m.testValueCounts[0];
         if (o.progress && f.finishedTrials % 1000 == 0) o.progress(f.finishedTrials, o.trials);
     };
-    prepare(app, o);
+    prepareTestWindow(app, o);
     f.trialTarget = o.trials;
     app.runUntil([&] { return f.finishedTrials >= o.trials || f.ambiguityStopped; });
     DWorkResult r = readPanel(f);
@@ -104,7 +103,7 @@ constexpr long long kSettleCheck = 1000;
 
 DWorkResult runApart(const DWorkOptions& o) {
     windows::HeadlessApp lead;
-    prepare(lead, o);
+    prepareTestWindow(lead, o);
     const model::Model& lm = *lead.model;
     const int points = lm.testPointCount;
     std::vector<int> offsets;

@@ -9,6 +9,7 @@
 
 #include "model/Model.h"
 #include "run/Parts.h"
+#include "windows/Headless.h"
 #include "windows/TForm1.h"
 
 namespace cli {
@@ -95,6 +96,10 @@ int pointsOfMask(int left, int right);
 
 // Set the panel's mask boxes from the two codes.
 void setMaskCodes(windows::TForm1& form, int left, int right);
+
+// Start-up, mask and fields, "Do from mask" or "Npoint", "Start test": the
+// window as the command line plays the test of `o` in it (no trial drawn yet).
+void prepareTestWindow(windows::HeadlessApp& app, const DWorkOptions& o);
 
 // Start-up, mask and fields, "Do from mask" or "Npoint", "Start test", then
 // run on the virtual clock until `trials` trials are evaluated or the test stops.

@@ -1,5 +1,7 @@
 #include "run/DWork.h"
 
+#include "trial/Kernel.h"
+
 namespace run {
 
 void startTest(model::Model& m) { m.testRunning = 1; }
@@ -31,30 +33,15 @@ PassResult theoryPass(model::Model& m, const engine::AmbiguitySink& sink, const 
 }
 
 int trialLength(model::Model& m) {
-    const int draw = m.random.next();
-    const double l = draw * static_cast<double>(m.testLengthSpan) / 32760.0 + m.testLengthBase;
-    return model::clampLength(static_cast<long long>(l));
+    return trial::lengthOfDraw(m.random.next(), m.testLengthBase, m.testLengthSpan);
 }
 
-namespace {
-int bCellsOfDraw(int draw, std::int32_t span) {
-    const double nb = draw * static_cast<double>(span) / 32760.0 + 1;
-    // A span near the ends of its range can reach past an int; Random keeps
-    // the count inside its placement lists anyway.
-    if (nb >= 2147483647.0) return 2147483647;
-    if (nb <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int>(nb);
-}
-
-int placements(std::int32_t wanted) { return wanted < 0 ? 0 : (wanted > model::kPlacements ? model::kPlacements : wanted); }
-}  // namespace
-
-int trialBCells(model::Model& m) { return bCellsOfDraw(m.random.next(), m.testBSpan); }
+int trialBCells(model::Model& m) { return trial::bCellsOfDraw(m.random.next(), m.testBSpan); }
 
 void skipTrial(model::Random& random, const model::Model& m) {
     random.next();  // the length
-    const int nb = bCellsOfDraw(random.next(), m.testBSpan);
-    const int draws = placements(m.cCellsWanted) + placements(nb) + 1;
+    const int nb = trial::bCellsOfDraw(random.next(), m.testBSpan);
+    const int draws = trial::placements(m.cCellsWanted) + trial::placements(nb) + 1;
     for (int k = 0; k < draws; ++k) random.next();
 }
 

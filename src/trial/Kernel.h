@@ -38,6 +38,11 @@
 
 namespace trial {
 
+namespace scan {
+template <int N>
+struct Points;
+}
+
 // What a trial of the test is made of: the fields as "Start test" reads them.
 struct Setup {
     engine::Mask mask;
@@ -136,6 +141,8 @@ private:
     void collectRows(engine::TrialSights& log, std::vector<std::uint8_t>* table);
     template <int N>
     void collectNewRows(engine::TrialSights& log, std::vector<std::uint8_t>& known);
+    template <int N>
+    void findMisses(const scan::Points<N>& points, const std::vector<std::uint8_t>& table, std::uint8_t bias);
     static constexpr std::uint8_t kKnownThrice = 3 << 3, kKnownThisTrial = 1 << 5;
 
     Setup setup_;

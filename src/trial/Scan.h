@@ -43,22 +43,29 @@ inline bool pattern(const std::int8_t* phases, const std::array<std::size_t, N>&
 
 }  // namespace scan
 
+// The observations whose entry in `table` is not their target plus `bias`,
+// in the scan's order (row, then cell), into misses_.
+template <int N>
+void Kernel::findMisses(const scan::Points<N>& points, const std::vector<std::uint8_t>& table, std::uint8_t bias) {
+    misses_.clear();
+    const int start = N == 4 ? 1 : 0;
+    for (int i = 0; i < result_.length; ++i)
+        checkColumn<N>(variant_, phases_.data(), points.column[static_cast<std::size_t>(i)],
+                       static_cast<std::size_t>(i) * kColumn, start, depth_, table.data(), table.size(), i, bias,
+                       misses_);
+    if (misses_.size() > 1) std::sort(misses_.begin(), misses_.end());
+}
+
 template <int N>
 engine::FillResult Kernel::enterRows(model::Model& m, const engine::AmbiguitySink& sink, std::int32_t* rowOut) {
     engine::FillResult res;
     auto& table = m.testTables[N];
-    const int len = result_.length;
-    const int start = N == 4 ? 1 : 0;
-    const scan::Points<N> points(setup_, len);
+    const scan::Points<N> points(setup_, result_.length);
     const std::int8_t* ph = phases_.data();
     // Entries are written once: an observation the table already holds can
     // never become new or ambiguous later in the scan. The others are found
     // cell by cell over all rows at once, then entered in the scan's order.
-    misses_.clear();
-    for (int i = 0; i < len; ++i)
-        checkColumn<N>(variant_, ph, points.column[static_cast<std::size_t>(i)],
-                       static_cast<std::size_t>(i) * kColumn, start, depth_, table.data(), table.size(), i, 0, misses_);
-    if (misses_.size() > 1) std::sort(misses_.begin(), misses_.end());
+    findMisses<N>(points, table, 0);
     for (const std::uint32_t key : misses_) {
         const int r = static_cast<int>(key >> 6), i = static_cast<int>(key & 63);
         const auto& at = points.column[static_cast<std::size_t>(i)];
@@ -98,17 +105,10 @@ engine::FillResult Kernel::enterRows(model::Model& m, const engine::AmbiguitySin
 
 template <int N>
 void Kernel::collectNewRows(engine::TrialSights& log, std::vector<std::uint8_t>& known) {
-    const int len = result_.length;
-    const int start = N == 4 ? 1 : 0;
-    const scan::Points<N> points(setup_, len);
+    const scan::Points<N> points(setup_, result_.length);
     const std::int8_t* ph = phases_.data();
     // What the record already holds three trials over is passed at once.
-    misses_.clear();
-    for (int i = 0; i < len; ++i)
-        checkColumn<N>(variant_, ph, points.column[static_cast<std::size_t>(i)],
-                       static_cast<std::size_t>(i) * kColumn, start, depth_, known.data(), known.size(), i,
-                       kKnownThrice, misses_);
-    if (misses_.size() > 1) std::sort(misses_.begin(), misses_.end());
+    findMisses<N>(points, known, kKnownThrice);
     for (const std::uint32_t key : misses_) {
         const int r = static_cast<int>(key >> 6), i = static_cast<int>(key & 63);
         const int t = ph[static_cast<std::size_t>(i) * kColumn + static_cast<std::size_t>(r) + 1];

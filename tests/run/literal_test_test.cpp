@@ -85,10 +85,16 @@ TEST_P(LiteralTest, CommandLineAndWindowPlayWhatTheLiteralTestPlays) {
     EXPECT_TRUE(w.historyC == l.historyC) << "the primary C marks differ";
     EXPECT_TRUE(w.dualHistoryC == l.dualHistoryC) << "the dual C marks differ";
 
-    if (c.reachesHits) EXPECT_GT(lit.hits, 0);
-    if (c.reachesAmbiguities) EXPECT_GT(lit.ambiguities, 0);
+    if (c.reachesHits) {
+        EXPECT_GT(lit.hits, 0);
+    }
+    if (c.reachesAmbiguities) {
+        EXPECT_GT(lit.ambiguities, 0);
+    }
     EXPECT_EQ(lit.stopped, c.reachesStop);
-    if (!c.reachesStop) EXPECT_EQ(lit.trials, c.trials);
+    if (!c.reachesStop) {
+        EXPECT_EQ(lit.trials, c.trials);
+    }
 }
 
 // name, left, right, points, trials, length base, length span, history limit,

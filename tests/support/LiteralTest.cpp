@@ -254,22 +254,7 @@ LiteralResult playLiteral(Model& m, const engine::Mask& mask, long long trials) 
 
 std::unique_ptr<windows::HeadlessApp> prepareTest(const cli::DWorkOptions& o) {
     auto app = std::make_unique<windows::HeadlessApp>();
-    windows::TForm1& f = *app->form;
-    f.keepsReplayFile = false;
-    f.maxPointsFromMask = o.maxPoints;
-    f.show();
-    cli::setMaskCodes(f, o.left, o.right);
-    if (o.ruleDistance6) {
-        f.leftRule[5]->setChecked((o.left >> 5) & 1);
-        f.rightRule[5]->setChecked((o.right >> 5) & 1);
-    }
-    if (o.lengthBase) f.Edit45.setText(std::to_string(*o.lengthBase));
-    if (o.lengthSpan) f.Edit46.setText(std::to_string(*o.lengthSpan));
-    if (o.bSpan) f.Edit47.setText(std::to_string(*o.bSpan));
-    if (o.historyLimit) f.Edit48.setText(std::to_string(*o.historyLimit));
-    if (o.points == 0) f.Button129.click();
-    else f.RadioGroup15.setItemIndex(o.points - 3);
-    f.Button125.click();
+    cli::prepareTestWindow(*app, o);
     return app;
 }
 

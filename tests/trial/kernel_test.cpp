@@ -59,23 +59,19 @@ const Case kCases[] = {
 // Start-up, mask, fields, "Do from mask" or "Npoint", "Start test": as the
 // command line prepares its window.
 void prepare(windows::HeadlessApp& app, const Case& c) {
-    windows::TForm1& f = *app.form;
-    f.keepsReplayFile = false;
-    f.maxPointsFromMask = c.maxPoints;
-    f.show();
-    cli::setMaskCodes(f, c.left, c.right);
-    if (c.rule6) {
-        f.leftRule[5]->setChecked((c.left >> 5) & 1);
-        f.rightRule[5]->setChecked((c.right >> 5) & 1);
-    }
-    if (c.frozen) f.RadioGroup2.setItemIndex(0);
-    if (c.base) f.Edit45.setText(std::to_string(*c.base));
-    if (c.span) f.Edit46.setText(std::to_string(*c.span));
-    if (c.bSpan) f.Edit47.setText(std::to_string(*c.bSpan));
-    if (c.limit) f.Edit48.setText(std::to_string(*c.limit));
-    if (c.points == 0) f.Button129.click();
-    else f.RadioGroup15.setItemIndex(c.points - 3);
-    f.Button125.click();
+    cli::DWorkOptions o;
+    o.left = c.left;
+    o.right = c.right;
+    o.points = c.points;
+    o.lengthBase = c.base;
+    o.lengthSpan = c.span;
+    o.bSpan = c.bSpan;
+    o.historyLimit = c.limit;
+    o.ruleDistance6 = c.rule6;
+    o.maxPoints = c.maxPoints;
+    cli::prepareTestWindow(app, o);
+    // The border is read at every step; no trial has been drawn yet.
+    if (c.frozen) app.form->RadioGroup2.setItemIndex(0);
 }
 
 struct Seen {
