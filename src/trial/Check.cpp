@@ -14,19 +14,31 @@ namespace trial {
 
 namespace {
 
+// Sixteen rows at a time: their patterns and signs in plain arrays (which
+// the compiler turns into vector code where it can), then the table.
 template <int N>
 void checkPortable(const std::int8_t* ph, const std::array<std::size_t, N>& at, std::size_t target, int start,
                    int k, const std::uint8_t* table, int cell, int bias, std::vector<std::uint32_t>& misses) {
-    for (int r = start; r < k; ++r) {
-        int sign = ph[target + static_cast<std::size_t>(r) + 1];
-        const int t = sign;
-        std::uint32_t p = 0;
-        for (int c = 0; c < N; ++c) {
-            const int d = ph[at[static_cast<std::size_t>(c)] + static_cast<std::size_t>(r)];
-            sign |= d;
-            p = p * 6u + static_cast<std::uint32_t>(d);
+    for (int r = start; r < k; r += 16) {
+        std::uint32_t p[16];
+        std::int32_t sign[16], t[16];
+        const std::int8_t* tr = ph + target + static_cast<std::size_t>(r) + 1;
+        for (int q = 0; q < 16; ++q) {
+            t[q] = tr[q];
+            sign[q] = tr[q];
+            p[q] = 0;
         }
-        if (sign >= 0 && table[p] != t + bias) misses.push_back(static_cast<std::uint32_t>(r) << 6 | static_cast<std::uint32_t>(cell));
+        for (int c = 0; c < N; ++c) {
+            const std::int8_t* d = ph + at[static_cast<std::size_t>(c)] + static_cast<std::size_t>(r);
+            for (int q = 0; q < 16; ++q) {
+                sign[q] |= d[q];
+                p[q] = p[q] * 6u + static_cast<std::uint32_t>(d[q]);
+            }
+        }
+        const int rows = k - r < 16 ? k - r : 16;
+        for (int q = 0; q < rows; ++q)
+            if (sign[q] >= 0 && table[p[q]] != t[q] + bias)
+                misses.push_back(static_cast<std::uint32_t>(r + q) << 6 | static_cast<std::uint32_t>(cell));
     }
 }
 

@@ -109,11 +109,28 @@ constexpr auto kPhaseOf = [] {
     return t;
 }();
 
-// Bit j of word i of the result is bit i of word j of `a` (64 x 64 bits).
-void transpose(const std::uint64_t (&a)[64], std::uint64_t (&t)[64]) {
+// Bit j of word i of the result is bit i of word j of `a` (64 x 64 bits):
+// blocks of half the size exchanged, six times over. The wider exchanges
+// take four words at once (the compiler's vectors, whatever the processor).
+[[gnu::always_inline]] inline void transpose(const std::uint64_t (&a)[64], std::uint64_t (&t)[64]) {
+    using Four = std::uint64_t __attribute__((vector_size(32)));
     for (int k = 0; k < 64; ++k) t[k] = a[k];
     std::uint64_t m = 0x00000000FFFFFFFFull;
-    for (int w = 32; w != 0; w >>= 1, m ^= m << w) {
+    for (int w = 32; w >= 4; w >>= 1, m ^= m << w) {
+        const Four mask = {m, m, m, m};
+        for (int k = 0; k < 64; k += 2 * w)
+            for (int q = k; q < k + w; q += 4) {
+                Four x, y;
+                std::memcpy(&x, &t[q], sizeof x);
+                std::memcpy(&y, &t[q + w], sizeof y);
+                const Four d = ((x >> w) ^ y) & mask;
+                x ^= d << w;
+                y ^= d;
+                std::memcpy(&t[q], &x, sizeof x);
+                std::memcpy(&t[q + w], &y, sizeof y);
+            }
+    }
+    for (int w = 2; w != 0; w >>= 1, m ^= m << w) {
         for (int k = 0; k < 64; k = (k + w + 1) & ~w) {
             const std::uint64_t x = ((t[k] >> w) ^ t[k + w]) & m;
             t[k] ^= x << w;
@@ -251,10 +268,16 @@ std::int16_t Kernel::phase(int r, int i) const {
 }
 
 void Kernel::clearMatrices() {
-    const auto rows = static_cast<std::size_t>(written_);
+    // Whole blocks of 64 rows (the columns have room past the last row): a
+    // short trial clears with a few stores per cell.
+    const std::size_t blocks = (static_cast<std::size_t>(written_) + 63) / 64;
     for (int i = 0; i < result_.length; ++i) {
-        std::memset(&primary_[static_cast<std::size_t>(i) * kColumn], kNone, rows);
-        std::memset(&dual_[static_cast<std::size_t>(i) * kColumn], kNone, rows);
+        std::int8_t* p = &primary_[static_cast<std::size_t>(i) * kColumn];
+        std::int8_t* d = &dual_[static_cast<std::size_t>(i) * kColumn];
+        for (std::size_t b = 0; b < blocks; ++b) {
+            std::memset(p + 64 * b, kNone, 64);
+            std::memset(d + 64 * b, kNone, 64);
+        }
     }
     written_ = 0;
 }
@@ -416,6 +439,19 @@ inline void Isa::expand(std::int8_t* col, std::int32_t base, std::int32_t n, std
     expandPortable(col, base, n, events, top);
 }
 
+// Set bits of a word: the instruction where the variant has it.
+template <Variant V>
+[[gnu::always_inline]] inline int bitCount(std::uint64_t x) {
+    if constexpr (V != Variant::Portable) {
+        return std::popcount(x);
+    } else {
+        x = x - ((x >> 1) & 0x5555555555555555ull);
+        x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+        x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+        return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+    }
+}
+
 // Up to 64 steps in which no C cell reaches the limit: the rows of the steps
 // only record their C cells, which the block's end turns into one word of
 // steps per cell; from those, the rows (s - n(s)) and phases of its events.
@@ -436,6 +472,15 @@ inline bool Isa::block(Kernel& k, Kernel::Run& st) {
         ++st.step;
         rule.advance(st.p.s);
         rule.advance(st.d.s);
+        if ((st.p.done | st.d.done) == 0) {
+            // Both running, and neither finishes: both record their C cells.
+            wp[j] = st.p.s.c;
+            wd[j] = st.d.s.c;
+            if (st.p.s.c != 0 && st.d.s.c != 0) {
+                lastP = j;
+                continue;
+            }
+        }
         wp[j] = st.p.done == 0 ? st.p.s.c : 0;
         wd[j] = st.d.done == 0 ? st.d.s.c : 0;
         if (st.p.s.c == 0 && st.step > 1 && st.p.done == 0) {
@@ -472,27 +517,30 @@ inline bool Isa::block(Kernel& k, Kernel::Run& st) {
         transpose(wp, tp);
         transpose(wd, td);
     }
+    // A cell's last event in the block has its highest row there.
     const int lim = k.setup_.limit;
+    int cp[64], cd[64];
+    bool reached = false;
     for (int i = 0; i < len; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        for (const auto& [t, l] : {std::pair{tp[i], &st.p}, std::pair{td[i], &st.d}}) {
-            if (!t) continue;
-            const int jl = 63 - std::countl_zero(t);
-            if (base + 1 + jl - (l->n[at] + std::popcount(t)) >= lim) {
-                st.p.s = p0;
-                st.d.s = d0;
-                st.p.done = pDone0;
-                st.d.done = dDone0;
-                st.step = base;
-                st.ended = false;
-                return false;
-            }
-        }
+        cp[i] = bitCount<V>(tp[i]);
+        cd[i] = bitCount<V>(td[i]);
+        reached |= tp[i] && base + 64 - std::countl_zero(tp[i]) - (st.p.n[at] + cp[i]) >= lim;
+        reached |= td[i] && base + 64 - std::countl_zero(td[i]) - (st.d.n[at] + cd[i]) >= lim;
+    }
+    if (reached) {
+        st.p.s = p0;
+        st.d.s = d0;
+        st.p.done = pDone0;
+        st.d.done = dDone0;
+        st.step = base;
+        st.ended = false;
+        return false;
     }
     if (lastP >= 0) {
         const int i = 63 - std::countl_zero(wp[lastP]);
         const std::uint64_t upTo = lastP == 63 ? ~0ull : ((2ull << lastP) - 1);
-        st.depth = base + 1 + lastP - (st.p.n[static_cast<std::size_t>(i)] + std::popcount(tp[i] & upTo));
+        st.depth = base + 1 + lastP - (st.p.n[static_cast<std::size_t>(i)] + bitCount<V>(tp[i] & upTo));
     }
     // The steps at which each clock ran: up to the step at which it finished.
     const auto runningUpTo = [&](bool counts, int done) {
@@ -508,8 +556,8 @@ inline bool Isa::block(Kernel& k, Kernel::Run& st) {
         std::int8_t* dc = k.dual_.data() + at * kColumn;
         if (tp[i]) expand<V>(pc, base, st.p.n[at], tp[i], ranP, top);
         if (td[i]) expand<V>(dc, base, st.d.n[at], td[i], ranD, top);
-        st.p.n[at] += std::popcount(tp[i]);
-        st.d.n[at] += std::popcount(td[i]);
+        st.p.n[at] += cp[i];
+        st.d.n[at] += cd[i];
     }
     k.written_ = top;
     if (doneP >= 0) st.p.freeze(base + 1 + doneP, 0, len);
@@ -597,11 +645,13 @@ inline void Isa::buildPhases(Kernel& k) {
         const std::int8_t* __restrict pr = &k.primary_[at];
         const std::int8_t* __restrict du = &k.dual_[at];
         std::int8_t* __restrict out = &k.phases_[at];
-        // The dual layer's event wins (its phases read 3..5).
-        for (int r = 0; r < rows; ++r) {
-            const std::int8_t own = static_cast<std::int8_t>(-(du[r] == kNone));
-            out[r] = static_cast<std::int8_t>((pr[r] & own) | ((du[r] + 3) & ~own));
-        }
+        // The dual layer's event wins (its phases read 3..5). Whole blocks of
+        // 64 rows: the columns have room past the last row.
+        for (int r = 0; r < rows; r += 64)
+            for (int q = r; q < r + 64; ++q) {
+                const std::int8_t own = static_cast<std::int8_t>(-(du[q] == kNone));
+                out[q] = static_cast<std::int8_t>((pr[q] & own) | ((du[q] + 3) & ~own));
+            }
     }
 }
 
