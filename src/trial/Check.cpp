@@ -1,5 +1,7 @@
 #include "trial/Check.h"
 
+#include <cstring>
+
 #if defined(__x86_64__) || defined(__i386__)
 // GCC 12's intrinsics headers trip its own uninitialised-value warning in
 // the zero vectors they make.
@@ -76,6 +78,58 @@ __attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) void checkAvx512(
     }
 }
 
+// Sixty-four rows at a time for tables of at most 1408 entries (3 and 4
+// points): the patterns in 16-bit lanes, then the entry of each looked up
+// with byte permutes over the table's 128-byte pieces (no gathers).
+template <int N>
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi2"))) void checkAvx512Small(
+    const std::int8_t* ph, const std::array<std::size_t, N>& at, std::size_t target, int start, int k,
+    const std::uint8_t* table, std::size_t size, int cell, int bias, std::vector<std::uint32_t>& misses) {
+    constexpr int kPieces = 11;
+    alignas(64) std::uint8_t copy[kPieces * 128];
+    std::memcpy(copy, table, size);
+    std::memset(copy + size, 0xFF, sizeof copy - size);
+    __m512i lo[kPieces], hi[kPieces];
+    const int pieces = static_cast<int>((size + 127) / 128);
+    for (int q = 0; q < pieces; ++q) {
+        lo[q] = _mm512_load_si512(copy + 128 * q);
+        hi[q] = _mm512_load_si512(copy + 128 * q + 64);
+    }
+    const __m512i low7 = _mm512_set1_epi16(127);
+    const __m512i plus = _mm512_set1_epi8(static_cast<char>(bias));
+    for (int r = start; r < k; r += 64) {
+        const std::uint64_t inRows = k - r >= 64 ? ~0ull : ((1ull << (k - r)) - 1);
+        const __m512i t = _mm512_loadu_si512(ph + target + static_cast<std::size_t>(r) + 1);
+        __m512i sign = t;
+        __m512i p0 = _mm512_setzero_si512(), p1 = _mm512_setzero_si512();
+        for (int c = 0; c < N; ++c) {
+            const __m512i d =
+                _mm512_loadu_si512(ph + at[static_cast<std::size_t>(c)] + static_cast<std::size_t>(r));
+            sign = _mm512_or_si512(sign, d);
+            const __m512i d0 = _mm512_cvtepi8_epi16(_mm512_castsi512_si256(d));
+            const __m512i d1 = _mm512_cvtepi8_epi16(_mm512_extracti64x4_epi64(d, 1));
+            p0 = _mm512_add_epi16(_mm512_add_epi16(_mm512_slli_epi16(p0, 2), _mm512_slli_epi16(p0, 1)), d0);
+            p1 = _mm512_add_epi16(_mm512_add_epi16(_mm512_slli_epi16(p1, 2), _mm512_slli_epi16(p1, 1)), d1);
+        }
+        const std::uint64_t valid = ~_mm512_movepi8_mask(sign) & inRows;
+        if (!valid) continue;
+        const __m512i index = _mm512_inserti64x4(
+            _mm512_castsi256_si512(_mm512_cvtepi16_epi8(_mm512_and_si512(p0, low7))),
+            _mm512_cvtepi16_epi8(_mm512_and_si512(p1, low7)), 1);
+        const __m512i piece = _mm512_inserti64x4(
+            _mm512_castsi256_si512(_mm512_cvtepi16_epi8(_mm512_srli_epi16(p0, 7))),
+            _mm512_cvtepi16_epi8(_mm512_srli_epi16(p1, 7)), 1);
+        __m512i e = _mm512_set1_epi8(static_cast<char>(0xFF));
+        for (int q = 0; q < pieces; ++q)
+            e = _mm512_mask_mov_epi8(e, _mm512_cmpeq_epi8_mask(piece, _mm512_set1_epi8(static_cast<char>(q))),
+                                     _mm512_permutex2var_epi8(lo[q], index, hi[q]));
+        for (std::uint64_t miss = _mm512_cmpneq_epi8_mask(e, _mm512_add_epi8(t, plus)) & valid; miss;
+             miss &= miss - 1)
+            misses.push_back(static_cast<std::uint32_t>(r + __builtin_ctzll(miss)) << 6 |
+                             static_cast<std::uint32_t>(cell));
+    }
+}
+
 // Eight rows at a time, the same way.
 template <int N>
 __attribute__((target("avx2,bmi2"))) void checkAvx2(const std::int8_t* ph, const std::array<std::size_t, N>& at,
@@ -122,6 +176,8 @@ void checkColumn(Variant v, const std::int8_t* phases, const std::array<std::siz
 #ifdef ZOO_X86
     // The gathers read whole aligned words of the table.
     if (size % 4 == 0) {
+        if (v == Variant::Avx512 && size <= 11 * 128)
+            return checkAvx512Small<N>(phases, at, target, start, k, table, size, cell, bias, misses);
         if (v == Variant::Avx512) return checkAvx512<N>(phases, at, target, start, k, table, cell, bias, misses);
         if (v == Variant::Avx2) return checkAvx2<N>(phases, at, target, start, k, table, cell, bias, misses);
     }

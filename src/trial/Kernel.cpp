@@ -467,43 +467,48 @@ inline bool Isa::block(Kernel& k, Kernel::Run& st) {
     std::uint64_t wp[64], wd[64];
     int lastP = -1, doneP = -1, doneD = -1;
     const bool countsP = st.p.done == 0, countsD = st.d.done == 0;
+    // The loop's state in locals: the stores of the C rows cannot touch them.
+    engine::BitLayer p = p0, d = d0;
+    std::uint8_t pDone = pDone0, dDone = dDone0;
+    std::int32_t step = base;
+    bool ended = false;
     int j = 0;
     for (; j < 64; ++j) {
-        ++st.step;
-        rule.advance(st.p.s);
-        rule.advance(st.d.s);
-        if ((st.p.done | st.d.done) == 0) {
+        ++step;
+        rule.advance(p);
+        rule.advance(d);
+        if ((pDone | dDone) == 0) {
             // Both running, and neither finishes: both record their C cells.
-            wp[j] = st.p.s.c;
-            wd[j] = st.d.s.c;
-            if (st.p.s.c != 0 && st.d.s.c != 0) {
+            wp[j] = p.c;
+            wd[j] = d.c;
+            if (p.c != 0 && d.c != 0) {
                 lastP = j;
                 continue;
             }
         }
-        wp[j] = st.p.done == 0 ? st.p.s.c : 0;
-        wd[j] = st.d.done == 0 ? st.d.s.c : 0;
-        if (st.p.s.c == 0 && st.step > 1 && st.p.done == 0) {
-            st.p.done = 1;
+        wp[j] = pDone == 0 ? p.c : 0;
+        wd[j] = dDone == 0 ? d.c : 0;
+        if (p.c == 0 && step > 1 && pDone == 0) {
+            pDone = 1;
             doneP = j;
         }
-        if (st.d.s.c == 0 && st.step > 1 && st.d.done == 0) {
-            st.d.done = 1;
+        if (d.c == 0 && step > 1 && dDone == 0) {
+            dDone = 1;
             doneD = j;
         }
-        if (st.p.done != 0 && st.d.done != 0 && st.step > 2) {
-            st.ended = true;  // the last step is not recorded
+        if (pDone != 0 && dDone != 0 && step > 2) {
+            ended = true;  // the last step is not recorded
             wp[j] = wd[j] = 0;
             ++j;
             break;
         }
         // Shown layers: a running one records its C cells (a finished one
         // has none at the step it finished), and a finished one is shown once.
-        if (st.p.done < 2) {
+        if (pDone < 2) {
             if (wp[j]) lastP = j;
-            if (st.p.done != 0) ++st.p.done;
+            if (pDone != 0) ++pDone;
         }
-        if (st.d.done < 2 && st.d.done != 0) ++st.d.done;
+        if (dDone < 2 && dDone != 0) ++dDone;
     }
     for (int m = j; m < 64; ++m) wp[m] = wd[m] = 0;
     std::uint64_t tp[64], td[64];
@@ -528,15 +533,13 @@ inline bool Isa::block(Kernel& k, Kernel::Run& st) {
         reached |= tp[i] && base + 64 - std::countl_zero(tp[i]) - (st.p.n[at] + cp[i]) >= lim;
         reached |= td[i] && base + 64 - std::countl_zero(td[i]) - (st.d.n[at] + cd[i]) >= lim;
     }
-    if (reached) {
-        st.p.s = p0;
-        st.d.s = d0;
-        st.p.done = pDone0;
-        st.d.done = dDone0;
-        st.step = base;
-        st.ended = false;
-        return false;
-    }
+    if (reached) return false;  // the run stands as before the block
+    st.p.s = p;
+    st.d.s = d;
+    st.p.done = pDone;
+    st.d.done = dDone;
+    st.step = step;
+    st.ended = ended;
     if (lastP >= 0) {
         const int i = 63 - std::countl_zero(wp[lastP]);
         const std::uint64_t upTo = lastP == 63 ? ~0ull : ((2ull << lastP) - 1);
