@@ -327,8 +327,8 @@ struct Isa {
     template <Variant V>
     [[gnu::always_inline]] static inline bool block(Kernel& k, Kernel::Run& st);
     template <Variant V>
-    static inline void expand(std::int8_t* col, std::int32_t base, std::int32_t n, std::uint64_t events,
-                              std::uint64_t counted, int& top);
+    static inline void expand(std::int8_t* columns, std::int32_t base, const std::int32_t* n,
+                              const std::uint64_t* events, std::uint64_t counted, int len, int& top);
     [[gnu::always_inline]] static inline void buildPhases(Kernel& k);
 
     ZOO_AVX512_TARGET static bool blockAvx512(Kernel& k, Kernel::Run& st) { return block<Variant::Avx512>(k, st); }
@@ -363,15 +363,20 @@ void Kernel::buildPhases() {
 // (s - 1) mod 3; `top` rises past the highest row written.
 namespace {
 
-void expandPortable(std::int8_t* col, std::int32_t base, std::int32_t n, std::uint64_t events, int& top) {
-    std::int32_t k = n, r = 0;
-    for (std::uint64_t e = events; e; e &= e - 1) {
-        const int at = std::countr_zero(e);
-        ++k;
-        r = base + 1 + at - k;
-        col[r] = kPhaseOf[static_cast<std::size_t>(base % 3 + at)];
+void expandPortable(std::int8_t* columns, std::int32_t base, const std::int32_t* n, const std::uint64_t* events,
+                    int len, int& top) {
+    for (int i = 0; i < len; ++i) {
+        if (!events[i]) continue;
+        std::int8_t* col = columns + static_cast<std::size_t>(i) * kColumn;
+        std::int32_t k = n[i], r = 0;
+        for (std::uint64_t e = events[i]; e; e &= e - 1) {
+            const int at = std::countr_zero(e);
+            ++k;
+            r = base + 1 + at - k;
+            col[r] = kPhaseOf[static_cast<std::size_t>(base % 3 + at)];
+        }
+        top = std::max(top, r + 1);
     }
-    if (events) top = std::max(top, r + 1);
 }
 
 #ifdef ZOO_KERNEL_X86
@@ -397,46 +402,55 @@ ZOO_BMI2_TARGET inline Slots slotsOf(std::int32_t base, std::uint64_t events, st
     return s;
 }
 
-ZOO_AVX512_TARGET void expandAvx512(std::int8_t* col, std::int32_t base, std::int32_t n, std::uint64_t events,
-                                    std::uint64_t counted, int& top) {
-    const Slots s = slotsOf(base, events, counted);
-    const __m512i ph = _mm512_add_epi8(_mm512_maskz_mov_epi8(s.lo, _mm512_set1_epi8(1)),
-                                       _mm512_maskz_mov_epi8(s.hi, _mm512_set1_epi8(2)));
-    _mm512_mask_storeu_epi8(col + (base - n), s.events, ph);
-    if (s.events) top = std::max(top, base - n + 64 - std::countl_zero(s.events));
+ZOO_AVX512_TARGET void expandAvx512(std::int8_t* columns, std::int32_t base, const std::int32_t* n,
+                                    const std::uint64_t* events, std::uint64_t counted, int len, int& top) {
+    for (int i = 0; i < len; ++i) {
+        if (!events[i]) continue;
+        const Slots s = slotsOf(base, events[i], counted);
+        const __m512i ph = _mm512_add_epi8(_mm512_maskz_mov_epi8(s.lo, _mm512_set1_epi8(1)),
+                                           _mm512_maskz_mov_epi8(s.hi, _mm512_set1_epi8(2)));
+        const std::int32_t r0 = base - n[i];
+        _mm512_mask_storeu_epi8(columns + static_cast<std::size_t>(i) * kColumn + r0, s.events, ph);
+        if (s.events) top = std::max(top, r0 + 64 - std::countl_zero(s.events));
+    }
 }
 
-ZOO_AVX2_TARGET void expandAvx2(std::int8_t* col, std::int32_t base, std::int32_t n, std::uint64_t events,
-                                std::uint64_t counted, int& top) {
-    const Slots s = slotsOf(base, events, counted);
-    std::int8_t* at = col + (base - n);
+ZOO_AVX2_TARGET void expandAvx2(std::int8_t* columns, std::int32_t base, const std::int32_t* n,
+                                const std::uint64_t* events, std::uint64_t counted, int len, int& top) {
     // Eight slots at a time: the bytes of the events over the column.
     constexpr std::uint64_t kBytes = 0x0101010101010101ull;
-    for (int g = 0; g < 64; g += 8) {
-        const std::uint64_t here = (s.events >> g) & 0xFF;
-        if (!here) continue;
-        const std::uint64_t keep = _pdep_u64(here, kBytes) * 0xFF;
-        const std::uint64_t v = _pdep_u64((s.lo >> g) & 0xFF, kBytes) + 2 * _pdep_u64((s.hi >> g) & 0xFF, kBytes);
-        std::uint64_t old;
-        std::memcpy(&old, at + g, 8);
-        old = (old & ~keep) | (v & keep);
-        std::memcpy(at + g, &old, 8);
+    for (int i = 0; i < len; ++i) {
+        if (!events[i]) continue;
+        const Slots s = slotsOf(base, events[i], counted);
+        const std::int32_t r0 = base - n[i];
+        std::int8_t* at = columns + static_cast<std::size_t>(i) * kColumn + r0;
+        for (int g = 0; g < 64; g += 8) {
+            const std::uint64_t here = (s.events >> g) & 0xFF;
+            if (!here) continue;
+            const std::uint64_t keep = _pdep_u64(here, kBytes) * 0xFF;
+            const std::uint64_t v =
+                _pdep_u64((s.lo >> g) & 0xFF, kBytes) + 2 * _pdep_u64((s.hi >> g) & 0xFF, kBytes);
+            std::uint64_t old;
+            std::memcpy(&old, at + g, 8);
+            old = (old & ~keep) | (v & keep);
+            std::memcpy(at + g, &old, 8);
+        }
+        if (s.events) top = std::max(top, r0 + 64 - std::countl_zero(s.events));
     }
-    if (s.events) top = std::max(top, base - n + 64 - std::countl_zero(s.events));
 }
 #endif
 
 }  // namespace
 
 template <Variant V>
-inline void Isa::expand(std::int8_t* col, std::int32_t base, std::int32_t n, std::uint64_t events,
-                        std::uint64_t counted, int& top) {
+inline void Isa::expand(std::int8_t* columns, std::int32_t base, const std::int32_t* n, const std::uint64_t* events,
+                        std::uint64_t counted, int len, int& top) {
 #ifdef ZOO_KERNEL_X86
-    if constexpr (V == Variant::Avx512) return expandAvx512(col, base, n, events, counted, top);
-    if constexpr (V == Variant::Avx2) return expandAvx2(col, base, n, events, counted, top);
+    if constexpr (V == Variant::Avx512) return expandAvx512(columns, base, n, events, counted, len, top);
+    if constexpr (V == Variant::Avx2) return expandAvx2(columns, base, n, events, counted, len, top);
 #endif
     (void)counted;
-    expandPortable(col, base, n, events, top);
+    expandPortable(columns, base, n, events, len, top);
 }
 
 // Set bits of a word: the instruction where the variant has it.
@@ -553,14 +567,11 @@ inline bool Isa::block(Kernel& k, Kernel::Run& st) {
     };
     const std::uint64_t ranP = runningUpTo(countsP, doneP), ranD = runningUpTo(countsD, doneD);
     int top = k.written_;
+    expand<V>(k.primary_.data(), base, st.p.n.data(), tp, ranP, len, top);
+    expand<V>(k.dual_.data(), base, st.d.n.data(), td, ranD, len, top);
     for (int i = 0; i < len; ++i) {
-        const auto at = static_cast<std::size_t>(i);
-        std::int8_t* pc = k.primary_.data() + at * kColumn;
-        std::int8_t* dc = k.dual_.data() + at * kColumn;
-        if (tp[i]) expand<V>(pc, base, st.p.n[at], tp[i], ranP, top);
-        if (td[i]) expand<V>(dc, base, st.d.n[at], td[i], ranD, top);
-        st.p.n[at] += cp[i];
-        st.d.n[at] += cd[i];
+        st.p.n[static_cast<std::size_t>(i)] += cp[i];
+        st.d.n[static_cast<std::size_t>(i)] += cd[i];
     }
     k.written_ = top;
     if (doneP >= 0) st.p.freeze(base + 1 + doneP, 0, len);
