@@ -89,6 +89,7 @@ void resetTable(Model& m, int points) {
     auto& t = m.table(points);
     std::fill(t.begin(), t.end(), 255);
     m.tableStats[points] = {};
+    ++m.tableMade[points];
 }
 
 void storePattern(Model& m, int points, std::size_t p, std::size_t mirror, std::uint8_t t) {

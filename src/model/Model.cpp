@@ -22,6 +22,7 @@ std::vector<std::uint8_t>& TheoryTables::table(int points) {
         for (int n = 0; n < points; ++n) size *= 6;
         t.assign(size, 255);
         tableStats[points] = {};
+        ++tableMade[points];
     }
     return t;
 }

@@ -168,6 +168,9 @@ struct TheoryTables {
         std::array<std::int32_t, 3> u{};
     };
     std::array<TableStats, kMaxTablePoints + 1> tableStats{};
+    // Counts the times each table was made or cleared: what was learnt of a
+    // table's entries holds while this stands.
+    std::array<std::uint32_t, kMaxTablePoints + 1> tableMade{};
     std::array<std::int32_t, 6> testValueCounts{};
     std::int32_t previousTotal = 0, previousDepth = 0;
     std::array<std::int32_t, 3> previousU{};

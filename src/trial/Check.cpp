@@ -51,7 +51,8 @@ void checkPortable(const std::int8_t* ph, const std::array<std::size_t, N>& at, 
 template <int N>
 __attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) void checkAvx512(
     const std::int8_t* ph, const std::array<std::size_t, N>& at, std::size_t target, int start, int k,
-    const std::uint8_t* table, int cell, int bias, std::vector<std::uint32_t>& misses) {
+    const std::uint8_t* table, int cell, int bias, std::uint32_t* pairs, std::vector<std::uint32_t>& misses) {
+    const __m512i golden = _mm512_set1_epi32(static_cast<int>(0x9E3779B1u));
     const __m512i low2 = _mm512_set1_epi32(3);
     const __m512i byte = _mm512_set1_epi32(0xFF);
     for (int r = start; r < k; r += 16) {
@@ -67,13 +68,31 @@ __attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) void checkAvx512(
             sign = _mm512_or_si512(sign, d);
             p = _mm512_add_epi32(_mm512_add_epi32(_mm512_slli_epi32(p, 2), _mm512_slli_epi32(p, 1)), d);
         }
-        const __mmask16 valid = _mm512_mask_cmpge_epi32_mask(inRows, sign, _mm512_setzero_si512());
+        __mmask16 valid = _mm512_mask_cmpge_epi32_mask(inRows, sign, _mm512_setzero_si512());
         if (!valid) continue;
+        // The pairs already known to agree need no read of the table.
+        __m512i key, slot;
+        if (pairs) {
+            key = _mm512_add_epi32(_mm512_add_epi32(_mm512_slli_epi32(p, 3), t), _mm512_set1_epi32(1));
+            slot = _mm512_srli_epi32(_mm512_mullo_epi32(key, golden), 32 - kPairBits);
+            const __m512i remembered = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), valid, slot, pairs, 4);
+            valid = _mm512_mask_cmpneq_epi32_mask(valid, remembered, key);
+            if (!valid) continue;
+        }
         const __m512i word = _mm512_andnot_si512(low2, p);
         const __m512i got = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), valid, word, table, 1);
         const __m512i shift = _mm512_slli_epi32(_mm512_and_si512(p, low2), 3);
         const __m512i e = _mm512_and_si512(_mm512_srlv_epi32(got, shift), byte);
-        for (unsigned miss = _mm512_mask_cmpneq_epi32_mask(valid, e, want); miss; miss &= miss - 1)
+        const __mmask16 differ = _mm512_mask_cmpneq_epi32_mask(valid, e, want);
+        if (pairs) {
+            if (const unsigned agree = valid & ~differ) {
+                alignas(64) std::uint32_t keys[16], slots[16];
+                _mm512_store_si512(keys, key);
+                _mm512_store_si512(slots, slot);
+                for (unsigned a = agree; a; a &= a - 1) pairs[slots[__builtin_ctz(a)]] = keys[__builtin_ctz(a)];
+            }
+        }
+        for (unsigned miss = differ; miss; miss &= miss - 1)
             misses.push_back(static_cast<std::uint32_t>(r + __builtin_ctz(miss)) << 6 | static_cast<std::uint32_t>(cell));
     }
 }
@@ -172,25 +191,27 @@ __attribute__((target("avx2,bmi2"))) void checkAvx2(const std::int8_t* ph, const
 template <int N>
 void checkColumn(Variant v, const std::int8_t* phases, const std::array<std::size_t, N>& at, std::size_t target,
                  int start, int k, const std::uint8_t* table, std::size_t size, int cell, std::uint8_t bias,
-                 std::vector<std::uint32_t>& misses) {
+                 std::uint32_t* pairs, std::vector<std::uint32_t>& misses) {
 #ifdef ZOO_X86
     // The gathers read whole aligned words of the table.
     if (size % 4 == 0) {
         if (v == Variant::Avx512 && size <= 11 * 128)
             return checkAvx512Small<N>(phases, at, target, start, k, table, size, cell, bias, misses);
-        if (v == Variant::Avx512) return checkAvx512<N>(phases, at, target, start, k, table, cell, bias, misses);
+        if (v == Variant::Avx512)
+            return checkAvx512<N>(phases, at, target, start, k, table, cell, bias, pairs, misses);
         if (v == Variant::Avx2) return checkAvx2<N>(phases, at, target, start, k, table, cell, bias, misses);
     }
 #else
     (void)v;
 #endif
     (void)size;
+    (void)pairs;
     checkPortable<N>(phases, at, target, start, k, table, cell, bias, misses);
 }
 
 #define ZOO_CHECK(N)                                                                                             \
     template void checkColumn<N>(Variant, const std::int8_t*, const std::array<std::size_t, N>&, std::size_t, int, \
-                                 int, const std::uint8_t*, std::size_t, int, std::uint8_t,               \
+                                 int, const std::uint8_t*, std::size_t, int, std::uint8_t, std::uint32_t*, \
                                  std::vector<std::uint32_t>&);
 ZOO_CHECK(3)
 ZOO_CHECK(4)

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/BitRow.h"
+#include "trial/Check.h"
 #include "trial/Scan.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -258,8 +259,14 @@ Kernel::Kernel(const Setup& setup, std::int32_t depth, Variant variant)
       carriedDepth_(depth),
       primary_(static_cast<std::size_t>(model::kCells) * kColumn, kNone),
       dual_(static_cast<std::size_t>(model::kCells) * kColumn, kNone),
-      phases_(static_cast<std::size_t>(model::kCells) * kColumn, kNone) {
+      phases_(static_cast<std::size_t>(model::kCells) * kColumn, kNone),
+      pairs_(kPairSlots, 0) {
     setup_.limit = std::clamp(setup_.limit, 0, model::kHistoryRows);
+}
+
+void Kernel::forgetTable() {
+    pairs_.assign(kPairSlots, 0);
+    pairsTable_ = nullptr;
 }
 
 std::int16_t Kernel::phase(int r, int i) const {

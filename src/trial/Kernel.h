@@ -91,6 +91,9 @@ public:
     const TrialResult& last() const { return result_; }
     // The depth the next trial starts from (the model's predictionDepth).
     void carry(std::int32_t depth) { carriedDepth_ = depth; }
+    // Forgets what it learnt of the table it entered into or checked against
+    // (a table that was changed by other means than this kernel).
+    void forgetTable();
 
     // The phase matrix of the last trial as the theory pass leaves it: rows
     // 0..rows()-1, -99 where no cell became C.
@@ -142,7 +145,8 @@ private:
     template <int N>
     void collectNewRows(engine::TrialSights& log, std::vector<std::uint8_t>& known);
     template <int N>
-    void findMisses(const scan::Points<N>& points, const std::vector<std::uint8_t>& table, std::uint8_t bias);
+    void findMisses(const scan::Points<N>& points, const std::vector<std::uint8_t>& table, std::uint8_t bias,
+                    std::uint64_t made);
     static constexpr std::uint8_t kKnownThrice = 3 << 3, kKnownThisTrial = 1 << 5;
 
     Setup setup_;
@@ -155,7 +159,12 @@ private:
     // phase (s - 1) mod 3, kNone where none; and the phase matrix.
     std::vector<std::int8_t> primary_, dual_, phases_;
     std::vector<std::uint32_t> misses_;
-    std::vector<std::uint32_t> touched_;  // patterns seen in this trial  // row * 64 + cell of the observations the table does not hold
+    std::vector<std::uint32_t> touched_;  // patterns seen in this trial
+    // Observations found to agree with the table last checked (see trial/Check.h).
+    std::vector<std::uint32_t> pairs_;
+    const std::uint8_t* pairsTable_ = nullptr;
+    std::uint64_t pairsMade_ = 0;
+    std::uint8_t pairsBias_ = 0;  // row * 64 + cell of the observations the table does not hold
 };
 
 // Rows of a column: the history rows and room for reads of whole vectors past the last.

@@ -15,7 +15,8 @@ namespace scan {
 // each offset (folded onto the ring however large the offset).
 template <int N>
 struct Points {
-    std::array<std::array<std::size_t, N>, model::kCells> column{};
+    // Only the cells of the ring are filled (and read).
+    std::array<std::array<std::size_t, N>, model::kCells> column;
     Points(const Setup& s, int len) {
         for (int c = 0; c < N; ++c) {
             const int shift = ((s.offsets[static_cast<std::size_t>(c)] % len) + len) % len;
@@ -46,13 +47,20 @@ inline bool pattern(const std::int8_t* phases, const std::array<std::size_t, N>&
 // The observations whose entry in `table` is not their target plus `bias`,
 // in the scan's order (row, then cell), into misses_.
 template <int N>
-void Kernel::findMisses(const scan::Points<N>& points, const std::vector<std::uint8_t>& table, std::uint8_t bias) {
+void Kernel::findMisses(const scan::Points<N>& points, const std::vector<std::uint8_t>& table, std::uint8_t bias,
+                        std::uint64_t made) {
     misses_.clear();
     const int start = N == 4 ? 1 : 0;
+    // What was learnt of the table holds while it is the same table, made
+    // the same number of times, read the same way.
+    if (pairsTable_ != table.data() || pairsMade_ != made || pairsBias_ != bias) forgetTable();
+    pairsTable_ = table.data();
+    pairsMade_ = made;
+    pairsBias_ = bias;
     for (int i = 0; i < result_.length; ++i)
         checkColumn<N>(variant_, phases_.data(), points.column[static_cast<std::size_t>(i)],
                        static_cast<std::size_t>(i) * kColumn, start, depth_, table.data(), table.size(), i, bias,
-                       misses_);
+                       pairs_.data(), misses_);
     if (misses_.size() > 1) std::sort(misses_.begin(), misses_.end());
 }
 
@@ -65,7 +73,7 @@ engine::FillResult Kernel::enterRows(model::Model& m, const engine::AmbiguitySin
     // Entries are written once: an observation the table already holds can
     // never become new or ambiguous later in the scan. The others are found
     // cell by cell over all rows at once, then entered in the scan's order.
-    findMisses<N>(points, table, 0);
+    findMisses<N>(points, table, 0, m.tableMade[N]);
     for (const std::uint32_t key : misses_) {
         const int r = static_cast<int>(key >> 6), i = static_cast<int>(key & 63);
         const auto& at = points.column[static_cast<std::size_t>(i)];
@@ -108,7 +116,7 @@ void Kernel::collectNewRows(engine::TrialSights& log, std::vector<std::uint8_t>&
     const scan::Points<N> points(setup_, result_.length);
     const std::int8_t* ph = phases_.data();
     // What the record already holds three trials over is passed at once.
-    findMisses<N>(points, known, kKnownThrice);
+    findMisses<N>(points, known, kKnownThrice, 0);
     for (const std::uint32_t key : misses_) {
         const int r = static_cast<int>(key >> 6), i = static_cast<int>(key & 63);
         const int t = ph[static_cast<std::size_t>(i) * kColumn + static_cast<std::size_t>(r) + 1];

@@ -200,6 +200,7 @@ bool TForm1::playUnseenTrials(std::chrono::steady_clock::time_point started) {
     const trial::Setup setup = trial::setupOf(m, readMask());
     if (!kernel || kernel->setup() != setup) kernel = std::make_unique<trial::Kernel>(setup, m.predictionDepth);
     kernel->carry(m.predictionDepth);
+    kernel->forgetTable();  // the table may have been changed since the last chain
     for (;;) {
         // The trial that reaches the target, or the first one past the
         // budget, is left to the ordinary way.

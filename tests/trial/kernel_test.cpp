@@ -376,3 +376,45 @@ TEST(KernelVariant, EveryTransposeOfBitsIsTheTranspose) {
         }
     }
 }
+
+namespace {
+
+// A kernel remembers which observations its table holds. When the table is
+// cleared between trials ("Clear 93", a change of "Npoint"), what follows must
+// be entered as into a new table.
+TEST(KernelTable, AClearedTableIsFilledAgainAsANewOne) {
+    for (const Case& c : {Case{"five", 7, 1, 0, 0, {}, {}, {}, {}}, Case{"nine", 31, 7, 0, 0, {}, {}, {}, {}}}) {
+        SCOPED_TRACE(c.name);
+        windows::HeadlessApp app;
+        prepare(app, c);
+        const trial::Setup setup = trial::setupOf(*app.model, app.form->readMask());
+        const int n = setup.points;
+        for (trial::Variant v : variants()) {
+            SCOPED_TRACE(trial::variantName(v));
+            auto kept = std::make_unique<model::Model>(), fresh = std::make_unique<model::Model>();
+            for (model::Model* m : {kept.get(), fresh.get()}) {
+                m->testPointCount = n;
+                engine::resetTable(*m, n);
+            }
+            trial::Kernel k(setup, app.model->predictionDepth, v), other(setup, app.model->predictionDepth, v);
+            model::Random a = app.model->random, b = app.model->random;
+            for (int t = 0; t < 400; ++t) {
+                k.play(a);
+                k.enter(*kept, {});
+                other.play(b);
+            }
+            engine::resetTable(*kept, n);
+            for (int t = 0; t < 400; ++t) {
+                k.play(a);
+                k.enter(*kept, {});
+                other.play(b);
+                other.enter(*fresh, {});
+            }
+            EXPECT_GT(fresh->tableStats[static_cast<std::size_t>(n)].total, 0);
+            EXPECT_EQ(kept->tableStats[static_cast<std::size_t>(n)].total, fresh->tableStats[static_cast<std::size_t>(n)].total);
+            EXPECT_TRUE(kept->testTables[static_cast<std::size_t>(n)] == fresh->testTables[static_cast<std::size_t>(n)]);
+        }
+    }
+}
+
+}  // namespace
