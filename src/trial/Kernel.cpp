@@ -217,8 +217,21 @@ struct Rule {
         for (int j = 0; j < count; ++j) f |= twice >> shift[j];
         return f & full;
     }
-    void advance(engine::BitLayer& s) const {
-        const std::uint64_t f = of(s.c);
+    // The same for a doubled ring of exactly S shifts (S = 0: any rule).
+    template <int S>
+    [[gnu::always_inline]] std::uint64_t ofFixed(std::uint64_t c) const {
+        if constexpr (S == 0) {
+            return of(c);
+        } else {
+            const std::uint64_t twice = c | (c << len);
+            std::uint64_t f = 0;
+            for (int j = 0; j < S; ++j) f |= twice >> shift[j];
+            return f & full;
+        }
+    }
+    template <int S = 0>
+    [[gnu::always_inline]] void advance(engine::BitLayer& s) const {
+        const std::uint64_t f = ofFixed<S>(s.c);
         const std::uint64_t nextA = (s.b & f) | (s.a & ~f);
         const std::uint64_t nextC = (s.b & ~f) | (s.a & f);
         s.b = s.c;
@@ -494,42 +507,54 @@ inline bool Isa::block(Kernel& k, Kernel::Run& st) {
     std::int32_t step = base;
     bool ended = false;
     int j = 0;
-    for (; j < 64; ++j) {
-        ++step;
-        rule.advance(p);
-        rule.advance(d);
-        if ((pDone | dDone) == 0) {
-            // Both running, and neither finishes: both record their C cells.
-            wp[j] = p.c;
-            wd[j] = d.c;
-            if (p.c != 0 && d.c != 0) {
-                lastP = j;
-                continue;
+    // The steps, with the rule's shifts unrolled for the common counts.
+    const auto steps = [&]<int S>() {
+        for (; j < 64; ++j) {
+            ++step;
+            rule.advance<S>(p);
+            rule.advance<S>(d);
+            if ((pDone | dDone) == 0) {
+                // Both running, and neither finishes: both record their C cells.
+                wp[j] = p.c;
+                wd[j] = d.c;
+                if (p.c != 0 && d.c != 0) {
+                    lastP = j;
+                    continue;
+                }
             }
+            wp[j] = pDone == 0 ? p.c : 0;
+            wd[j] = dDone == 0 ? d.c : 0;
+            if (p.c == 0 && step > 1 && pDone == 0) {
+                pDone = 1;
+                doneP = j;
+            }
+            if (d.c == 0 && step > 1 && dDone == 0) {
+                dDone = 1;
+                doneD = j;
+            }
+            if (pDone != 0 && dDone != 0 && step > 2) {
+                ended = true;  // the last step is not recorded
+                wp[j] = wd[j] = 0;
+                ++j;
+                break;
+            }
+            // Shown layers: a running one records its C cells (a finished one
+            // has none at the step it finished), and a finished one is shown once.
+            if (pDone < 2) {
+                if (wp[j]) lastP = j;
+                if (pDone != 0) ++pDone;
+            }
+            if (dDone < 2 && dDone != 0) ++dDone;
         }
-        wp[j] = pDone == 0 ? p.c : 0;
-        wd[j] = dDone == 0 ? d.c : 0;
-        if (p.c == 0 && step > 1 && pDone == 0) {
-            pDone = 1;
-            doneP = j;
-        }
-        if (d.c == 0 && step > 1 && dDone == 0) {
-            dDone = 1;
-            doneD = j;
-        }
-        if (pDone != 0 && dDone != 0 && step > 2) {
-            ended = true;  // the last step is not recorded
-            wp[j] = wd[j] = 0;
-            ++j;
-            break;
-        }
-        // Shown layers: a running one records its C cells (a finished one
-        // has none at the step it finished), and a finished one is shown once.
-        if (pDone < 2) {
-            if (wp[j]) lastP = j;
-            if (pDone != 0) ++pDone;
-        }
-        if (dDone < 2 && dDone != 0) ++dDone;
+    };
+    switch (rule.doubled ? rule.count : 0) {
+        case 1: steps.template operator()<1>(); break;
+        case 2: steps.template operator()<2>(); break;
+        case 3: steps.template operator()<3>(); break;
+        case 4: steps.template operator()<4>(); break;
+        case 5: steps.template operator()<5>(); break;
+        case 6: steps.template operator()<6>(); break;
+        default: steps.template operator()<0>(); break;
     }
     for (int m = j; m < 64; ++m) wp[m] = wd[m] = 0;
     std::uint64_t tp[64], td[64];
