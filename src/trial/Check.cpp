@@ -193,8 +193,10 @@ void checkColumn(Variant v, const std::int8_t* phases, const std::array<std::siz
                  int start, int k, const std::uint8_t* table, std::size_t size, int cell, std::uint8_t bias,
                  std::uint32_t* pairs, std::vector<std::uint32_t>& misses) {
 #ifdef ZOO_X86
-    // The gathers read whole aligned words of the table.
-    if (size % 4 == 0) {
+    // The gathers read whole aligned words of the table; for a few rows of a
+    // large table, plain reads of the rows that hold a pattern cost less.
+    const bool fewRows = k - start < 16 && size > 11 * 128;
+    if (size % 4 == 0 && !fewRows) {
         if (v == Variant::Avx512 && size <= 11 * 128)
             return checkAvx512Small<N>(phases, at, target, start, k, table, size, cell, bias, misses);
         if (v == Variant::Avx512)
