@@ -102,8 +102,8 @@ __attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) void checkAvx512(
 // with byte permutes over the table's 128-byte pieces (no gathers).
 template <int N>
 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi2"))) void checkAvx512Small(
-    const std::int8_t* ph, const std::array<std::size_t, N>& at, std::size_t target, int start, int k,
-    const std::uint8_t* table, std::size_t size, int cell, int bias, std::vector<std::uint32_t>& misses) {
+    const std::int8_t* ph, const Columns<N>& columns, int len, int start, int k, const std::uint8_t* table,
+    std::size_t size, int bias, std::vector<std::uint32_t>& misses) {
     constexpr int kPieces = 11;
     alignas(64) std::uint8_t copy[kPieces * 128];
     std::memcpy(copy, table, size);
@@ -116,6 +116,9 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi2"))) void checkA
     }
     const __m512i low7 = _mm512_set1_epi16(127);
     const __m512i plus = _mm512_set1_epi8(static_cast<char>(bias));
+    for (int cell = 0; cell < len; ++cell) {
+    const auto& at = columns[static_cast<std::size_t>(cell)];
+    const std::size_t target = static_cast<std::size_t>(cell) * kColumn;
     for (int r = start; r < k; r += 64) {
         const std::uint64_t inRows = k - r >= 64 ? ~0ull : ((1ull << (k - r)) - 1);
         const __m512i t = _mm512_loadu_si512(ph + target + static_cast<std::size_t>(r) + 1);
@@ -146,6 +149,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi2"))) void checkA
              miss &= miss - 1)
             misses.push_back(static_cast<std::uint32_t>(r + __builtin_ctzll(miss)) << 6 |
                              static_cast<std::uint32_t>(cell));
+    }
     }
 }
 
@@ -189,32 +193,43 @@ __attribute__((target("avx2,bmi2"))) void checkAvx2(const std::int8_t* ph, const
 }  // namespace
 
 template <int N>
-void checkColumn(Variant v, const std::int8_t* phases, const std::array<std::size_t, N>& at, std::size_t target,
-                 int start, int k, const std::uint8_t* table, std::size_t size, int cell, std::uint8_t bias,
-                 std::uint32_t* pairs, std::vector<std::uint32_t>& misses) {
+void checkCells(Variant v, const std::int8_t* phases, const Columns<N>& columns, int len, int start, int k,
+                const std::uint8_t* table, std::size_t size, std::uint8_t bias, std::uint32_t* pairs,
+                std::vector<std::uint32_t>& misses) {
 #ifdef ZOO_X86
+    if (v == Variant::Avx512 && size <= 11 * 128 && k > start)
+        return checkAvx512Small<N>(phases, columns, len, start, k, table, size, bias, misses);
     // The gathers read whole aligned words of the table; for a few rows of a
     // large table, plain reads of the rows that hold a pattern cost less.
     const bool fewRows = k - start < 16 && size > 11 * 128;
-    if (size % 4 == 0 && !fewRows) {
-        if (v == Variant::Avx512 && size <= 11 * 128)
-            return checkAvx512Small<N>(phases, at, target, start, k, table, size, cell, bias, misses);
-        if (v == Variant::Avx512)
-            return checkAvx512<N>(phases, at, target, start, k, table, cell, bias, pairs, misses);
-        if (v == Variant::Avx2) return checkAvx2<N>(phases, at, target, start, k, table, cell, bias, misses);
-    }
+    const bool gathers = size % 4 == 0 && !fewRows && (v == Variant::Avx512 || v == Variant::Avx2);
 #else
     (void)v;
-#endif
     (void)size;
     (void)pairs;
-    checkPortable<N>(phases, at, target, start, k, table, cell, bias, misses);
+    const bool gathers = false;
+#endif
+    for (int cell = 0; cell < len; ++cell) {
+        const auto& at = columns[static_cast<std::size_t>(cell)];
+        const std::size_t target = static_cast<std::size_t>(cell) * kColumn;
+#ifdef ZOO_X86
+        if (gathers && v == Variant::Avx512) {
+            checkAvx512<N>(phases, at, target, start, k, table, cell, bias, pairs, misses);
+            continue;
+        }
+        if (gathers) {
+            checkAvx2<N>(phases, at, target, start, k, table, cell, bias, misses);
+            continue;
+        }
+#endif
+        (void)gathers;
+        checkPortable<N>(phases, at, target, start, k, table, cell, bias, misses);
+    }
 }
 
-#define ZOO_CHECK(N)                                                                                             \
-    template void checkColumn<N>(Variant, const std::int8_t*, const std::array<std::size_t, N>&, std::size_t, int, \
-                                 int, const std::uint8_t*, std::size_t, int, std::uint8_t, std::uint32_t*, \
-                                 std::vector<std::uint32_t>&);
+#define ZOO_CHECK(N)                                                                                          \
+    template void checkCells<N>(Variant, const std::int8_t*, const Columns<N>&, int, int, int, const std::uint8_t*, \
+                                std::size_t, std::uint8_t, std::uint32_t*, std::vector<std::uint32_t>&);
 ZOO_CHECK(3)
 ZOO_CHECK(4)
 ZOO_CHECK(5)

@@ -11,12 +11,11 @@
 
 namespace trial {
 
-// Rows r = start .. k - 1 of the cell whose target column starts at
-// `target`: the points of row r are phases[at[c] + r], the target
-// phases[target + r + 1]. Appends r * 64 + cell for every observation whose
-// points and target hold a phase and whose pattern's entry differs from the
-// target plus `bias`. The table has `size` entries (6^N, a multiple of four).
-//
+// Where the points of every cell lie: per cell, the start of the column of
+// each point (cell c's column starts at c * kColumn).
+template <int N>
+using Columns = std::array<std::array<std::size_t, N>, model::kCells>;
+
 // `pairs` (kPairSlots words, or null) remembers observations found to agree
 // with this table, as pattern * 8 + target + 1 in the slot pairSlot() gives;
 // since an entry is written once, they agree for good and a large table need
@@ -25,9 +24,14 @@ constexpr int kPairBits = 13;
 constexpr std::size_t kPairSlots = std::size_t{1} << kPairBits;
 inline std::uint32_t pairSlot(std::uint32_t key) { return (key * 0x9E3779B1u) >> (32 - kPairBits); }
 
+// Rows r = start .. k - 1 of cells 0 .. len - 1: the points of cell i in row
+// r are phases[columns[i][c] + r], its target phases[i * kColumn + r + 1].
+// Appends r * 64 + i for every observation whose points and target hold a
+// phase and whose pattern's entry in `table` differs from the target plus
+// `bias`, cell by cell. The table has `size` entries (6^N, a multiple of four).
 template <int N>
-void checkColumn(Variant v, const std::int8_t* phases, const std::array<std::size_t, N>& at, std::size_t target,
-                 int start, int k, const std::uint8_t* table, std::size_t size, int cell, std::uint8_t bias,
-                 std::uint32_t* pairs, std::vector<std::uint32_t>& misses);
+void checkCells(Variant v, const std::int8_t* phases, const Columns<N>& columns, int len, int start, int k,
+                const std::uint8_t* table, std::size_t size, std::uint8_t bias, std::uint32_t* pairs,
+                std::vector<std::uint32_t>& misses);
 
 }  // namespace trial

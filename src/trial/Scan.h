@@ -16,7 +16,7 @@ namespace scan {
 template <int N>
 struct Points {
     // Only the cells of the ring are filled (and read).
-    std::array<std::array<std::size_t, N>, model::kCells> column;
+    Columns<N> column;
     Points(const Setup& s, int len) {
         for (int c = 0; c < N; ++c) {
             const int shift = ((s.offsets[static_cast<std::size_t>(c)] % len) + len) % len;
@@ -57,10 +57,8 @@ void Kernel::findMisses(const scan::Points<N>& points, const std::vector<std::ui
     pairsTable_ = table.data();
     pairsMade_ = made;
     pairsBias_ = bias;
-    for (int i = 0; i < result_.length; ++i)
-        checkColumn<N>(variant_, phases_.data(), points.column[static_cast<std::size_t>(i)],
-                       static_cast<std::size_t>(i) * kColumn, start, depth_, table.data(), table.size(), i, bias,
-                       pairs_.data(), misses_);
+    checkCells<N>(variant_, phases_.data(), points.column, result_.length, start, depth_, table.data(), table.size(),
+                  bias, pairs_.data(), misses_);
     if (misses_.size() > 1) std::sort(misses_.begin(), misses_.end());
 }
 
