@@ -184,7 +184,14 @@ DWorkResult runApart(const DWorkOptions& o) {
     const int jobs = std::max(1, o.jobs);
     std::vector<std::thread> threads;
     for (int k = 0; k < jobs; ++k) threads.emplace_back(worker);
+    std::vector<long long> at = o.traceAt;
+    if (o.checkpoint > 0) at.push_back(o.checkpoint);
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
     run::Merger merger;
+    // Memory stays flat however many trials: only the counts asked for are
+    // kept of the hits (a saved part keeps them all).
+    if (!o.keepPart) merger.foldHitsAt(at);
     std::string error;
     long long merged = o.firstTrial - 1;
     while (merged < last) {
@@ -213,10 +220,6 @@ DWorkResult runApart(const DWorkOptions& o) {
     }
     for (std::thread& t : threads) t.join();
 
-    std::vector<long long> at = o.traceAt;
-    if (o.checkpoint > 0) at.push_back(o.checkpoint);
-    std::sort(at.begin(), at.end());
-    at.erase(std::unique(at.begin(), at.end()), at.end());
     DWorkResult res = resultOf(merger, points, offsets, stopAtFirst, at);
     res.failure = failure;
     const std::vector<run::TableState> states = std::move(res.trace);

@@ -114,9 +114,42 @@ bool Merger::add(const TrialRange& r, std::string& error) {
         recount(p->second.trials, p->second.trials + s.trials);
         p->second.trials += s.trials;
     }
+    if (folding_) fold(r.first - 1);
     all_.hits.insert(all_.hits.end(), r.hits.begin(), r.hits.end());
     all_.last = r.last;
     return true;
+}
+
+void Merger::foldHitsAt(std::vector<long long> at) {
+    folding_ = true;
+    foldAt_ = std::move(at);
+    atHits_.clear();
+}
+
+void Merger::fold(long long upTo) {
+    // The counts asked for up to upTo, then the hits up to it dropped.
+    std::size_t h = 0;
+    long long hits = foldedHits_;
+    while (atHits_.size() < foldAt_.size() && foldAt_[atHits_.size()] <= upTo) {
+        const long long t = foldAt_[atHits_.size()];
+        while (h < all_.hits.size() && all_.hits[h].first <= t) hits += all_.hits[h++].second;
+        atHits_.push_back(hits);
+    }
+    while (h < all_.hits.size() && all_.hits[h].first <= upTo) hits += all_.hits[h++].second;
+    all_.hits.erase(all_.hits.begin(), all_.hits.begin() + static_cast<std::ptrdiff_t>(h));
+    foldedHits_ = hits;
+    foldedTo_ = std::max(foldedTo_, upTo);
+}
+
+long long Merger::hitsUpTo(long long t) const {
+    if (t <= foldedTo_) {
+        for (std::size_t k = 0; k < atHits_.size(); ++k)
+            if (foldAt_[k] == t) return atHits_[k];
+    }
+    long long hits = t >= foldedTo_ ? foldedHits_ : 0;
+    for (const auto& [trial, n] : all_.hits)
+        if (trial <= t) hits += n;
+    return hits;
 }
 
 double Merger::unseenEstimate() const { return chao2Unseen(once_, twice_, trials()); }
@@ -165,13 +198,10 @@ Outcome finish(const Merger& merger, int points, bool stopAtFirst, const std::ve
     auto m = std::make_unique<model::Model>();
     m->testPointCount = points;
     engine::resetTable(*m, points);
-    std::size_t hit = 0;
-    long long hits = 0;
     const auto state = [&](long long t) {
-        while (hit < all.hits.size() && all.hits[hit].first <= t) hits += all.hits[hit++].second;
         TableState s;
         s.trials = t;
-        s.hits = hits;
+        s.hits = merger.hitsUpTo(t);
         s.table = engine::evaluateResolutionTable(*m);
         return s;
     };

@@ -81,6 +81,15 @@ public:
     // No pattern is likely unseen and "=  0" held over the last half of the trials.
     bool settled() const;
 
+    // From now on the hits of all but the last range are kept only as the
+    // counts up to each of `at` (trial counts, ascending), so that memory
+    // does not grow with the trials; finish() asks only for those and for
+    // trials of the last range. Not for a merge whose range is saved.
+    void foldHitsAt(std::vector<long long> at);
+    // NX of trials up to t: t is one of the counts given to foldHitsAt or
+    // lies past the folded trials.
+    long long hitsUpTo(long long t) const;
+
 private:
     struct Pattern {
         std::uint8_t phase = 0;
@@ -93,6 +102,12 @@ private:
     std::unordered_map<std::uint32_t, Pattern> patterns_;
     long long once_ = 0, twice_ = 0, lastCChange_ = 0;
     bool ambiguous_ = false;
+    // Folded hits: the trials up to foldedTo_ hold foldedHits_ hits; at[k]
+    // (up to foldedTo_) held atHits_[k].
+    bool folding_ = false;
+    std::vector<long long> foldAt_, atHits_;
+    long long foldedTo_ = 0, foldedHits_ = 0;
+    void fold(long long upTo);
 };
 
 // (T - 1) / T * Q1 (Q1 - 1) / (2 (Q2 + 1)): Q1, Q2 the patterns seen in

@@ -263,3 +263,40 @@ TEST(TrialSights, DistinctSightsSurviveClearingAndGrowth) {
     }
 }
 }  // namespace
+
+namespace {
+
+// A merge that keeps of the hits only the counts it will be asked for gives
+// the same NX at each of them and at the end, and holds no more than the
+// last range's hits.
+TEST(Parts, FoldedHitsGiveTheSameCountsAtTheAskedTrials) {
+    std::mt19937 rng(7);
+    const std::vector<long long> at = {1, 2, 5, 10, 20, 50, 100, 200, 500, 999};
+    run::Merger kept, folded;
+    folded.foldHitsAt(at);
+    std::string error;
+    long long first = 1;
+    std::size_t lastRangeHits = 0;
+    while (first <= 1000) {
+        run::TrialRange r;
+        r.first = first;
+        r.last = std::min<long long>(1000, first + static_cast<long long>(rng() % 90));
+        for (long long t = r.first; t <= r.last; ++t)
+            if (rng() % 4 == 0) r.hits.emplace_back(t, 1 + static_cast<long long>(rng() % 2));
+        lastRangeHits = r.hits.size();
+        ASSERT_TRUE(kept.add(r, error)) << error;
+        ASSERT_TRUE(folded.add(r, error)) << error;
+        first = r.last + 1;
+    }
+    const run::Outcome want = run::finish(kept, 4, false, at), got = run::finish(folded, 4, false, at);
+    ASSERT_EQ(got.at.size(), want.at.size());
+    for (std::size_t k = 0; k < want.at.size(); ++k) EXPECT_EQ(got.at[k].hits, want.at[k].hits) << want.at[k].trials;
+    EXPECT_EQ(got.end.hits, want.end.hits);
+    EXPECT_GT(want.end.hits, 0);
+    EXPECT_EQ(folded.merged().hits.size(), lastRangeHits);
+    for (long long t : at) EXPECT_EQ(folded.hitsUpTo(t), kept.hitsUpTo(t)) << t;
+    for (long long t = folded.merged().hits.empty() ? 1000 : folded.merged().hits.front().first; t <= 1000; ++t)
+        EXPECT_EQ(folded.hitsUpTo(t), kept.hitsUpTo(t)) << t;
+}
+
+}  // namespace
