@@ -131,13 +131,11 @@ DWorkResult runApart(const DWorkOptions& o) {
         trial::Kernel kernel(setup, lm.predictionDepth);
         engine::TrialSights log;
         log.counting = !stopAtFirst;  // the count of ambiguities matters only when the test goes on
-        // A test that ends at its first ambiguity needs only the first sight
-        // of a pattern in a trial; the table the window would have serves to
-        // skip the repeats (the larger tables are not made for that).
-        std::vector<std::uint8_t> scratch, known;
-        if (!log.counting && points <= model::kMaxPoints) scratch.assign(engine::tableSize(points), 255);
-        // Where every sight needs no counting, the worker keeps its own record
-        // of what its trials saw and collects only what is new to it.
+        // A test that ends at its first ambiguity needs only first sights:
+        // the worker keeps its own record of what its trials saw and collects
+        // only what is new to it (the larger tables are not made for that;
+        // those trials, like a test that counts every sight, log each one).
+        std::vector<std::uint8_t> known;
         if (!log.counting && points <= model::kMaxPoints)
             known.assign(engine::tableSize(points), trial::Kernel::kKnownNone);
         run::RangeBuilder builder(1);
@@ -160,7 +158,7 @@ DWorkResult runApart(const DWorkOptions& o) {
             for (long long t = first; t <= end; ++t) {
                 const trial::TrialResult& r = kernel.play(random);
                 if (!known.empty()) kernel.collectNew(log, known);
-                else kernel.collect(log, &scratch);
+                else kernel.collect(log, nullptr);
                 builder.addTrial(log, r.hits);
                 log.clear();
             }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "engine/BitRow.h"
@@ -188,7 +189,7 @@ ZOO_AVX512_TARGET void transposeGfni(const std::uint64_t (&a)[64], std::uint64_t
 
 void transposeBits(Variant v, const std::uint64_t (&a)[64], std::uint64_t (&t)[64]) {
 #ifdef ZOO_KERNEL_X86
-    if (v == Variant::Avx512 && variantRuns(v)) return transposeGfni(a, t);
+    if (v == Variant::Avx512) return transposeGfni(a, t);
 #endif
     (void)v;
     transpose(a, t);
@@ -558,16 +559,8 @@ inline bool Isa::block(Kernel& k, Kernel::Run& st) {
     }
     for (int m = j; m < 64; ++m) wp[m] = wd[m] = 0;
     std::uint64_t tp[64], td[64];
-#ifdef ZOO_KERNEL_X86
-    if constexpr (V == Variant::Avx512) {
-        transposeGfni(wp, tp);
-        transposeGfni(wd, td);
-    } else
-#endif
-    {
-        transpose(wp, tp);
-        transpose(wd, td);
-    }
+    transposeBits(V, wp, tp);
+    transposeBits(V, wd, td);
     // A cell's last event in the block has its highest row there.
     const int lim = k.setup_.limit;
     int cp[64], cd[64];
@@ -701,56 +694,46 @@ inline void Isa::buildPhases(Kernel& k) {
     }
 }
 
+namespace {
+
+// Calls f with the point count as a compile-time constant (3 .. 11).
+template <typename F>
+decltype(auto) withPoints(int n, F&& f) {
+    switch (n) {
+        case 3: return f(std::integral_constant<int, 3>{});
+        case 4: return f(std::integral_constant<int, 4>{});
+        case 5: return f(std::integral_constant<int, 5>{});
+        case 6: return f(std::integral_constant<int, 6>{});
+        case 7: return f(std::integral_constant<int, 7>{});
+        case 8: return f(std::integral_constant<int, 8>{});
+        case 9: return f(std::integral_constant<int, 9>{});
+        case 10: return f(std::integral_constant<int, 10>{});
+        default: return f(std::integral_constant<int, 11>{});
+    }
+}
+
+}  // namespace
+
 engine::FillResult Kernel::enter(model::Model& m, const engine::AmbiguitySink& sink, std::int32_t* row) {
     const int n = setup_.points;
     const int start = n == 4 ? 1 : 0;
     if (row) *row = std::max(start, depth_);
     if (n < model::kMinPoints || n > model::kMaxTablePoints || result_.length == 0) return {};
     m.table(n);  // made on first use for the larger point counts
-    switch (n) {
-        case 3: return enterRows<3>(m, sink, row);
-        case 4: return enterRows<4>(m, sink, row);
-        case 5: return enterRows<5>(m, sink, row);
-        case 6: return enterRows<6>(m, sink, row);
-        case 7: return enterRows<7>(m, sink, row);
-        case 8: return enterRows<8>(m, sink, row);
-        case 9: return enterRows<9>(m, sink, row);
-        case 10: return enterRows<10>(m, sink, row);
-        default: return enterRows<11>(m, sink, row);
-    }
+    return withPoints(n, [&](auto N) { return enterRows<N>(m, sink, row); });
 }
 
 void Kernel::collect(engine::TrialSights& log, std::vector<std::uint8_t>* table) {
     const int n = setup_.points;
     if (n < model::kMinPoints || n > model::kMaxTablePoints || result_.length == 0) return;
-    switch (n) {
-        case 3: collectRows<3>(log, table); break;
-        case 4: collectRows<4>(log, table); break;
-        case 5: collectRows<5>(log, table); break;
-        case 6: collectRows<6>(log, table); break;
-        case 7: collectRows<7>(log, table); break;
-        case 8: collectRows<8>(log, table); break;
-        case 9: collectRows<9>(log, table); break;
-        case 10: collectRows<10>(log, table); break;
-        default: collectRows<11>(log, table); break;
-    }
+    withPoints(n, [&](auto N) { collectRows<N>(log, table); });
 }
 
 void Kernel::collectNew(engine::TrialSights& log, std::vector<std::uint8_t>& known) {
     const int n = setup_.points;
     if (n < model::kMinPoints || n > model::kMaxTablePoints || result_.length == 0) return;
     if (known.size() != engine::tableSize(n)) return;
-    switch (n) {
-        case 3: collectNewRows<3>(log, known); break;
-        case 4: collectNewRows<4>(log, known); break;
-        case 5: collectNewRows<5>(log, known); break;
-        case 6: collectNewRows<6>(log, known); break;
-        case 7: collectNewRows<7>(log, known); break;
-        case 8: collectNewRows<8>(log, known); break;
-        case 9: collectNewRows<9>(log, known); break;
-        case 10: collectNewRows<10>(log, known); break;
-        default: collectNewRows<11>(log, known); break;
-    }
+    withPoints(n, [&](auto N) { collectNewRows<N>(log, known); });
 }
 
 }  // namespace trial

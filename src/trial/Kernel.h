@@ -77,7 +77,8 @@ enum class Variant { Portable, Avx2, Avx512 };
 Variant chosenVariant();
 bool variantRuns(Variant v);
 const char* variantName(Variant v);
-// Bit j of word i of `t` is bit i of word j of `a`, in the variant's way.
+// Bit j of word i of `t` is bit i of word j of `a`, in the variant's way
+// (a variant the processor runs).
 void transposeBits(Variant v, const std::uint64_t (&a)[64], std::uint64_t (&t)[64]);
 
 class Kernel {
