@@ -22,7 +22,7 @@
 #include <immintrin.h>
 #define ZOO_KERNEL_X86 1
 #define ZOO_AVX512_TARGET \
-    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,gfni,bmi,bmi2,popcnt,lzcnt")))
+    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,gfni,bmi,bmi2,popcnt,lzcnt")))
 #define ZOO_AVX2_TARGET __attribute__((target("avx2,bmi,bmi2,popcnt,lzcnt")))
 #define ZOO_BMI2_TARGET __attribute__((target("bmi,bmi2,popcnt,lzcnt")))
 #else
@@ -73,6 +73,7 @@ bool variantRuns(Variant v) {
         case Variant::Avx512:
             return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                    __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
+                   __builtin_cpu_supports("avx512vbmi2") &&
                    __builtin_cpu_supports("gfni") && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
 #endif
         default: return false;
@@ -228,6 +229,52 @@ struct Rule {
             std::uint64_t f = 0;
             for (int j = 0; j < S; ++j) f |= twice >> shift[j];
             return f & full;
+        }
+    }
+    // Steps both layers from step j + 1 on while both have C cells after the
+    // step, storing their C rows; gives the step (j) after which one has none,
+    // with that step made, or 64.
+    template <int S>
+    [[gnu::always_inline]] int bothRunning(engine::BitLayer& p, engine::BitLayer& d, std::uint64_t* wp,
+                                           std::uint64_t* wd, int j) const {
+        if constexpr (S == 0) {
+            for (; j < 64; ++j) {
+                advance<0>(p);
+                advance<0>(d);
+                wp[j] = p.c;
+                wd[j] = d.c;
+                if (p.c == 0 || d.c == 0) return j;
+            }
+            return 64;
+        } else {
+            // The shifts in registers; the bits past the ring that the
+            // trigger word holds meet none of A and B, so it is not cut.
+            int sh[S];
+            for (int q = 0; q < S; ++q) sh[q] = shift[q];
+            const int l = len;
+            std::uint64_t pa = p.a, pb = p.b, pc = p.c, da = d.a, db = d.b, dc = d.c;
+            for (; j < 64; ++j) {
+                const std::uint64_t tp = pc | (pc << l), td = dc | (dc << l);
+                std::uint64_t fp = tp >> sh[0], fd = td >> sh[0];
+                for (int q = 1; q < S; ++q) {
+                    fp |= tp >> sh[q];
+                    fd |= td >> sh[q];
+                }
+                const std::uint64_t xp = (pa ^ pb) & fp, xd = (da ^ db) & fd;
+                const std::uint64_t npc = pb ^ xp, ndc = db ^ xd;
+                pa ^= xp;
+                pb = pc;
+                pc = npc;
+                da ^= xd;
+                db = dc;
+                dc = ndc;
+                wp[j] = pc;
+                wd[j] = dc;
+                if (pc == 0 || dc == 0) break;
+            }
+            p = {pc, pb, pa};
+            d = {dc, db, da};
+            return j;
         }
     }
     template <int S = 0>
@@ -425,15 +472,30 @@ ZOO_BMI2_TARGET inline Slots slotsOf(std::int32_t base, std::uint64_t events, st
 
 ZOO_AVX512_TARGET void expandAvx512(std::int8_t* columns, std::int32_t base, const std::int32_t* n,
                                     const std::uint64_t* events, std::uint64_t counted, int len, int& top) {
+    // Byte k: the phase of an event after the step base + k that is not C,
+    // (base + k) mod 3 (k = 0: an event at the block's first step). Slot m
+    // takes the byte of the m-th such step: a compress of the bytes of
+    // those steps after byte 0.
+    alignas(64) static constexpr auto kSteps = [] {
+        std::array<std::array<std::int8_t, 64>, 3> w{};
+        for (int b = 0; b < 3; ++b)
+            for (int k = 0; k < 64; ++k) w[static_cast<std::size_t>(b)][static_cast<std::size_t>(k)] = static_cast<std::int8_t>((b + k) % 3);
+        return w;
+    }();
+    const __m512i steps = _mm512_load_si512(kSteps[static_cast<std::size_t>(base % 3)].data());
+    int high = top;
     for (int i = 0; i < len; ++i) {
         if (!events[i]) continue;
-        const Slots s = slotsOf(base, events[i], counted);
-        const __m512i ph = _mm512_add_epi8(_mm512_maskz_mov_epi8(s.lo, _mm512_set1_epi8(1)),
-                                           _mm512_maskz_mov_epi8(s.hi, _mm512_set1_epi8(2)));
+        const std::uint64_t other = ~events[i] & counted;
+        const int rows = std::popcount(other);
+        const std::uint64_t within = rows >= 63 ? ~0ull : ((2ull << rows) - 1);
+        const std::uint64_t slots = ((_pext_u64(events[i] >> 1, other) << 1) | (events[i] & 1)) & within;
+        const __m512i ph = _mm512_maskz_compress_epi8((other << 1) | 1, steps);
         const std::int32_t r0 = base - n[i];
-        _mm512_mask_storeu_epi8(columns + static_cast<std::size_t>(i) * kColumn + r0, s.events, ph);
-        if (s.events) top = std::max(top, r0 + 64 - std::countl_zero(s.events));
+        _mm512_mask_storeu_epi8(columns + static_cast<std::size_t>(i) * kColumn + r0, slots, ph);
+        if (slots) high = std::max(high, r0 + 64 - std::countl_zero(slots));
     }
+    top = high;
 }
 
 ZOO_AVX2_TARGET void expandAvx2(std::int8_t* columns, std::int32_t base, const std::int32_t* n,
@@ -511,17 +573,21 @@ inline bool Isa::block(Kernel& k, Kernel::Run& st) {
     // The steps, with the rule's shifts unrolled for the common counts.
     const auto steps = [&]<int S>() {
         for (; j < 64; ++j) {
-            ++step;
-            rule.advance<S>(p);
-            rule.advance<S>(d);
             if ((pDone | dDone) == 0) {
-                // Both running, and neither finishes: both record their C cells.
-                wp[j] = p.c;
-                wd[j] = d.c;
-                if (p.c != 0 && d.c != 0) {
-                    lastP = j;
-                    continue;
+                // Both running: until one of them has no C cell, both record
+                // theirs, and nothing else happens.
+                const int from = j;
+                j = rule.bothRunning<S>(p, d, wp, wd, j);
+                if (j > from) lastP = j - 1;
+                step = base + j + 1;
+                if (j == 64) {
+                    --step;
+                    break;
                 }
+            } else {
+                ++step;
+                rule.advance<S>(p);
+                rule.advance<S>(d);
             }
             wp[j] = pDone == 0 ? p.c : 0;
             wd[j] = dDone == 0 ? d.c : 0;
