@@ -43,7 +43,7 @@ DWorkResult readPanel(windows::TForm1& f) {
     r.delta = e.delta;
     r.k1 = e.k1;
     r.k2 = e.k2;
-    r.ambiguities = f.ambiguityBoxes;
+    r.ambiguities = static_cast<int>(f.ambiguityCount);
     r.stopped = f.ambiguityStopped;
     r.points = f.m.testPointCount;
     for (int k = 0; k < f.m.testPointCount && k < model::kOffsets; ++k) r.offsets.push_back(f.m.testOffsets[k]);
@@ -62,6 +62,7 @@ void prepareTestWindow(windows::HeadlessApp& app, const DWorkOptions& o) {
     if (o.oneStepPerTick) f.pictureShown = true;
     if (o.stopAtAmbiguity) app.host.answer = ui::Host::Answer::Stop;
     f.maxPointsFromMask = o.maxPoints;
+    f.askBeforeStart = false;  // the options say what is meant
     f.show();
     setMaskCodes(f, o.left, o.right);
     if (o.ruleDistance6) {

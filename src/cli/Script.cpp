@@ -535,7 +535,7 @@ bool Runner::check(const Line& line, Command& c, std::string& error) {
     }
     if (op == "answer") {
         c.op = Op::Answer;
-        if (!needs(1, 1, "answer ok|cancel|yes|no|PATH")) return false;
+        if (!needs(1, 1, "answer ok|cancel|yes|no|BUTTON|PATH")) return false;
         if (w[1].empty()) {
             error = "answer needs ok, cancel, yes, no or a file name, not an empty word";
             return false;
@@ -886,12 +886,15 @@ Commands:
                            a caption, a timer's "on|off INTERVAL"; memo lines NAME[i]=;
                            a chart's series with their point counts "Series1:800 ..."
   expect NAME VALUE        as print, but compare; on a mismatch stop with status 1
-  answer ok|cancel|yes|no|PATH
-                           queue the answer to the next message box or file dialog:
-                           ok and yes press OK; no and cancel press Stop where the box
-                           offers it (else OK); a file dialog takes PATH and is
+  answer ok|cancel|yes|no|BUTTON|PATH
+                           queue the answer to the next message box, question or file
+                           dialog: ok and yes press OK; no and cancel press Stop where
+                           the box offers it (else OK); a question takes the text of
+                           one of its buttons ("Start anyway"), ok/yes for its first,
+                           no/cancel to cancel; a file dialog takes PATH and is
                            cancelled by the four words. Without a queued answer a box
-                           is answered OK, a file dialog cancelled, with a note
+                           is answered OK, a question by its first button, a file
+                           dialog cancelled, with a note
   save-picture FILE.png    the main window's picture
   save-window FORM FILE.png  a whole window, drawn by the desktop front end
 

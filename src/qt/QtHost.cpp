@@ -45,6 +45,24 @@ ui::Host::Answer QtHost::messageBox(const std::string& caption, const std::strin
     return stop && box.clickedButton() == stop ? Answer::Stop : Answer::Ok;
 }
 
+int QtHost::choose(const std::string& caption, const std::string& text, const std::vector<std::string>& buttons) {
+    if (autoAnswer) {
+        boxes.push_back({caption, text});
+        return *autoAnswer == Answer::Ok && !buttons.empty() ? 0 : -1;
+    }
+    ui::Dispatcher::Busy busy;
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::NoButton, mainWindow);
+    std::vector<QPushButton*> pushed;
+    for (const std::string& b : buttons) pushed.push_back(box.addButton(QString::fromStdString(b), QMessageBox::AcceptRole));
+    box.addButton(QMessageBox::Cancel);
+    if (!pushed.empty()) box.setDefaultButton(pushed.front());
+    box.exec();
+    for (std::size_t k = 0; k < pushed.size(); ++k)
+        if (box.clickedButton() == pushed[k]) return static_cast<int>(k);
+    return -1;
+}
+
 FormDialog& QtHost::dialogFor(ui::Form& form) {
     auto& slot = dialogs_[&form];
     if (!slot) {

@@ -35,6 +35,7 @@ public:
     QPointer<QWidget> mainWindow;
 
     Answer messageBox(const std::string& caption, const std::string& text, bool stopButton) override;
+    int choose(const std::string& caption, const std::string& text, const std::vector<std::string>& buttons) override;
     void showModal(ui::Form& form) override;
     std::string openFileName(const std::string& filter) override;
     std::string saveFileName(const std::string& filter) override;

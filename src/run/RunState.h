@@ -25,17 +25,25 @@ struct ZeroWatch {
 
 struct RunStateInput {
     bool running = false;
+    bool stopped = false;  // started, then stopped (and not started again)
     long long trial = 0;
     long long unchangedFor = 0;
     bool broken = false;
     int row = 0, cell = 0;
+    long long moreAmbiguities = 0;  // after the first one, not shown in a box
+    long long voidedTrial = 0;      // a trial changed by hand, not entered (0: none)
+    bool suggestNotDraw = false;    // a drawn test has run for a while
     bool offsetsNotTheMasks = false;
 };
 
+inline constexpr const char* kNotDrawHint = "tick Not Draw: the test runs about a thousand times faster";
+
 inline constexpr const char* kOffsetsHint = "offsets are not the mask's \xe2\x80\x94 press Do from mask";
 
-// "Idle", "Test running — trial N — '=  0' unchanged for M trials" or
-// "Mask broken — ambiguity at row r, cell i"; the offsets hint follows.
+// "Idle", "Test running — trial N — '=  0' unchanged for M trials",
+// "Test stopped — trial N" or "Mask broken — ambiguity at row r, cell i"
+// (with "— K more ambiguities"); then a voided trial, the Not Draw and the
+// offsets hints.
 std::string runStateText(const RunStateInput& in);
 
 // Whether the offsets in use are those "Do from mask" gives for the mask: the

@@ -99,6 +99,25 @@ Host::Answer HeadlessHost::messageBox(const std::string& caption, const std::str
     return refuse ? Answer::Stop : Answer::Ok;
 }
 
+int HeadlessHost::choose(const std::string& caption, const std::string& text,
+                         const std::vector<std::string>& buttons) {
+    boxes.push_back({caption, text});
+    const std::string what = "question \"" + caption + "\"";
+    if (answers.empty()) {
+        if (onUnanswered)
+            onUnanswered(what + " found no queued answer: answered " +
+                         (answer == Answer::Ok && !buttons.empty() ? "\"" + buttons.front() + "\"" : "Cancel"));
+        return answer == Answer::Ok && !buttons.empty() ? 0 : -1;
+    }
+    const std::string a = answers.front();
+    answers.erase(answers.begin());
+    for (std::size_t k = 0; k < buttons.size(); ++k)
+        if (a == buttons[k]) return static_cast<int>(k);
+    if ((a == "ok" || a == "yes") && !buttons.empty()) return 0;
+    if (a != "no" && a != "cancel" && onUnanswered) onUnanswered(what + " has no button \"" + a + "\": cancelled");
+    return -1;
+}
+
 std::string HeadlessHost::fileName(const std::string& kind, const std::string& filter) {
     fileDialogs.push_back(kind + " " + filter);
     const std::string what = kind + " file dialog";

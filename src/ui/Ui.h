@@ -349,6 +349,11 @@ public:
     enum class Answer { Ok, Stop };
     // Modal box; `stopButton` offers a second button that answers Stop.
     virtual Answer messageBox(const std::string& caption, const std::string& text, bool stopButton) = 0;
+    // Modal question with one button for each of `buttons`, the first the
+    // default; the index of the button pressed, -1 when the box was closed
+    // without one (Cancel).
+    virtual int choose(const std::string& caption, const std::string& text,
+                       const std::vector<std::string>& buttons) = 0;
     // Shows the form modal to the user and returns at once: the program's
     // timers go on while it is open (only the message box holds them).
     virtual void showModal(Form& form) = 0;
@@ -376,6 +381,9 @@ public:
     std::vector<std::string> modalForms;
     std::vector<std::string> fileDialogs;  // "open FILTER" or "save FILTER", as shown
     Answer messageBox(const std::string& caption, const std::string& text, bool stopButton) override;
+    // A question takes a queued button text, "ok"/"yes" (the first button) or
+    // "no"/"cancel" (none); with the queue empty, `answer` (OK: the first).
+    int choose(const std::string& caption, const std::string& text, const std::vector<std::string>& buttons) override;
     void showModal(Form& form) override;
     std::string openFileName(const std::string& filter) override { return fileName("open", filter); }
     std::string saveFileName(const std::string& filter) override { return fileName("save", filter); }

@@ -221,6 +221,34 @@ void legendBox(ui::Canvas& cv, int x1, int y1, int x2, int y2) {
     cv.rectangle(x1, y1, x2, y2);
 }
 
+// The rows that explain the marks of computed and measured values, one
+// meaning for each colour wherever a table is drawn: the mark at `mx`, its
+// text at `tx`, from `y` down; `same` adds the row of an agreeing value,
+// `unsettled` the row of a cell played to its limit without settling.
+constexpr int kMark = 22;
+void markRows(ui::Canvas& cv, int mx, int tx, int y, bool same, bool unsettled) {
+    if (same) {
+        text(cv, mx - 4, y + 3, "4/27", kTableSameColor, 11, true);
+        text(cv, tx, y + 3, "agrees with the reference", ui::kBlack, 14);
+        y += kMark + 4;
+    }
+    fill(cv, mx, y, mx + kMark, y + kMark, kTableActsColor);
+    frame(cv, mx, y, mx + kMark, y + kMark, kTableNewColor);
+    text(cv, tx, y + 3, "new value (the reference has \"?\")", ui::kBlack, 14);
+    y += kMark + 4;
+    fill(cv, mx, y, mx + kMark, y + kMark, kTableActsColor);
+    frame(cv, mx, y, mx + kMark, y + kMark, kTableDiffersColor);
+    text(cv, tx, y + 3, "differs from the reference", ui::kBlack, 14);
+    y += kMark + 4;
+    text(cv, mx + 5, y, "+", ui::kBlack, 16, true);
+    text(cv, tx, y + 3, "C still grew during the last tenth of the trials", ui::kBlack, 14);
+    if (!unsettled) return;
+    y += kMark;
+    fill(cv, mx + kMark / 2 - 5, y + 3, mx + kMark / 2 + 5, y + 7, kTableUnsettledColor);
+    frame(cv, mx, y, mx + kMark, y + kMark, ui::kBlack);
+    text(cv, tx, y + 3, "not settled within --max-trials (--until-settled)", ui::kBlack, 14);
+}
+
 // Over the blank part below the diagonal: the box spans columns 1 … 15 and
 // rows 29 … 35, all of them left of the diagonal.
 void legend(ui::Canvas& cv, bool surveyMarks) {
@@ -246,23 +274,7 @@ void legend(ui::Canvas& cv, bool surveyMarks) {
     if (!surveyMarks) return;
 
     // One line per mark of a computed table.
-    constexpr int mark = 22;
-    int y = ly + sq + 12;
-    const int mx = sx + (sq - mark) / 2;
-    fill(cv, mx, y, mx + mark, y + mark, kTableActsColor);
-    frame(cv, mx, y, mx + mark, y + mark, kTableNewColor);
-    text(cv, sx + sq + 20, y + 3, "new value (the reference has \"?\")", ui::kBlack, 14);
-    y += mark + 4;
-    fill(cv, mx, y, mx + mark, y + mark, kTableActsColor);
-    frame(cv, mx, y, mx + mark, y + mark, kTableDiffersColor);
-    text(cv, sx + sq + 20, y + 3, "differs from the reference (its value below)", ui::kBlack, 14);
-    y += mark + 4;
-    text(cv, mx + 5, y, "+", ui::kBlack, 16, true);
-    text(cv, sx + sq + 20, y + 3, "C still grew during the last tenth of the trials", ui::kBlack, 14);
-    y += mark;
-    fill(cv, mx + mark / 2 - 5, y + 3, mx + mark / 2 + 5, y + 7, kTableUnsettledColor);
-    frame(cv, mx, y, mx + mark, y + mark, ui::kBlack);
-    text(cv, sx + sq + 20, y + 3, "not settled within --max-trials (--until-settled)", ui::kBlack, 14);
+    markRows(cv, sx + (sq - kMark) / 2, sx + sq + 20, ly + sq + 12, false, true);
 }
 
 }  // namespace
@@ -359,27 +371,20 @@ void drawMeasured(ui::Canvas& cv, const std::vector<MeasuredCell>& cells) {
         const bool dark = referenceCell(m.left, m.right).kind == MaskCell::Kind::Broken;
         // A white strip at the bottom carries the measured value.
         fill(cv, r.x1 + 2, r.y2 - 12, r.x2 - 1, r.y2 - 1, ui::kWhite);
-        text(cv, r.x1 + (kTableCell - textWidth(value, pixels, true)) / 2, r.y2 - 12, value,
-             how == Measured::Differs ? kTableNewColor : kTableDiffersColor, pixels, true);
-        if (how == Measured::Differs) frame(cv, r.x1 + 1, r.y1 + 1, r.x2, r.y2, kTableNewColor);
-        if (m.growing) text(cv, r.x1 + 4, r.y1 + 1, "+", dark ? ui::kWhite : kTableNewColor, 13, true);
+        const ui::Color meaning = how == Measured::Differs ? kTableDiffersColor
+                                  : how == Measured::New   ? kTableNewColor
+                                                           : kTableSameColor;
+        text(cv, r.x1 + (kTableCell - textWidth(value, pixels, true)) / 2, r.y2 - 12, value, meaning, pixels, true);
+        if (how != Measured::Same) frame(cv, r.x1 + 1, r.y1 + 1, r.x2, r.y2, meaning);
+        if (m.growing) text(cv, r.x1 + 4, r.y1 + 1, "+", dark ? ui::kWhite : ui::kBlack, 13, true);
     }
     // The legend, in the blank part below the diagonal above the table's own:
-    // rows 23 … 27 (indices 11 … 13), whose cells start at column 23.
-    const int x1 = kTableGridLeft + 16, y1 = kTableGridTop + 11 * kTableCell + 6;
-    const int x2 = x1 + 400, y2 = y1 + 112;
+    // rows 21 … 27 (indices 10 … 13), left of the diagonal's column 21.
+    const int x1 = kTableGridLeft + 16, y1 = kTableGridTop + 10 * kTableCell + 4;
+    const int x2 = x1 + 396, y2 = y1 + 4 * (kMark + 4) + 36;
     legendBox(cv, x1, y1, x2, y2);
     text(cv, x1 + 12, y1 + 8, "Survey results (measured)", ui::kBlack, 14, true);
-    int y = y1 + 32;
-    text(cv, x1 + 12, y, "81", kTableDiffersColor, 12, true);
-    text(cv, x1 + 56, y, "measured value, as the reference", ui::kBlack, 13);
-    y += 24;
-    fill(cv, x1 + 12, y - 2, x1 + 34, y + 18, kTableActsColor);
-    frame(cv, x1 + 12, y - 2, x1 + 34, y + 18, kTableNewColor);
-    text(cv, x1 + 56, y, "measured value differs from the reference", ui::kBlack, 13);
-    y += 26;
-    text(cv, x1 + 16, y - 2, "+", kTableNewColor, 16, true);
-    text(cv, x1 + 56, y, "still growing: not settled", ui::kBlack, 13);
+    markRows(cv, x1 + 16, x1 + 56, y1 + 32, true, false);
 }
 
 void drawHighlight(ui::Canvas& cv, int left, int right) {

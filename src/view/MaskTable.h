@@ -81,9 +81,14 @@ constexpr int kTableGridLeft = 130, kTableGridTop = 70, kTableCell = 42;
 
 constexpr ui::Color kTableBrokenColor = ui::rgb(96, 96, 96);
 constexpr ui::Color kTableActsColor = ui::rgb(192, 192, 192);
-constexpr ui::Color kTableNewColor = ui::rgb(204, 0, 0);
+// What a computed or measured value means, the same in every table the
+// program draws (the survey's picture, the window's table with survey
+// results): blue is new (the reference has "?"), red differs from the
+// reference, green agrees with it.
+constexpr ui::Color kTableNewColor = ui::rgb(0, 0, 204);
 constexpr ui::Color kTableUnsettledColor = ui::rgb(255, 140, 0);
-constexpr ui::Color kTableDiffersColor = ui::rgb(0, 0, 204);
+constexpr ui::Color kTableDiffersColor = ui::rgb(204, 0, 0);
+constexpr ui::Color kTableSameColor = ui::rgb(0, 128, 0);
 
 struct PixelRect {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // x2, y2 exclusive
@@ -101,8 +106,8 @@ PixelRect tableCellRect(int left, int right);
 // kTableNewColor inside a frame of that colour.
 void drawMaskTable(ui::Canvas& canvas, const MaskTable& cells, const MaskMarks* marks = nullptr);
 
-// A computed table with its marks: new values (red frame, red count), cells
-// that differ from the reference (blue frame, the reference's value below),
+// A computed table with its marks: new values (blue frame, blue count), cells
+// that differ from the reference (red frame, the reference's value below),
 // counts still growing ("+" at the top left); the legend explains each.
 // Counts of four digits and more are set smaller so that they fit.
 struct SurveyMarks {
@@ -124,8 +129,9 @@ struct MeasuredCell {
 enum class Measured { Same, Differs, New };
 Measured compareMeasured(const MeasuredCell& m);
 // Over a drawn reference table: each measured value small at the bottom of
-// its cell (blue when it agrees, red when it differs, "#" for broken), a red
-// frame on a difference, "+" on a count still growing, and a legend box.
+// its cell in the colour of what it means (green agrees, blue new, red
+// differs; "#" for broken), a red frame on a difference, "+" on a count
+// still growing, and a legend box with the rows of the survey's picture.
 void drawMeasured(ui::Canvas& canvas, const std::vector<MeasuredCell>& cells);
 // A frame around one cell (the mask in use), when the codes name a cell.
 constexpr ui::Color kTableHighlightColor = ui::rgb(0, 160, 0);

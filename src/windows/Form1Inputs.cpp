@@ -85,14 +85,21 @@ run::FieldRange TForm1::pointCountRange() const {
 void TForm1::refreshRunState() {
     if (Label143.marked() && pointCountRange().contains(m.testPointCount)) Label143.setMarked(false);
     run::RunStateInput in;
-    in.running = m.testRunning == 1 && (Timer11.enabled() || Timer1.enabled());
+    in.running = m.testRunning == 1 && !testStopped && (Timer11.enabled() || Timer1.enabled());
+    in.stopped = m.testRunning == 1 && testStopped && m.testTrialCount > 0;  // Clear makes it idle
     in.trial = m.testTrialCount;
     in.unchangedFor = zeroWatch.unchangedFor(m.testTrialCount);
     if (brokenAt) {
         in.broken = true;
         in.row = brokenAt->row;
         in.cell = brokenAt->cell;
+        in.moreAmbiguities = ambiguitiesAfterBroken;
     }
+    in.voidedTrial = voidedTrial;
+    // A drawn test plays a trial or two a second; after a minute of it the
+    // run state points to "Not Draw".
+    in.suggestNotDraw = in.running && pictureShown && !CheckBox43.checked() &&
+                        host->wallClockSeconds() - testStartedAt >= 60;
     in.offsetsNotTheMasks = !offsetsAreTheMasks();
     RunState.setSimpleText(run::runStateText(in));
 }
@@ -101,7 +108,8 @@ void TForm1::noteAmbiguity(const engine::Ambiguity& a) {
     // The row whose cell became empty in two ways: the row after the pattern's.
     const AmbiguitySeen seen{m.testTrialCount, a.row + 1, a.cell};
     if (!firstAmbiguity) firstAmbiguity = seen;
-    if (!brokenAt) brokenAt = seen;
+    if (brokenAt) ++ambiguitiesAfterBroken;
+    else brokenAt = seen;
     refreshRunState();
 }
 
@@ -119,8 +127,16 @@ void TForm1::bindUserSide() {
     TimerRunState.onTimer = [this] { TimerRunStateTimer(); };
     const auto start = [this] {
         if (refuseStart()) return;
+        if (askBeforeStart && !confirmStart()) return;
         brokenAt.reset();
+        ambiguitiesAfterBroken = 0;
+        voidedTrial = 0;
+        testStartedAt = host->wallClockSeconds();
         Button125Click();
+        TablesFrom from{readMask(), m.testPointCount, m.testOffsets, 0};
+        if (m.testPointCount >= 0 && m.testPointCount <= model::kMaxTablePoints)
+            from.made = m.tableMade[static_cast<std::size_t>(m.testPointCount)];
+        tablesFrom = from;
         TimerRunState.setEnabled(true);
         refreshRunState();
     };
@@ -132,21 +148,19 @@ void TForm1::bindUserSide() {
     };
     Button126.onClick = stop;
     Stoptest1.onClick = stop;
-    const auto clear = [this] {
-        Button124Click();
-        brokenAt.reset();
-        zeroWatch.reset();
-        refreshRunState();
-    };
-    Button124.onClick = clear;
-    Clearresults1.onClick = clear;
+    Button124.onClick = [this] { clearResults(); };
+    Clearresults1.onClick = [this] { clearResults(); };
     Button129.onClick = [this] {
         Button129Click();
         brokenAt.reset();
+        ambiguitiesAfterBroken = 0;
         refreshRunState();
     };
     Button58.onClick = [this] {
         if (refuseRandom()) return;
+        // A new configuration in the middle of the test's trial (after Stop it
+        // is the user's own run).
+        if (m.testRunning == 1 && !testStopped) changedByHand = true;
         Button58Click();
     };
     Timer101.onClick = [this] {
@@ -195,6 +209,47 @@ void TForm1::bindUserSide() {
     };
     addHints();
     refreshRunState();
+}
+
+void TForm1::clearResults() {
+    Button124Click();
+    brokenAt.reset();
+    ambiguitiesAfterBroken = 0;
+    voidedTrial = 0;
+    zeroWatch.reset();
+    tablesFrom.reset();
+    refreshRunState();
+}
+
+bool TForm1::confirmStart() {
+    const int n = m.testPointCount;
+    const bool offsets = !offsetsAreTheMasks();
+    const engine::Mask rule = readMask();
+    // The tables hold results of the same making of the table, of another
+    // rule or other offsets.
+    bool other = false;
+    if (tablesFrom && tablesFrom->points == n && n >= model::kMinPoints && n <= model::kMaxTablePoints) {
+        const auto at = static_cast<std::size_t>(n);
+        const bool sameOffsets = std::equal(m.testOffsets.begin(), m.testOffsets.begin() + n, tablesFrom->offsets.begin());
+        other = tablesFrom->made == m.tableMade[at] && m.tableStats[at].total > 0 &&
+                (!(tablesFrom->rule == rule) || !sameOffsets);
+    }
+    if (!offsets && !other) return true;
+    std::string text;
+    if (offsets) text = "The offsets in use are not the ones the mask gives.\n";
+    if (other)
+        text += "The tables hold the results of rule " + std::to_string(tablesFrom->rule.left) + "/" +
+                std::to_string(tablesFrom->rule.right) + (tablesFrom->rule == rule ? " with other offsets" : "") +
+                ".\n";
+    text += "A test started so reports ambiguities that are not this mask's.";
+    const int answer = host->choose("Start test", text, {"Do from mask, Clear and start", "Start anyway"});
+    if (answer < 0) return false;
+    if (answer == 0) {
+        // Clear first: it gives the default offsets back, which "Do from mask" replaces.
+        clearResults();
+        Button129Click();
+    }
+    return true;
 }
 
 void TForm1::pickMaskFromTable(int left, int right) {

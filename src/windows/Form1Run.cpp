@@ -45,17 +45,25 @@ void TForm1::Timer101Click() {
 }
 
 bool TForm1::theoryWarning(const engine::Ambiguity& a) {
-    ++ambiguityBoxes;
+    ++ambiguityCount;
     if (firstWarning.empty()) firstWarning = a.text;
     noteAmbiguity(a);
+    // One box per start of the test: the ambiguities after it are counted in
+    // the run state, and the test goes on as the box's OK would.
+    const bool box = boxesThisStart == 0;
+    if (box) {
+        ++boxesThisStart;
+        ++ambiguityBoxes;
+    }
     if (a.points == 4) {
         // The test stops before the box is shown.
         Timer1.setEnabled(false);
         Timer11.setEnabled(false);
         ambiguityStopped = true;
-        host->messageBox("Warning", a.text, false);
+        if (box) host->messageBox("Warning", a.text, false);
         return false;
     }
+    if (!box) return true;
     // Other point counts go on with the scan; the box offers a way out.
     if (host->messageBox("Warning", a.text, true) == ui::Host::Answer::Stop) {
         Timer1.setEnabled(false);
@@ -115,12 +123,15 @@ void TForm1::showEvaluation(const run::Evaluation& e) {
 
 void TForm1::Button125Click() {
     run::startTest(m);
+    testStopped = false;
+    boxesThisStart = 0;
     Timer11.setEnabled(true);
 }
 
 void TForm1::Button126Click() {
     Timer1.setEnabled(false);
     Timer11.setEnabled(false);
+    if (m.testRunning == 1) testStopped = true;
 }
 
 void TForm1::Button124Click() {
@@ -133,6 +144,11 @@ void TForm1::Button124Click() {
     evaluation = {};
     m.testTrialCount = 0;
     m.testHitCount = 0;
+    // The counts of trials and hits restart, and K1, K2 wait for a trial.
+    Label138.setCaption("0");
+    Label139.setCaption("0");
+    Label159.setCaption("X");
+    Label160.setCaption("X");
     Button93Click();
 }
 
@@ -238,7 +254,9 @@ void TForm1::Timer11Timer() {
     run::nextTrial(m);
     Label138.setCaption(num(m.testTrialCount));
     Label139.setCaption(num(m.testHitCount));
+    changedByHand = false;  // the trial's own configuration replaces it
     Button58Click();
+    refreshRunState();  // its trial number is Ntot's
 }
 
 }  // namespace windows

@@ -47,16 +47,28 @@ void TForm1::Button2Click() {
 
 void TForm1::closeRun() {
     Timer1.setEnabled(false);
-    if (m.testRunning == 1) Timer11.setEnabled(true);
+    // A stopped test stays stopped until "Start test"; a run changed by hand
+    // while the test is on is no trial of it: its history, which mixes two
+    // configurations, is not entered into the tables.
+    const bool testTrial = m.testRunning == 1 && !testStopped;
+    const bool voided = m.testRunning == 1 && changedByHand;
+    changedByHand = false;
+    if (testTrial) Timer11.setEnabled(true);
     switch (RadioGroup12.itemIndex()) {
         case 1: Button98Click(); break;
-        case 2: Button119Click(); break;
+        case 2:
+            if (!voided) Button119Click();
+            break;
         default: break;
+    }
+    if (voided) {
+        voidedTrial = m.testTrialCount;
+        refreshRunState();
     }
     showSummary(engine::endOfRunSummary(m));
     if (m.sweepActive) sweepRunEnded();
     if (m.qhistMode != 0) Timer7.setEnabled(true);  // the Qhist batch's next trial
-    if (m.testRunning == 1) {
+    if (testTrial && !voided) {
         ++finishedTrials;
         noteTrialEnd();
         if (onTrialFinished) onTrialFinished();

@@ -61,6 +61,9 @@ void TForm1::FormMouseDown(int, int x, int y) {
     const auto flip = [](std::uint8_t& c) { c = c == model::A ? model::B : model::A; };
     flip(m.primaryRow[i]);
     flip(m.dualRow[i]);
+    // Within a run its history would mix two configurations; while the test
+    // is on, the trial would not be the test's own.
+    if (m.testRunning == 1 && (m.stepCount > 0 || !testStopped)) changedByHand = true;
     Button3Click();
 }
 

@@ -692,7 +692,8 @@ public:
 
     // What the headless runner and the tests watch.
     run::Evaluation evaluation;  // as the panel shows it ("Clear" zeroes it)
-    int ambiguityBoxes = 0;
+    int ambiguityBoxes = 0;          // Warning boxes shown (at most one per start of the test)
+    long long ambiguityCount = 0;    // every ambiguity found, boxed or not
     bool ambiguityStopped = false;
     std::string firstWarning;
     std::int64_t finishedTrials = 0;  // end-of-run evaluations of the D Work test
@@ -713,7 +714,31 @@ public:
     };
     std::optional<AmbiguitySeen> firstAmbiguity;  // the first of the window's life
     std::optional<AmbiguitySeen> brokenAt;        // shown until Clear, Start test or Do from mask
+    long long ambiguitiesAfterBroken = 0;         // found after brokenAt, counted in the run state
+    int boxesThisStart = 0;                       // Warning boxes since the test was started
     run::ZeroWatch zeroWatch;
+    // "Stop" holds the test until "Start test": a run that ends meanwhile
+    // (after Random, say) is no trial and does not draw the next one.
+    bool testStopped = false;
+    // A configuration changed by hand (a click on the ring, Random) while the
+    // test is on: the run that ends next is not entered into the tables.
+    bool changedByHand = false;
+    long long voidedTrial = 0;                    // the last trial so voided, shown in the run state
+    std::uint32_t testStartedAt = 0;              // wall-clock seconds of the last Start test
+    // The rule and offsets the tables were last filled with, and which
+    // making of the table that was; "Start test" asks before it mixes in
+    // another mask's results or tests with offsets that are not the mask's.
+    struct TablesFrom {
+        engine::Mask rule;
+        int points = 0;
+        std::array<int, model::kOffsets> offsets{};
+        std::uint32_t made = 0;
+    };
+    std::optional<TablesFrom> tablesFrom;
+    // The user's "Start test" asks first (above); the command line starts as told.
+    bool askBeforeStart = true;
+    bool confirmStart();
+    void clearResults();
     // "Start test", Random and the batch mode refuse to start from a field
     // that makes no sense: the status bar names the field and its range and
     // the field is marked until it is corrected. True when refused.

@@ -193,16 +193,22 @@ TEST_F(ScriptTest, RunWithoutADurationStopsAtTheLimit) {
 
 TEST_F(ScriptTest, QueuedAnswersGoToTheWarningBoxes) {
     // Three points give ambiguous patterns at once; their boxes offer Stop.
-    const Outcome stop = script("set RadioGroup15 0\nanswer Yes\nanswer NO\nclick Button125\nrun 1000\n"
+    // Their default offsets are not the mask's: Start test asks first.
+    const Outcome stop = script("set RadioGroup15 0\nanswer \"Start anyway\"\nanswer NO\nclick Button125\nrun 1000\n"
                             "expect Timer11 \"off 10\"\nexpect Timer1 \"off 1\"\nexpect model.testTrialCount 1\n");
     EXPECT_EQ(stop.status, 0) << stop.err;
     EXPECT_EQ(stop.err, "");
-    // Unanswered boxes are answered OK; a few are noted, the rest counted.
-    const Outcome ok = script("set RadioGroup15 0\nclick Button125\nrun 200\nclick Button126\n");
+    // Unanswered, the question takes its first button ("Do from mask, Clear
+    // and start": the mask's 4 points, no ambiguity).
+    const Outcome asked = script("set RadioGroup15 0\nclick Button125\nrun 200\nexpect model.testPointCount 4\n");
+    EXPECT_EQ(asked.status, 0) << asked.err;
+    EXPECT_EQ(asked.err.rfind("line 2: question \"Start test\" found no queued answer: answered \"Do from mask, "
+                              "Clear and start\"\n", 0), 0u) << asked.err;
+    // Unanswered boxes are answered OK; one Warning box per start, the rest counted.
+    const Outcome ok =
+        script("set RadioGroup15 0\nanswer \"Start anyway\"\nclick Button125\nrun 200\nclick Button126\n");
     EXPECT_EQ(ok.status, 0);
-    EXPECT_EQ(ok.err.rfind("line 3: message box \"Warning\" found no queued answer: answered OK\n", 0), 0u) << ok.err;
-    EXPECT_EQ(lineCount(ok.err), 12) << ok.err;
-    EXPECT_NE(ok.err.find("boxes and file dialogs found no queued answer in all"), std::string::npos);
+    EXPECT_EQ(ok.err, "line 4: message box \"Warning\" found no queued answer: answered OK\n") << ok.err;
 }
 
 TEST_F(ScriptTest, AScriptIsReadFromStandardInputOrAFile) {
@@ -225,7 +231,7 @@ TEST_F(ScriptTest, AScriptIsReadFromStandardInputOrAFile) {
     const auto help = cli("script --help");
     EXPECT_EQ(help.first, 0);
     for (const char* word : {"click NAME", "set NAME VALUE", "mouse NAME", "run [MS]", "print NAME", "expect NAME",
-                             "answer ok|cancel|yes|no|PATH", "save-picture", "save-window", "--list"})
+                             "answer ok|cancel|yes|no|BUTTON|PATH", "save-picture", "save-window", "--list"})
         EXPECT_NE(help.second.find(word), std::string::npos) << word;
 }
 

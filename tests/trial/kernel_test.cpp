@@ -134,7 +134,7 @@ Plain playPlain(const Case& c, std::optional<bool> counting) {
         for (int r = 0; r <= k; ++r)
             for (int i = 0; i < m.ringLength; ++i) s.phases.push_back(m.phaseMatrix[r][i]);
         s.table = statsOf(m, m.testPointCount);
-        s.warnings = f.ambiguityBoxes;
+        s.warnings = static_cast<int>(f.ambiguityCount);
         s.firstWarning = f.firstWarning;
         s.stopped = f.ambiguityStopped;
         s.sights = log.entries();

@@ -141,7 +141,7 @@ TEST_F(Form1Test, AKeptPhaseListingIsNotOverwrittenByLaterRuns) {
     EXPECT_EQ(f.RichEdit3.lines(), phases);
 }
 
-TEST_F(Form1Test, StopThenRandomRestartsTheTestByItself) {
+TEST_F(Form1Test, StopHoldsTheTestUntilStartTest) {
     f.Button125.click();
     ASSERT_TRUE(app.runUntil([&] { return f.finishedTrials >= 1 && f.Timer1.enabled(); }, 100000));
     f.Button126.click();
@@ -149,7 +149,17 @@ TEST_F(Form1Test, StopThenRandomRestartsTheTestByItself) {
     EXPECT_FALSE(f.Timer11.enabled());
     EXPECT_FALSE(app.runUntil([] { return false; }, 10)) << "nothing left to fire";
     const auto trials = m.testTrialCount;
+    const auto finished = f.finishedTrials;
+    // Random runs its configuration to the end, and the test stays stopped.
     f.Button58.click();
+    EXPECT_TRUE(f.Timer1.enabled());
+    EXPECT_FALSE(app.runUntil([] { return false; }, 1000000)) << "the run ends and nothing follows";
+    EXPECT_EQ(m.testTrialCount, trials);
+    EXPECT_EQ(f.finishedTrials, finished);
+    EXPECT_FALSE(f.Timer11.enabled());
+    EXPECT_EQ(f.RunState.simpleText(), "Test stopped \xe2\x80\x94 trial " + std::to_string(trials));
+    // Start test goes on from there.
+    f.Button125.click();
     ASSERT_TRUE(app.runUntil([&] { return m.testTrialCount > trials; }, 100000));
 }
 
@@ -172,7 +182,19 @@ TEST_F(Form1Test, WarningsOfOtherPointCountsOfferAWayOut) {
     EXPECT_TRUE(f.theoryWarning(a));
     EXPECT_TRUE(f.Timer1.enabled());
     EXPECT_TRUE(f.Timer11.enabled());
+    // One box per start of the test: later ones are counted, and the test goes on.
     app.host.answer = ui::Host::Answer::Stop;
+    EXPECT_TRUE(f.theoryWarning(a));
+    EXPECT_TRUE(f.theoryWarning(a));
+    EXPECT_TRUE(f.Timer11.enabled());
+    EXPECT_EQ(app.host.boxes.size(), 1u);
+    EXPECT_EQ(f.ambiguityCount, 3);
+    EXPECT_EQ(f.ambiguitiesAfterBroken, 2);
+    EXPECT_NE(f.RunState.simpleText().find(" \xe2\x80\x94 2 more ambiguities"), std::string::npos)
+        << f.RunState.simpleText();
+    // Started again, the first box offers Stop once more.
+    f.Button125Click();
+    f.Timer1.setEnabled(true);
     EXPECT_FALSE(f.theoryWarning(a));
     EXPECT_FALSE(f.Timer1.enabled());
     EXPECT_FALSE(f.Timer11.enabled());

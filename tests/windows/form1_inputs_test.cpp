@@ -125,11 +125,29 @@ TEST(RunStateText, SaysWhatTheTestIsDoing) {
     broken.cell = 3;
     run::RunStateInput hint;
     hint.offsetsNotTheMasks = true;
+    run::RunStateInput stopped = running;
+    stopped.running = false;
+    stopped.stopped = true;
+    run::RunStateInput more = broken, oneMore = broken;
+    more.moreAmbiguities = 29;
+    oneMore.moreAmbiguities = 1;
+    run::RunStateInput voided = running;
+    voided.voidedTrial = 1199;
+    voided.suggestNotDraw = true;
+    run::RunStateInput drawnStopped = stopped;
+    drawnStopped.suggestNotDraw = true;  // only while it runs
     const Case cases[] = {
         {{}, "Idle"},
         {running, "Test running \xe2\x80\x94 trial 1200 \xe2\x80\x94 '=  0' unchanged for 340 trials"},
         {broken, "Mask broken \xe2\x80\x94 ambiguity at row 14, cell 3"},
         {hint, "Idle \xe2\x80\x94 offsets are not the mask's \xe2\x80\x94 press Do from mask"},
+        {stopped, "Test stopped \xe2\x80\x94 trial 1200"},
+        {more, "Mask broken \xe2\x80\x94 ambiguity at row 14, cell 3 \xe2\x80\x94 29 more ambiguities"},
+        {oneMore, "Mask broken \xe2\x80\x94 ambiguity at row 14, cell 3 \xe2\x80\x94 1 more ambiguity"},
+        {voided, "Test running \xe2\x80\x94 trial 1200 \xe2\x80\x94 '=  0' unchanged for 340 trials \xe2\x80\x94 "
+                 "trial 1199 changed by hand, not entered \xe2\x80\x94 tick Not Draw: the test runs about a "
+                 "thousand times faster"},
+        {drawnStopped, "Test stopped \xe2\x80\x94 trial 1200"},
     };
     for (const Case& c : cases) EXPECT_EQ(run::runStateText(c.in), c.text);
     EXPECT_TRUE(run::sameOffsets({-2, -1, 0, 1}, {0, 1, -1, -2})) << "the start-up offsets are the mask's";
@@ -154,7 +172,7 @@ TEST_F(Form1Test, RunStateIdleRunningBrokenAndTheOffsetsHint) {
     EXPECT_EQ(running.rfind("Test running \xe2\x80\x94 trial ", 0), 0u) << running;
     EXPECT_NE(running.find("'=  0' unchanged for "), std::string::npos) << running;
     f.Button126.click();
-    EXPECT_EQ(f.RunState.simpleText(), "Idle");
+    EXPECT_EQ(f.RunState.simpleText(), "Test stopped \xe2\x80\x94 trial " + std::to_string(m.testTrialCount));
 
     // "Clear" after "Do from mask" gives the item's default offsets back:
     // for left 1, 2, 3 and right 1 they are not the mask's.

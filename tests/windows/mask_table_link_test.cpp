@@ -88,12 +88,20 @@ TEST_F(Form1Test, SurveyResultsShowBesideTheReference) {
         }
     } cv;
     table.Image1.paint(cv);
-    EXPECT_TRUE(cv.has("4/27", view::kTableDiffersColor)) << "agrees: in blue";
-    EXPECT_TRUE(cv.has("5/80", view::kTableNewColor)) << "differs: in red";
-    EXPECT_TRUE(framed(cv, 7, 1, view::kTableNewColor));
-    EXPECT_FALSE(framed(cv, 3, 1, view::kTableNewColor));
-    EXPECT_TRUE(cv.has("+", view::kTableNewColor)) << "7/1 still grows";
-    for (const char* words : {"Survey results", "differs from the reference", "still growing"})
+    // One meaning per colour, as in the survey's picture: green agrees, red differs.
+    EXPECT_EQ(view::kTableSameColor, ui::rgb(0, 128, 0));
+    EXPECT_EQ(view::kTableDiffersColor, ui::rgb(204, 0, 0));
+    EXPECT_EQ(view::kTableNewColor, ui::rgb(0, 0, 204));
+    EXPECT_TRUE(cv.has("4/27", view::kTableSameColor)) << "agrees: in green";
+    EXPECT_TRUE(cv.has("5/80", view::kTableDiffersColor)) << "differs: in red";
+    EXPECT_TRUE(framed(cv, 7, 1, view::kTableDiffersColor));
+    EXPECT_FALSE(framed(cv, 3, 1, view::kTableDiffersColor));
+    EXPECT_TRUE(cv.has("+", ui::kBlack)) << "7/1 still grows";
+    // The legend's rows are the survey picture's.
+    for (const char* row : {"agrees with the reference", "new value (the reference has \"?\")",
+                            "differs from the reference", "C still grew during the last tenth of the trials"})
+        EXPECT_TRUE(cv.has(row, ui::kBlack)) << row;
+    for (const char* words : {"Survey results", "differs from the reference", "still grew"})
         EXPECT_TRUE(cv.says(words)) << words;
 
     // A missing file, or one that is no survey, is said so and changes nothing.
