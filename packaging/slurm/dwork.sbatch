@@ -23,7 +23,8 @@
 #   ZOO_PARTS       the part count N (default: the array's task count); give it
 #                   when tasks run again alone, as below
 # The number of array tasks is the number of parts; the threads of a task are
-# its CPUs (sbatch --cpus-per-task).
+# its CPUs (sbatch --cpus-per-task). The tasks source array-task.sh from beside
+# this script, and write ZOO_OUT: both on a file system the nodes share.
 #
 # ZOO_OUT receives part-K.state from each task (part-K.partial.state while it
 # plays), then merged.json. A task that failed or was killed is run again
@@ -36,53 +37,30 @@
 #SBATCH --cpus-per-task=1
 #SBATCH --output=zoo2d3-dwork-%A_%a.out
 set -euo pipefail
-cli=${ZOO_CLI:-zoo2d3-cli}
+# Slurm runs a copy of this script: array-task.sh is beside the one submitted.
+job=${SLURM_ARRAY_JOB_ID:+${SLURM_ARRAY_JOB_ID}_$SLURM_ARRAY_TASK_ID}
+here=$(dirname "$0")
+[ -z "${SLURM_JOB_ID:-}" ] || here=$(dirname "$(scontrol show job "${job:-$SLURM_JOB_ID}" | sed -n 's/^ *Command=//p')")
+. "$here/array-task.sh" || { echo "no array-task.sh in $here" >&2; exit 2; }
+
 left=${ZOO_LEFT:-3}
 right=${ZOO_RIGHT:-1}
+cli=${ZOO_CLI:-zoo2d3-cli}
 trials=${ZOO_TRIALS:-1000000}
-out=${ZOO_OUT:-${SLURM_SUBMIT_DIR:-.}/zoo2d3-dwork-$left-$right}
-k=${SLURM_ARRAY_TASK_ID:-1}
-n=${ZOO_PARTS:-${SLURM_ARRAY_TASK_COUNT:-1}}
 read -ra more <<< "${ZOO_DWORK_ARGS:-}"
 args=(--left "$left" --right "$right" "${more[@]}")
 read -ra merge_args <<< "${ZOO_MERGE_ARGS:-}"
-if ! [[ $k =~ ^[0-9]+$ && $n =~ ^[0-9]+$ && $trials =~ ^[0-9]+$ ]] || (( k < 1 || k > n || n > trials )); then
-  echo "array task $k is not one of the parts 1..$n of $trials trials (submit with --array=1-N)" >&2
+n=${ZOO_PARTS:-${SLURM_ARRAY_TASK_COUNT:-1}}
+if ! [[ $trials =~ ^[0-9]+$ && $n =~ ^[0-9]+$ ]] || (( n > trials )); then
+  echo "$trials trials do not split into $n parts" >&2
   exit 2
 fi
-mkdir -p "$out"
-exec 9> "$out/.lock"
+task_begin "${ZOO_OUT:-${SLURM_SUBMIT_DIR:-.}/zoo2d3-dwork-$left-$right}" "$n" \
+  "dwork ${args[*]} --trials $trials in $n parts"
+task_play state "$cli" dwork "${args[@]}" --jobs "${SLURM_CPUS_PER_TASK:-1}" \
+  --trial-range "$(( (k - 1) * trials / n + 1 ))..$(( k * trials / n ))" --save-state
 
-# The output directory holds one test: a task with other settings is refused.
-settings="dwork ${args[*]} --trials $trials in $n parts"
-flock 9
-if [ ! -e "$out/settings" ]; then
-  echo "$settings" > "$out/settings"
-elif [ "$(cat "$out/settings")" != "$settings" ]; then
-  echo "$out holds a test of other settings: $(cat "$out/settings"), not $settings" >&2
-  exit 2
-fi
-flock -u 9
-
-first=$(( (k - 1) * trials / n + 1 ))
-last=$(( k * trials / n ))
-part=$out/part-$k.state
-if [ -e "$part" ]; then
-  echo "part $k/$n: done earlier"
-else
-  echo "part $k/$n: $cli dwork ${args[*]} --trial-range $first..$last on $(hostname -s)"
-  "$cli" dwork "${args[@]}" --jobs "${SLURM_CPUS_PER_TASK:-1}" --trial-range "$first..$last" \
-    --save-state "$out/part-$k.partial.state"
-  mv "$out/part-$k.partial.state" "$part"
-fi
-
-# The merge: the task that finds every part done writes the result.
-flock 9
-parts=()
-for ((i = 1; i <= n; ++i)); do
-  [ -e "$out/part-$i.state" ] || exit 0
-  parts+=("$out/part-$i.state")
-done
+task_parts state || exit 0
 "$cli" merge --json "${merge_args[@]}" "${parts[@]}" > "$out/merged.partial.json"
 mv "$out/merged.partial.json" "$out/merged.json"
 echo "merged $n parts into $out/merged.json"

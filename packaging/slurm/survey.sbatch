@@ -21,10 +21,11 @@
 #                    it when tasks run again alone, as below
 #   ZOO_PNG          1: draw survey.png as well (needs a build with Qt)
 # The number of array tasks is the number of shards; the threads of a task
-# are its CPUs (sbatch --cpus-per-task).
+# are its CPUs (sbatch --cpus-per-task). The tasks source array-task.sh from
+# beside this script, and write ZOO_OUT: both on a file system the nodes share.
 #
-# ZOO_OUT receives shard-K.jsonl from each task (shard-K.partial.jsonl while
-# it plays), then survey.jsonl (every line), survey.md (the table as
+# ZOO_OUT receives part-K.jsonl from each task (part-K.partial.jsonl while it
+# plays), then survey.jsonl (every line), survey.md (the table as
 # `zoo2d3-cli survey` prints it) and survey.png. A task that failed or was
 # killed is run again alone, resuming its shard and merging if it is the last:
 #   ZOO_SHARDS=16 sbatch --array=5 packaging/slurm/survey.sbatch
@@ -35,53 +36,26 @@
 #SBATCH --cpus-per-task=1
 #SBATCH --output=zoo2d3-survey-%A_%a.out
 set -euo pipefail
+# Slurm runs a copy of this script: array-task.sh is beside the one submitted.
+job=${SLURM_ARRAY_JOB_ID:+${SLURM_ARRAY_JOB_ID}_$SLURM_ARRAY_TASK_ID}
+here=$(dirname "$0")
+[ -z "${SLURM_JOB_ID:-}" ] || here=$(dirname "$(scontrol show job "${job:-$SLURM_JOB_ID}" | sed -n 's/^ *Command=//p')")
+. "$here/array-task.sh" || { echo "no array-task.sh in $here" >&2; exit 2; }
+
 cli=${ZOO_CLI:-zoo2d3-cli}
-out=${ZOO_OUT:-${SLURM_SUBMIT_DIR:-.}/zoo2d3-survey}
-k=${SLURM_ARRAY_TASK_ID:-1}
-n=${ZOO_SHARDS:-${SLURM_ARRAY_TASK_COUNT:-1}}
 args=()
 [ -n "${ZOO_TRIALS:-}" ] && args+=(--trials "$ZOO_TRIALS")
 [ -n "${ZOO_CELLS:-}" ] && args+=(--cells "$ZOO_CELLS")
 read -ra more <<< "${ZOO_SURVEY_ARGS:-}"
 args+=("${more[@]}")
-if ! [[ $k =~ ^[0-9]+$ && $n =~ ^[0-9]+$ ]] || (( k < 1 || k > n )); then
-  echo "array task $k is not one of the shards 1..$n (submit with --array=1-N)" >&2
-  exit 2
-fi
-mkdir -p "$out"
-exec 9> "$out/.lock"
+n=${ZOO_SHARDS:-${SLURM_ARRAY_TASK_COUNT:-1}}
+task_begin "${ZOO_OUT:-${SLURM_SUBMIT_DIR:-.}/zoo2d3-survey}" "$n" "survey ${args[*]} in $n shards"
+task_play jsonl "$cli" survey "${args[@]}" --jobs "${SLURM_CPUS_PER_TASK:-1}" --shard "$k/$n" --resume
 
-# The output directory holds one survey: a task with other settings is refused.
-settings="survey ${args[*]} --shard ?/$n"
-flock 9
-if [ ! -e "$out/settings" ]; then
-  echo "$settings" > "$out/settings"
-elif [ "$(cat "$out/settings")" != "$settings" ]; then
-  echo "$out holds a survey of other settings: $(cat "$out/settings"), not $settings" >&2
-  exit 2
-fi
-flock -u 9
-
-shard=$out/shard-$k.jsonl
-if [ -e "$shard" ]; then
-  echo "shard $k/$n: done earlier"
-else
-  echo "shard $k/$n: $cli survey ${args[*]} on $(hostname -s)"
-  "$cli" survey "${args[@]}" --jobs "${SLURM_CPUS_PER_TASK:-1}" --shard "$k/$n" \
-    --resume "$out/shard-$k.partial.jsonl" > /dev/null
-  mv "$out/shard-$k.partial.jsonl" "$shard"
-fi
-
-# The merge: the task that finds every shard done writes the table.
-flock 9
-shards=()
-for ((i = 1; i <= n; ++i)); do
-  [ -e "$out/shard-$i.jsonl" ] || exit 0
-  shards+=("$out/shard-$i.jsonl")
-done
+task_parts jsonl || exit 0
 png=()
 [ "${ZOO_PNG:-0}" = 1 ] && png=(--png "$out/survey.png")
-cat "${shards[@]}" > "$out/survey.partial.jsonl"
+cat "${parts[@]}" > "$out/survey.partial.jsonl"
 "$cli" survey --from "$out/survey.partial.jsonl" "${png[@]}" > "$out/survey.partial.md"
 mv "$out/survey.partial.jsonl" "$out/survey.jsonl"
 mv "$out/survey.partial.md" "$out/survey.md"
