@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What an array task of survey.sbatch or dwork.sbatch does besides playing:
 # sourced by them. Array task K of N plays part K into OUT/part-K.EXT; the task
 # that finds all N parts done merges them. The tasks take turns at OUT/.lock.

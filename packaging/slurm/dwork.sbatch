@@ -41,6 +41,7 @@ set -euo pipefail
 job=${SLURM_ARRAY_JOB_ID:+${SLURM_ARRAY_JOB_ID}_$SLURM_ARRAY_TASK_ID}
 here=$(dirname "$0")
 [ -z "${SLURM_JOB_ID:-}" ] || here=$(dirname "$(scontrol show job "${job:-$SLURM_JOB_ID}" | sed -n 's/^ *Command=//p')")
+# shellcheck source=SCRIPTDIR/array-task.sh
 . "$here/array-task.sh" || { echo "no array-task.sh in $here" >&2; exit 2; }
 
 left=${ZOO_LEFT:-3}
