@@ -43,7 +43,7 @@ TEST_F(Form1Test, WriteRcaThenReadRcaRestoresTheRuleAndSetsThePresets) {
     EXPECT_EQ(f.RadioGroup2.itemIndex(), 0);  // "Frozen A"
 }
 
-TEST_F(Form1Test, CancelledOrRefusedDialogsAndBadFilesChangeNothing) {
+TEST_F(Form1Test, CancelledOrRefusedDialogsChangeNothingAndAShortFileIsNotRead) {
     fillPattern(m);
     const auto rule = m.rcaRule;
     f.RadioGroup1.setItemIndex(2);
@@ -62,31 +62,69 @@ TEST_F(Form1Test, CancelledOrRefusedDialogsAndBadFilesChangeNothing) {
     EXPECT_FALSE(std::filesystem::exists(longName + ".dat"));
     EXPECT_FALSE(std::filesystem::exists(longName.substr(0, 75) + ".dat"));
 
-    // A short file is not half read.
-    WorkDir::write("short.dat", std::vector<unsigned char>(100, 1));
+    // A short file is not half read, and the rest of "Read RCA" still runs:
+    // "random-4" and "Frozen A" whatever the file holds.
+    WorkDir::write("short.dat", std::vector<unsigned char>(2249, 1));
+    f.RadioGroup2.setItemIndex(1);
     app.host.answers = {"short.dat"};
     f.ReadRCA1.click();
     EXPECT_EQ(m.rcaRule, rule);
-    EXPECT_EQ(f.RadioGroup1.itemIndex(), 2);
+    EXPECT_EQ(f.RadioGroup1.itemIndex(), 5);
+    EXPECT_EQ(f.RadioGroup2.itemIndex(), 0);
     EXPECT_EQ(f.StatusBar1.simpleText(), "File too short: short.dat");
 }
 
-TEST_F(Form1Test, MissingExampleAndBaseRulesAreReportedByName) {
+// A missing rule file is named once the command is done, nothing of it is
+// used, and the rest of the command runs: the examples set their steps and
+// pen and make a new configuration, "Begin" and "DO" start the loop on the
+// rule in memory.
+TEST_F(Form1Test, MissingExampleAndBaseRulesAreReportedByNameAndTheCommandGoesOn) {
     fillPattern(m);
     const auto rule = m.rcaRule;
-    const std::int32_t steps = m.stepsPerRun;
-    struct Case { ui::MenuItem* item; std::string file; };
-    for (const Case& c : {Case{&f.Readrandom1, "examp/Exr.dat"}, Case{&f.T2os1, "!EXPO/T2_os.rca"},
-                          Case{&f.T2IMP1, "!EXPO/T2_IMP.rca"}, Case{&f.T3os1, "!EXPO/T3_os.rca"}}) {
+    struct Case {
+        ui::MenuItem* item;
+        std::string file;
+        int steps;  // the preset steps; 0: the command sets none
+        bool newConfiguration;
+    };
+    for (const Case& c : {Case{&f.Readrandom1, "examp/Exr.dat", 0, false}, Case{&f.T2os1, "!EXPO/T2_os.rca", 4, true},
+                          Case{&f.T2IMP1, "!EXPO/T2_IMP.rca", 2, true}, Case{&f.T3os1, "!EXPO/T3_os.rca", 3, true}}) {
+        SCOPED_TRACE(c.file);
+        f.Button7.click();
+        m.stepsPerRun = 9;
+        f.RadioGroup1.setItemIndex(0);
+        const std::uint32_t state = m.random.state;
         c.item->click();
         EXPECT_EQ(f.StatusBar1.simpleText(), "File not found: " + c.file);
+        EXPECT_EQ(m.rcaRule, rule);
+        EXPECT_EQ(m.stepsPerRun, c.steps ? c.steps : 9);
+        EXPECT_EQ(f.RadioGroup1.itemIndex(), c.steps ? 5 : 0);
+        EXPECT_EQ(m.random.state != state, c.newConfiguration);
     }
+    f.Button7.click();
+    m.stepsPerRun = 9;
     f.Button52.click();
     EXPECT_EQ(f.StatusBar1.simpleText(), "File not found: IMPROVE/imp000.dat");
+    EXPECT_EQ(m.stepsPerRun, 1);
     f.DO1.click();
-    EXPECT_FALSE(f.Timer5.enabled());
+    EXPECT_TRUE(f.Timer5.enabled()) << "the loop goes on the rule in memory";
     EXPECT_EQ(m.rcaRule, rule);
-    EXPECT_EQ(m.stepsPerRun, steps);
+    f.Timer5.setEnabled(false);
+    m.improveRunning = 0;
+}
+
+// A kept trial whose file cannot be written is named; the lists and the
+// count record it all the same.
+TEST_F(Form1Test, AKeptTrialThatCannotBeStoredStillEntersTheLists) {
+    m.improveFileCount = 3;
+    m.NTimpr = 77;
+    m.Vcrit = 42;
+    m.improveAccepted = 1;
+    f.Button45.click();  // no directory IMPROVE
+    EXPECT_EQ(f.StatusBar1.simpleText(), "Cannot write IMPROVE/imp003.dat");
+    EXPECT_EQ(m.improveFileCount, 4);
+    EXPECT_EQ(m.improveTrialList[3], 77);
+    EXPECT_EQ(m.improveVcritList[3], 42);
 }
 
 TEST_F(Form1Test, AnExampleRuleSetsItsStepsPenAndANewConfiguration) {
