@@ -97,6 +97,17 @@ TEST_F(Form1Test, StopEndsTheLambdaBatch) {
     EXPECT_FALSE(f.Timer1.enabled());
 }
 
+// "Make table" over the lengths lmin .. lmax - 1 and NB nbMin .. nbMax - 1,
+// `trials` runs each.
+void makeTable(windows::TForm1& f, int lmin, int lmax, int nbMin, int nbMax, int trials) {
+    f.Edit13.setText(std::to_string(lmin));
+    f.Edit14.setText(std::to_string(lmax));
+    f.Edit11.setText(std::to_string(nbMin));
+    f.Edit12.setText(std::to_string(nbMax));
+    f.Edit16.setText(std::to_string(trials));
+    f.Maketable1.click();
+}
+
 // The tables written from the runs the test watched end.
 struct Expected {
     std::map<std::pair<int, int>, std::vector<std::pair<long long, long long>>> runs;  // (col, row) -> (time, B)
@@ -145,12 +156,7 @@ TEST_F(Form1Test, ShortSweepWritesTheFiveTablesOfItsRuns) {
     for (int predictoms : {0, 1, 2}) {
         SCOPED_TRACE("Predictoms item " + std::to_string(predictoms));
         f.RadioGroup12.setItemIndex(predictoms);
-        f.Edit13.setText("8");
-        f.Edit14.setText("10");
-        f.Edit11.setText("2");
-        f.Edit12.setText("4");
-        f.Edit16.setText("3");
-        f.Maketable1.click();
+        makeTable(f, 8, 10, 2, 4, 3);
         ASSERT_TRUE(f.Timer9.enabled());
         Expected e;
         std::vector<int> lengths;
@@ -196,12 +202,7 @@ TEST_F(Form1Test, SweepWithoutItsDirectoryDoesNotStart) {
 
 TEST_F(Form1Test, ConecWritesAndStops) {
     std::filesystem::create_directory("dataN");
-    f.Edit13.setText("5");
-    f.Edit14.setText("7");
-    f.Edit11.setText("1");
-    f.Edit12.setText("2");
-    f.Edit16.setText("2");
-    f.Maketable1.click();
+    makeTable(f, 5, 7, 1, 2, 2);
     app.runUntil([&] { return m.sweepRun == 3 && f.Timer1.enabled(); });
     f.Conec1.click();
     EXPECT_FALSE(f.Timer1.enabled());
