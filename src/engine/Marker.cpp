@@ -14,13 +14,11 @@ namespace {
 
 int ringCells(const Sizes& s) { return std::clamp<int>(s.ringLength, 0, model::kCells); }
 
-// The neighbour index of the marker steps: the square index wrap (the square
-// size equals the ring length), kept inside the rows whatever the sizes.
-int w(const Sizes& s, int i, int len) {
-    int v = wrapSquareIndex(s, static_cast<std::int16_t>(i));
-    if (v < 0 || v >= model::kCells) v = len > 0 ? ((i % len) + len) % len : 0;
-    return v;
-}
+// The neighbour index of the marker steps: the ring neighbour. (Wrapped at the
+// square size instead, a square larger than the ring would let the markers
+// read and write cells past the ring, which no reset clears, so that one
+// configuration's verdict would depend on the ones before it.)
+int w(int i, int len) { return len > 0 ? ((i % len) + len) % len : 0; }
 
 bool rowInside(int n) { return n >= 0 && n + 2 < model::kMarkerRows; }
 
@@ -34,17 +32,21 @@ void noteRows(MarkerTables& t, int n) { t.markerRowsUsed = std::max(t.markerRows
 void resetMarkers(MarkerTables& t, const Sizes& s, const model::Row& primaryRow) {
     const int len = ringCells(s);
     constexpr int kMarkedRows = 5;
-    // Above markerRowsUsed the tables are clear already.
+    // The cells of the ring are cleared; those past it keep what they hold
+    // (nothing reads them). Above markerRowsUsed every cell is clear already,
+    // so it never goes down: a row cleared here only below the ring may still
+    // hold codes past it.
     const int used = std::min(std::max(t.markerRowsUsed, kMarkedRows), model::kMarkerRows - 1);
+    const auto cells = static_cast<std::size_t>(len);
     for (int r = 1; r <= used; ++r) {
-        t.theoryCode[r].fill(0);
-        t.theoryMark[r].fill(0);
+        std::fill_n(t.theoryCode[r].begin(), cells, std::int16_t{0});
+        std::fill_n(t.theoryMark[r].begin(), cells, std::uint8_t{0});
     }
     for (int r = 1; r <= kMarkedRows; ++r)
         for (int i = 0; i < len; ++i) t.theoryMark[r][i] = 1;
     for (int i = 0; i < len; ++i) t.theoryCode[1][i] = primaryRow[i] == model::A ? kNoMarker : kBothMovers;
     t.splitFlag.fill(0);
-    t.markerRowsUsed = kMarkedRows;
+    t.markerRowsUsed = used;
 }
 
 void markEdges(MarkerTables& t, const Sizes& s, int n) {
@@ -56,7 +58,7 @@ void markEdges(MarkerTables& t, const Sizes& s, int n) {
     std::memset(left.data(), 0, static_cast<std::size_t>(len));
     std::memset(right.data(), 0, static_cast<std::size_t>(len));
     for (int i = 0; i < len; ++i) {
-        if (rightward(cur[w(s, i - 1, len)]) && leftward(cur[i])) left[i] = right[i] = 1;
+        if (rightward(cur[w(i - 1, len)]) && leftward(cur[i])) left[i] = right[i] = 1;
     }
 }
 
@@ -78,7 +80,7 @@ void meetMovers(MarkerTables& t, const Sizes& s, int n) {
         {kBothMovers, kBothMovers, kLeftMover, kRightMover},
     };
     for (int i = 0; i < len; ++i) {
-        const int b = w(s, i - 1, len);
+        const int b = w(i - 1, len);
         for (const Case& c : cases) {
             if (cur[b] != c.b || cur[i] != c.i) continue;
             if (left[i]) cur[b] = c.newB;
@@ -95,7 +97,7 @@ void markCollisions(MarkerTables& t, const Sizes& s, int n) {
     const auto& left = t.edgeMarkLeft[n + 1];
     const auto& right = t.edgeMarkRight[n + 1];
     for (int i = 0; i < len; ++i)
-        if ((right[i] || left[w(s, i + 1, len)]) && cur[i] == kNoMarker) cur[i] = kCollision;
+        if ((right[i] || left[w(i + 1, len)]) && cur[i] == kNoMarker) cur[i] = kCollision;
     noteRows(t, n);
 }
 
@@ -106,7 +108,7 @@ void splitMovers(MarkerTables& t, const Sizes& s, int n) {
     auto& next = t.theoryCode[n + 2];
     t.splitFlag.fill(0);
     for (int i = 0; i < len; ++i) {
-        if (rightward(cur[w(s, i - 1, len)]) && leftward(cur[w(s, i + 1, len)])) {
+        if (rightward(cur[w(i - 1, len)]) && leftward(cur[w(i + 1, len)])) {
             next[i] = kCollision;
             t.splitFlag[i] = 1;
         }
@@ -120,7 +122,7 @@ void moveMovers(MarkerTables& t, const Sizes& s, int n) {
     const auto& cur = t.theoryCode[n + 1];
     auto& next = t.theoryCode[n + 2];
     for (int i = 0; i < len; ++i) {
-        const int l = w(s, i - 1, len), r = w(s, i + 1, len);
+        const int l = w(i - 1, len), r = w(i + 1, len);
         if (leftward(cur[i]) && t.splitFlag[l] == 0) next[l] = kLeftMover;
         if (rightward(cur[i]) && t.splitFlag[r] == 0) next[r] = kRightMover;
     }

@@ -142,17 +142,22 @@ std::string reversedSeriesText(const model::SeriesLists& s) {
 
 LambdaFiles lambdaFiles(const model::SeriesLists& s, int entries) {
     LambdaFiles f;
-    const int n = std::clamp(entries, 0, std::clamp(s.seriesLength, 0, model::kSeriesEntries));
+    const int n = std::max(entries, 0);
     f.entries = n;
-    // The scale: the mean magnitude of the first list over the entries.
+    // Entries past the lists read as 0; those past the series read the lists as they stand.
+    const auto value = [](const auto& list, int i) -> long long {
+        return i < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(i)] : 0;
+    };
+    // The scale: the mean magnitude of the first list over the series held.
+    const int held = std::min(n, std::clamp(s.seriesLength, 0, model::kSeriesEntries));
     double sum = 0;
-    for (int i = 0; i < n; ++i) sum += std::fabs(static_cast<double>(s.seriesA[i]));
-    const double scale = n > 0 ? sum / n : 0.0;
-    f.ro = std::to_string(n) + "  " + fixed(scale) + "  " + fixed(scale != 0 ? 1.0 / scale : 0.0) + "  ";
+    for (int i = 0; i < held; ++i) sum += std::fabs(static_cast<double>(s.seriesA[i]));
+    const double scale = held > 0 ? sum / held : 0.0;
+    f.ro = std::to_string(entries) + "  " + fixed(scale) + "  " + fixed(scale != 0 ? 1.0 / scale : 0.0) + "  ";
     long long runA = 0, runB = 0;
     for (int i = 0; i < n; ++i) {
-        const long long a = s.seriesA[i], b = s.seriesB[i];
-        const long long da = i > 0 ? a - s.seriesA[i - 1] : 0, db = i > 0 ? b - s.seriesB[i - 1] : 0;
+        const long long a = value(s.seriesA, i), b = value(s.seriesB, i);
+        const long long da = i > 0 ? a - value(s.seriesA, i - 1) : 0, db = i > 0 ? b - value(s.seriesB, i - 1) : 0;
         runA += a;
         runB += b;
         const long long ko[8] = {i, a, b, da, db, runA, runB, a + b};

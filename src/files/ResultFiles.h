@@ -57,7 +57,8 @@ struct LambdaFiles {
     std::string ro, ko, lo;
     int entries = 0;  // lines written into KO_ and LO_
 };
-// `entries` is limited to the series held (0 .. seriesLength).
+// `entries` is the entry count the RO_ file states; KO_ and LO_ get as many
+// lines (none when it is negative), whatever the length of the series.
 LambdaFiles lambdaFiles(const model::SeriesLists& s, int entries);
 
 // ---- count tables and river planes ------------------------------------------

@@ -77,7 +77,8 @@ std::string improveFileName(std::int32_t number) {
 ReadStatus parseMask(const std::uint8_t* data, std::size_t size, int rows, int cols,
                      std::array<std::uint8_t, model::kSquarePlane>& plane) {
     if (!sizeInside(rows) || !sizeInside(cols)) return ReadStatus::Bad;
-    if (size < static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols)) return ReadStatus::Short;
+    // Only bytes 0 .. rows + cols - 2 are read: a file stored at another size will do.
+    if (size < static_cast<std::size_t>(rows + cols - 1)) return ReadStatus::Short;
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < cols; ++j) plane[static_cast<std::size_t>(i + j)] = data[i + j];
     return ReadStatus::Ok;
@@ -87,7 +88,7 @@ ReadStatus readMask(const std::string& path, int rows, int cols,
                     std::array<std::uint8_t, model::kSquarePlane>& plane) {
     if (!sizeInside(rows) || !sizeInside(cols)) return ReadStatus::Bad;
     std::vector<std::uint8_t> bytes;
-    if (!readBytes(path, static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), bytes))
+    if (!readBytes(path, static_cast<std::size_t>(rows + cols - 1), bytes))
         return ReadStatus::Missing;
     return parseMask(bytes.data(), bytes.size(), rows, cols, plane);
 }
@@ -98,7 +99,12 @@ bool writeMask(const std::string& path, int rows, int cols,
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), 0);
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < cols; ++j) buffer[static_cast<std::size_t>(i + j)] = plane[static_cast<std::size_t>(i + j)];
-    return writeBytes(path, buffer.data(), buffer.size());
+    // Written over the start of an existing file, which keeps any longer tail.
+    std::FILE* f = std::fopen(hostPath(path).c_str(), "r+b");
+    if (!f) f = std::fopen(hostPath(path).c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(buffer.data(), 1, buffer.size(), f) == buffer.size();
+    return std::fclose(f) == 0 && ok;
 }
 
 ReadStatus parseWeights(const std::uint8_t* data, std::size_t size, std::array<double, 45>& columns,

@@ -49,13 +49,15 @@ inline const char* kMaskFile = "MA/mafin.dat";
 inline const char* kWeightFile = "data/dxx.dat";
 
 // ---- freeze mask ------------------------------------------------------------------
-// rows × cols bytes; byte i + j goes to plane[i + j]. Sizes outside 1..64 or
-// a short file are refused.
+// Byte i + j goes to plane[i + j]: bytes 0 .. rows + cols − 2 are read, so a
+// file written at another size is read as long as it holds them. Sizes
+// outside 1..64 or a shorter file are refused.
 ReadStatus parseMask(const std::uint8_t* data, std::size_t size, int rows, int cols,
                      std::array<std::uint8_t, model::kSquarePlane>& plane);
 ReadStatus readMask(const std::string& path, int rows, int cols, std::array<std::uint8_t, model::kSquarePlane>& plane);
 // Writes rows × cols bytes, byte k = plane[k] for k ≤ rows + cols − 2 and 0
-// beyond; creates the file when it is missing.
+// beyond, over the start of the file: an existing file is not truncated (its
+// bytes past rows × cols stay); a missing one is created.
 bool writeMask(const std::string& path, int rows, int cols, const std::array<std::uint8_t, model::kSquarePlane>& plane);
 
 // ---- weights ----------------------------------------------------------------------

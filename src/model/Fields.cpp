@@ -118,7 +118,8 @@ std::vector<Field> allFields() {
         ZOO_FIELD(rcaMask), ZOO_FIELD(rcaCount), ZOO_FIELD(columnWeight), ZOO_FIELD(rowWeight),
         ZOO_FIELD(randomBeginX), ZOO_FIELD(randomBeginY), ZOO_FIELD(improveFileCount), ZOO_FIELD(improveTrialList),
         ZOO_FIELD(improveVcritList), ZOO_FIELD(NTimpr), ZOO_FIELD(Vcrit), ZOO_FIELD(improveAccepted),
-        ZOO_FIELD(improveRunning), ZOO_FIELD(improveTrials), ZOO_FIELD(improveStart), ZOO_FIELD(timeCrit),
+        ZOO_FIELD(improveRunning), ZOO_FIELD(improveTrials), ZOO_FIELD(improveBaseline),
+        ZOO_FIELD(improveTrialsSinceKept), ZOO_FIELD(improveStart), ZOO_FIELD(timeCrit),
         ZOO_FIELD(timeAll), ZOO_FIELD(critCountA), ZOO_FIELD(critCountB), ZOO_FIELD(critCountC),
         // Square lattice: the cycle run's lattice and counters, plane files, points.
         ZOO_FIELD(latticeCells), ZOO_FIELD(latticeNext), ZOO_FIELD(cycleCount),

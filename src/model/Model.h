@@ -239,9 +239,12 @@ struct Improvement {
     std::int32_t NTimpr = 0, Vcrit = 0;
     std::uint8_t improveAccepted = 0;
     // 0 idle; 1 between "DO" and the last entry ("Begin" ends it); 2 while the
-    // run of a trial goes (only the end of that run judges the trial).
+    // run of a trial goes (only the end of that run judges the trial); 3 while
+    // the run "Begin" started goes, 4 while the loop measures the base rule.
     std::uint8_t improveRunning = 0;
     std::int32_t improveTrials = 0;   // trials since "DO"
+    std::int32_t improveBaseline = -1;       // the base rule's run from "Center"; -1 not yet measured
+    std::int32_t improveTrialsSinceKept = 0;  // trials since the last kept one
     std::int32_t improveStart = 0, timeCrit = 100, timeAll = 600;
     std::int32_t critCountA = 0, critCountB = 0, critCountC = 0;
 };

@@ -83,8 +83,13 @@ void fillSquareWithA(Model& m) {
 }
 
 namespace {
-inline void putPlane(Model& m, int p, std::uint8_t s) {
+// Plane index p on the middle row `row`: the plane at p, and the lattice at
+// (row, p - row) when that position is inside the lattice.
+void putOnRow(Model& m, int row, int p, std::uint8_t s) {
     if (p >= 0 && p < model::kSquarePlane) m.squareCells[p] = s;
+    const int col = p - row;
+    if (row < model::latticeRows(m) && col >= 0 && col < model::latticeCols(m))
+        if (std::uint8_t* cell = model::squareCell(m, row, col)) *cell = s;
 }
 }  // namespace
 
@@ -93,8 +98,8 @@ void placeLine(Model& m, bool full) {
     fillSquareWithA(m);
     const int count = full ? m.squareRows : h;
     for (int k = 0; k < count; ++k) {
-        putPlane(m, h + k, model::C);
-        putPlane(m, (full ? h : w) + 1 + k, model::B);
+        putOnRow(m, h, h + k, model::C);
+        putOnRow(m, h, (full ? h : w) + 1 + k, model::B);
     }
 }
 

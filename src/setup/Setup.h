@@ -22,7 +22,10 @@ void randomConfiguration(model::Model& m);
 
 // Square lattice all A (indices row + col of the current size).
 void fillSquareWithA(model::Model& m);
-// "Line Center" (full = false) and "Line" (full = true) patterns.
+// "Line Center" (full = false) and "Line" (full = true) patterns. Plane index
+// p of the pattern is the position (h, p − h) of the middle row h = rows / 2
+// of the lattice: "Line Center" is a run of C along that row ended by a B at
+// the centre, "Line" a run of C across the whole row.
 void placeLine(model::Model& m, bool full);
 // The B pair at the centre of "Center".
 void placeCentre(model::Model& m);

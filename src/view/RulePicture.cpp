@@ -17,9 +17,10 @@ void line(ui::Canvas& c, int x1, int y1, int x2, int y2) {
     c.lineTo(x2, y2);
 }
 
-// A weight as a pixel offset of its profile; a weight read from a file is
-// not clamped, so the offset is kept to where the window could show it.
-int offsetOf(double w) { return static_cast<int>(70.0 * std::clamp(w, -20.0, 20.0)); }
+// The position of a weight's profile segment, base + 70 · w truncated as a
+// whole (for a negative weight not base + the truncated offset). A weight read
+// from a file is not clamped, so it is kept to where the window could show it.
+int profileAt(int base, double w) { return static_cast<int>(base + 70.0 * std::clamp(w, -20.0, 20.0)); }
 
 void marker(ui::Canvas& c, ui::Color colour, int x1, int y1, int x2, int y2) {
     c.penColor = colour;
@@ -83,11 +84,11 @@ void drawRulePicture(const model::Model& m, const RulePictureOptions& o, ui::Can
     c.penWidth = 3;
     c.penColor = kGreen;
     for (int col = 0; col < 45; ++col) {
-        const int y = 350 + offsetOf(m.columnWeight[static_cast<std::size_t>(col)]);
+        const int y = profileAt(350, m.columnWeight[static_cast<std::size_t>(col)]);
         line(c, 14 * col, y, 14 * col + 14, y);
     }
     for (int r = 0; r < 25; ++r) {
-        const int x = 630 + offsetOf(m.rowWeight[static_cast<std::size_t>(r)]);
+        const int x = profileAt(630, m.rowWeight[static_cast<std::size_t>(r)]);
         line(c, x, 14 * r, x, 14 * r + 14);
     }
     // The charted rows and columns.

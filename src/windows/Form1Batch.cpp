@@ -130,8 +130,8 @@ void TForm1::Timer9Timer() {
     Timer9.setEnabled(false);
 }
 
-void TForm1::sweepRunEnded() {
-    run::addSweepRun(m, m.stepCount, m.primaryStateCount[model::B]);
+void TForm1::sweepRunEnded(std::int32_t runLength) {
+    run::addSweepRun(m, runLength, m.primaryStateCount[model::B]);
     Timer9.setEnabled(true);
 }
 

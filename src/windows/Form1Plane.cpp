@@ -162,13 +162,14 @@ void TForm1::Read7051Click() { planeScript("CA/ca70_3.dat", false); }
 void TForm1::Read70xx1Click() { planeScript("CA/ca_1d.dat", true); }
 
 namespace {
-// Steps 1 .. 5 of the script with a file of its own, then stepsPerRun 3.
+// Steps 1 .. 5 of the script with a file of its own (none: nothing is read,
+// as from a missing file), then stepsPerRun 3.
 template <typename Form>
-void prepareSeries(Form& f, const std::string& file, bool noise) {
+void prepareSeries(Form& f, const std::string* file, bool noise) {
     model::Model& m = f.m;
     m.stepCount = 0;
     f.setSquareSize(70);
-    f.readPlane(file);
+    if (file) f.readPlane(*file);
     if (noise && f.isdef1.checked()) addNoise(m);
     f.Button68Click();
     f.Button39Click();
@@ -182,16 +183,17 @@ void prepareSeries(Form& f, const std::string& file, bool noise) {
 
 void TForm1::N7011Click() {
     const PlaneNotes notes(*this);
+    // A selector outside 0 .. 4 names no file: the script goes on as with a
+    // missing one, and Read701Click says so.
     const auto file = files::series70File(m.series70Index);
-    if (file) prepareSeries(*this, *file, false);
-    else notePlane("No 70-series file " + num(m.series70Index));
+    prepareSeries(*this, file ? &*file : nullptr, false);
     Read701Click();
 }
 
 // "B1X" and "D1X": the noisy series read from `file`, then the same steps.
 void TForm1::noisySeries(const std::string& file) {
     const PlaneNotes notes(*this);
-    prepareSeries(*this, file, true);
+    prepareSeries(*this, &file, true);
     Read70xx1Click();
     for (int k = 0; k < 4; ++k) Button72Click();
     Button69Click();
@@ -203,13 +205,17 @@ void TForm1::N70xx1Click() { noisySeries("CA/ca70x.dat"); }
 
 void TForm1::D1X1Click() { noisySeries("CA/caD1X.dat"); }
 
+// The planes of 31 and 71 are read with classes 9, 10 and 12 of "Is MASK RCA" off.
+void TForm1::uncheckLargePlaneClasses() {
+    if (!form13) return;
+    for (const char* name : {"CheckBox12", "CheckBox9", "CheckBox10"})
+        if (auto* b = dynamic_cast<ui::CheckBox*>(form13->find(name))) b->setChecked(false);
+}
+
 void TForm1::Read311Click() {
     const PlaneNotes notes(*this);
     RadioGroup3.setItemIndex(1);
-    // The plane of 31 is read with classes 9, 10 and 12 of "Is MASK RCA" off.
-    if (form13)
-        for (const char* name : {"CheckBox12", "CheckBox9", "CheckBox10"})
-            if (auto* b = dynamic_cast<ui::CheckBox*>(form13->find(name))) b->setChecked(false);
+    uncheckLargePlaneClasses();
     RadioGroup2.setItemIndex(1);
     readPlane("CA/ca31.dat");
     listSquare(m, false);
@@ -222,6 +228,7 @@ void TForm1::Read311Click() {
 void TForm1::Read711Click() {
     const PlaneNotes notes(*this);
     RadioGroup3.setItemIndex(1);
+    uncheckLargePlaneClasses();
     m.squareRows = model::clampLength(71);
     Edit1.setText("71");
     m.squareCols = m.squareRows;

@@ -13,9 +13,8 @@ namespace {
 std::string cannotCreate(const std::string& path) { return "Cannot create " + path; }
 std::string cannotOpen(const std::string& path) { return "Cannot open " + path; }
 
-// The pictures are frames of 512 x 512 pixels, as the video frames.
-constexpr int kPictureSize = 512;
 constexpr int kPicturePitch = 5;  // pixels per square cell
+constexpr int kPictureMaxSide = 16384;  // the widest frame of the "Y" window is 8448
 
 const char* const kNakNames[4] = {"aT1d/aBLx0.dat", "aT1d/aBLy0.dat", "aT1d/aLIx0.dat", "aT1d/aLIy0.dat"};
 const char* const kRiverName = "aT1d/aRIVE.dat";
@@ -148,19 +147,21 @@ void TForm1::zapaRIVE1Click() {
 // ---- pictures ----------------------------------------------------------------------------
 
 namespace {
-std::optional<files::PictureMask> loadPicture(ui::StatusBar& status) {
+// The picture is a frame of the size the "Y" window's "Size" group sets.
+std::optional<files::PictureMask> loadPicture(const model::Model& m, ui::StatusBar& status) {
     const std::string path = files::localPath("data\\1_1.BMP");
     const auto bytes = files::readFile(path);
     if (!bytes) {
         status.setSimpleText(cannotOpen(path));
         return std::nullopt;
     }
-    return files::parsePictureMask(bytes->data(), bytes->size(), kPictureSize, kPictureSize);
+    return files::parsePictureMask(bytes->data(), bytes->size(), std::clamp(m.frameWidth, 0, kPictureMaxSide),
+                                   std::clamp(m.frameHeight, 0, kPictureMaxSide));
 }
 }  // namespace
 
 void TForm1::READFROMFILE1Click() {
-    const auto p = loadPicture(StatusBar1);
+    const auto p = loadPicture(m, StatusBar1);
     if (!p) return;
     for (int y = 0; y < p->height; ++y)
         for (int x = 0; x < p->width; ++x) {
@@ -173,7 +174,7 @@ void TForm1::READFROMFILE1Click() {
 }
 
 void TForm1::READFROMFILER1Click() {
-    const auto p = loadPicture(StatusBar1);
+    const auto p = loadPicture(m, StatusBar1);
     if (!p) return;
     for (int y = 0; y < p->height; ++y)
         for (int x = 0; x < p->width; ++x)

@@ -7,6 +7,12 @@ namespace windows {
 
 namespace {
 std::string num(long long v) { return std::to_string(v); }
+
+// The rule entry a trial changes: the entries are tried round and round.
+std::int32_t improveEntry(std::int32_t ntimpr) {
+    const std::int32_t e = ntimpr % 1125;
+    return e < 0 ? e + 1125 : e;
+}
 }  // namespace
 
 // ---- layout and binding ------------------------------------------------------------
@@ -72,21 +78,21 @@ bool TForm1::acceptRuleName(const std::string& name) {
     return false;
 }
 
-bool TForm1::loadRule(const std::string& path) {
-    const files::ReadStatus s = files::readRule(path, m.rcaRule, m.rcaMask);
-    if (s == files::ReadStatus::Ok) return true;
-    StatusBar1.setSimpleText(files::describe(s, path));
-    return false;
+// A file that is missing or short changes nothing of the rule; the text that
+// names it is shown once the command's presets, start and redraw are done.
+std::string TForm1::loadRule(const std::string& path) {
+    return files::describe(files::readRule(path, m.rcaRule, m.rcaMask), path);
 }
 
 void TForm1::ReadRCA1Click() {
     const std::string name = host->openFileName("RCA (*.dat)|*.dat");
     if (name.empty() || !acceptRuleName(name)) return;
     ruleFileName = name;
-    if (!loadRule(name)) return;
+    const std::string failed = loadRule(name);
     RadioGroup1.setItemIndex(5);
     RadioGroup2.setItemIndex(0);
     Button3Click();
+    if (!failed.empty()) StatusBar1.setSimpleText(failed);
 }
 
 void TForm1::WriteRCA1Click() {
@@ -97,7 +103,9 @@ void TForm1::WriteRCA1Click() {
 }
 
 void TForm1::Readrandom1Click() {
-    if (loadRule(files::kExampleRule)) Button3Click();
+    const std::string failed = loadRule(files::kExampleRule);
+    Button3Click();
+    if (!failed.empty()) StatusBar1.setSimpleText(failed);
 }
 
 void TForm1::Writerandom1Click() {
@@ -117,24 +125,27 @@ void TForm1::examplePresets(int steps, int pen) {
 }
 
 void TForm1::T2os1Click() {
-    if (!loadRule("!EXPO/T2_os.rca")) return;
+    const std::string failed = loadRule("!EXPO/T2_os.rca");
     examplePresets(4, 2);
     Button58Click();
     Button3Click();
+    if (!failed.empty()) StatusBar1.setSimpleText(failed);
 }
 
 void TForm1::T2IMP1Click() {
-    if (!loadRule("!EXPO/T2_IMP.rca")) return;
+    const std::string failed = loadRule("!EXPO/T2_IMP.rca");
     examplePresets(2, 2);
     Button58Click();
     Button3Click();
+    if (!failed.empty()) StatusBar1.setSimpleText(failed);
 }
 
 void TForm1::T3os1Click() {
-    if (!loadRule("!EXPO/T3_os.rca")) return;
+    const std::string failed = loadRule("!EXPO/T3_os.rca");
     examplePresets(3, 2);
     Button58Click();
     Button3Click();
+    if (!failed.empty()) StatusBar1.setSimpleText(failed);
 }
 
 void TForm1::Readmask1Click() {
@@ -160,18 +171,17 @@ void TForm1::Writemask1Click() {
 
 void TForm1::Button45Click() {
     if (m.improveAccepted == 0) {
-        engine::toggleRcaRule(m, m.NTimpr % 1125);
+        engine::toggleRcaRule(m, improveEntry(m.NTimpr));
         return;
     }
     if (m.improveFileCount < 0 || m.improveFileCount >= model::kImproveList) {
         StatusBar1.setSimpleText("The improvement list is full");
         return;
     }
+    // A file that cannot be written is reported; the lists still record the
+    // kept trial, which the rule in memory holds.
     const std::string name = files::improveFileName(m.improveFileCount);
-    if (!files::writeRule(name, m.rcaRule, m.rcaMask)) {
-        StatusBar1.setSimpleText("Cannot write " + files::hostPath(name));
-        return;
-    }
+    if (!files::writeRule(name, m.rcaRule, m.rcaMask)) StatusBar1.setSimpleText("Cannot write " + files::hostPath(name));
     const auto k = static_cast<std::size_t>(m.improveFileCount);
     m.improveTrialList[k] = m.NTimpr;
     m.improveVcritList[k] = m.Vcrit;
@@ -179,7 +189,8 @@ void TForm1::Button45Click() {
 }
 
 void TForm1::Button52Click() {
-    if (!loadRule(files::kImproveBase)) return;
+    // Without its file the base rule is the rule in memory; the presets still apply.
+    const std::string failed = loadRule(files::kImproveBase);
     m.stepsPerRun = 1;
     Edit2.setText("1");
     UpDown1.setPosition(1);
@@ -190,10 +201,12 @@ void TForm1::Button52Click() {
     RadioGroup2.setItemIndex(0);
     Button3Click();
     Button33Click();
+    if (!failed.empty()) StatusBar1.setSimpleText(failed);
 }
 
 void TForm1::Begon1Click() {
-    // "Begin" also ends a loop that is running.
+    // "Begin" also ends a loop that is running. Its own run, the base rule
+    // from "Center", is the baseline a trial must outlast.
     m.improveRunning = 0;
     Timer5.setEnabled(false);
     m.improveTrialList.fill(0);
@@ -202,20 +215,24 @@ void TForm1::Begon1Click() {
     Center1Click();
     Button52Click();
     m.Vcrit = 0;
+    m.improveBaseline = -1;
     m.improveTrials = 0;
+    m.improveTrialsSinceKept = 0;
     m.improveAccepted = 0;
+    m.improveRunning = 3;
     m.stepsPerRun = 1;
     Timer1.setEnabled(true);
 }
 
 void TForm1::DO1Click() {
-    // Without its base rule the loop has nothing to improve.
-    if (!loadRule(files::kImproveBase)) return;
     m.improveFileCount = 1;
     m.NTimpr = m.improveStart;
     Button52Click();
-    m.Vcrit = 0;
+    // The baseline "Begin" measured holds for the base rule reloaded here;
+    // without one the loop's first tick measures it.
+    m.Vcrit = m.improveBaseline >= 0 ? m.improveBaseline : 0;
     m.improveTrials = 0;
+    m.improveTrialsSinceKept = 0;
     m.improveAccepted = 0;
     m.improveRunning = 1;
     Timer1.setEnabled(false);
@@ -228,27 +245,43 @@ void TForm1::Timer5Timer() {
     Button8Click();
     StatusBar1.setSimpleText("  Vcrit= " + num(m.Vcrit) + "  NTimpr= " + num(m.NTimpr));
     Center1Click();
-    // The first trial tries the start entry itself, each later one the next.
-    if (m.improveTrials > 0) ++m.NTimpr;
-    if (m.NTimpr < 0 || m.NTimpr >= 1125) {
-        m.improveRunning = 0;
+    if (m.improveBaseline < 0) {
+        // The base rule's own run first: no trial is judged without it.
+        m.improveRunning = 4;
+        Timer1.setEnabled(true);
         return;
     }
-    engine::toggleRcaRule(m, m.NTimpr);
+    // The first trial tries the start entry itself, each later one the next.
+    if (m.improveTrials > 0) ++m.NTimpr;
+    engine::toggleRcaRule(m, improveEntry(m.NTimpr));
     ++m.improveTrials;
+    ++m.improveTrialsSinceKept;
     m.improveAccepted = 0;
     m.improveRunning = 2;
     Timer1.setEnabled(true);
 }
 
-void TForm1::improveRunClosed() {
+void TForm1::improveRunClosed(std::int32_t runLength) {
+    const std::int32_t length = runLength < 0 ? -runLength : runLength;
+    if (m.improveRunning != 2) {
+        // The base rule's run: the baseline. After "Begin" the loop stays idle.
+        m.improveBaseline = length;
+        m.Vcrit = length;
+        m.improveRunning = m.improveRunning == 4 ? 1 : 0;
+        if (m.improveRunning == 1) Timer5.setEnabled(true);
+        return;
+    }
     // A trial is kept when its run lasts longer than the best run so far;
     // otherwise "impr zapis 45" takes the changed entry back.
-    const std::int32_t length = m.stepCount < 0 ? -m.stepCount : m.stepCount;
     m.improveAccepted = length > m.Vcrit ? 1 : 0;
-    if (m.improveAccepted) m.Vcrit = length;
+    if (m.improveAccepted) {
+        m.Vcrit = length;
+        m.improveTrialsSinceKept = 0;
+    }
     Button45Click();
-    const bool more = m.NTimpr + 1 < 1125 && m.improveFileCount < model::kImproveList;
+    // Once a whole round of entries since the last kept trial has kept
+    // nothing, every entry was tried against the best rule so far.
+    const bool more = m.improveTrialsSinceKept < 1125 && m.improveFileCount < model::kImproveList;
     m.improveRunning = more ? 1 : 0;
     if (more) Timer5.setEnabled(true);
 }

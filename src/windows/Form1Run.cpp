@@ -204,7 +204,7 @@ bool TForm1::kernelAllowed() const {
     // recorded with the default marks, is what the kernel plays; every other
     // run, and everything that watches runs, takes the ordinary way.
     if (m.testRunning != 1 || observationLog || !fastRunAllowed() || RadioGroup12.itemIndex() != 2) return false;
-    if (m.sweepActive || m.qhistMode != 0 || m.improveRunning == 2 || m.reverseCounting != 0) return false;
+    if (m.sweepActive || m.qhistMode != 0 || m.improveRunning >= 2 || m.reverseCounting != 0) return false;
     if (CheckBox37.checked() || notpaint1.checked()) return false;
     const engine::RecordOptions ro = recordOptions();
     return ro.paint && ro.feeding && ro.c && ro.dc && !ro.a && !ro.da;

@@ -46,6 +46,9 @@ void TForm1::Button2Click() {
 }
 
 void TForm1::closeRun() {
+    // The theory passes count their rows in stepCount: the run's own length is
+    // read before them, and the sweep and the improvement loop are given that.
+    const std::int32_t runLength = m.stepCount;
     Timer1.setEnabled(false);
     // A stopped test stays stopped until "Start test"; a run changed by hand
     // while the test is on is no trial of it: its history, which mixes two
@@ -66,14 +69,14 @@ void TForm1::closeRun() {
         refreshRunState();
     }
     showSummary(engine::endOfRunSummary(m));
-    if (m.sweepActive) sweepRunEnded();
+    if (m.sweepActive) sweepRunEnded(runLength);
     if (m.qhistMode != 0) Timer7.setEnabled(true);  // the Qhist batch's next trial
     if (testTrial && !voided) {
         ++finishedTrials;
         noteTrialEnd();
         if (onTrialFinished) onTrialFinished();
     }
-    if (m.improveRunning == 2) improveRunClosed();
+    if (m.improveRunning >= 2) improveRunClosed(runLength);
 }
 
 bool TForm1::fastRunAllowed() const {

@@ -158,13 +158,23 @@ void TForm1::Maxkabeg1Click() { std::copy(std::begin(kMaxkBeginning), std::end(k
 
 void TForm1::MAXK51Click() { m.framesPerTick.fill(5); }
 
-// The picture alone: the grid drawn and the control groups out of the way.
+// The picture alone: the grid drawn and every control group out of the way.
+// "Unmake video" shows again the groups it hid, and the three it names
+// ("Manage" and the two pen groups), which the layout hides.
 void TForm1::Maevideo1Click() {
     view::drawVideoGrid(*picture);
+    for (ui::Control* c : controls) {
+        auto* g = dynamic_cast<ui::GroupBox*>(c);
+        if (!g || !g->visible()) continue;
+        g->setVisible(false);
+        videoHiddenGroups.push_back(g);
+    }
     for (ui::GroupBox* g : {&Manage, &GroupBox3, &GroupBox7}) g->setVisible(false);
 }
 
 void TForm1::Unmakevideo1Click() {
+    for (ui::GroupBox* g : videoHiddenGroups) g->setVisible(true);
+    videoHiddenGroups.clear();
     for (ui::GroupBox* g : {&Manage, &GroupBox3, &GroupBox7}) g->setVisible(true);
 }
 
@@ -189,14 +199,15 @@ void TForm1::Recordvideo31Click() {
     m.videoTick = 0;
     const auto strip = files::openStrip(files::kStripFile);
     stripReady = strip.has_value();
-    if (!strip) {
+    if (strip) {
+        stripOffset = strip->offset;
+        stripHeight = strip->height;
+    } else {
+        // The steps of the recording still run; only the tiles are not written.
         StatusBar1.setSimpleText(files::fileExists(files::kStripFile)
                                      ? std::string(files::kStripFile) + " is no 24-bit BMP 8448 pixels wide"
                                      : std::string("No ") + files::kStripFile + ": the film strip is not recorded");
-        return;
     }
-    stripOffset = strip->offset;
-    stripHeight = strip->height;
     Timer8.setEnabled(true);
 }
 

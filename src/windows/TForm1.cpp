@@ -18,12 +18,6 @@ TForm1::TForm1(model::Model& model, ui::Scheduler& sched, ui::Host& h, ui::Canva
     offsetEdits = {&Edit34, &Edit35, &Edit37, &Edit38, &Edit39, &Edit40, &Edit41, &Edit42, &Edit43, &Edit44};
     buildLayout();
     bindHandlers();
-    // Commands and options whose effect belongs to parts not built yet: the
-    // empty handlers, and menu marks that nothing reads.
-    for (ui::Control* c : std::initializer_list<ui::Control*>{
-             &NOTSTOP1, &IsStopwheN1, &IsStop1, &IaStop1, &IsStopwheniCX1,
-             &Dontshow1, &Vnacalo1, &Estobr1})
-        c->built = false;
     bindUserSide();
     markLayout();
 }

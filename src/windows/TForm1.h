@@ -355,7 +355,7 @@ public:
     void ShowCA1Click();
     void ShowMaskRca();  // opens "Is MASK RCA"
     void rulesFormShow();     // the start-up settings of the rule windows
-    void improveRunClosed();  // the end of a run of the improvement loop
+    void improveRunClosed(std::int32_t runLength);  // the end of a run of the improvement loop
     // ---- end of rules -----------------------------------------------------------------
     // ---- square lattice: cycle run, plane files, pair experiment ----------------
     ui::Form* form3 = nullptr;   // "Show initial"
@@ -433,6 +433,7 @@ public:
     void D1X1Click();
     void noisySeries(const std::string& file);
     void Read311Click();
+    void uncheckLargePlaneClasses();
     void Read711Click();
     void N5d121Click();
     void cteobr1Click();
@@ -517,7 +518,7 @@ public:
     void READFROMFILE1Click();
     void READFROMFILER1Click();
     // The end of a run of the sweep: the run counted into the tables, the next prepared.
-    void sweepRunEnded();
+    void sweepRunEnded(std::int32_t runLength);
     // Writes the five sweep tables; the file that could not be written, or "".
     std::string writeSweepTables();
     // The end of the Qhist batch: its output closed.
@@ -578,6 +579,7 @@ public:
     void videoDefaults();
     // The film strip's pixels, once "Record video (3) -" has found its file.
     bool stripReady = false;
+    std::vector<ui::GroupBox*> videoHiddenGroups;  // what "Make video" hid
     std::uint32_t stripOffset = 0;
     int stripHeight = 0;
     // ---- end of video frames and the period-6 windows -----------------------------
@@ -683,7 +685,7 @@ public:
     bool playUnseenTrials(std::chrono::steady_clock::time_point started);
     std::unique_ptr<trial::Kernel> kernel;
     // The most steps one press of "n steps" takes from "steps" (Edit2).
-    static constexpr long kMaxStepsPerRun = 10000;
+    static constexpr long kMaxStepsPerRun = 32767;  // the loop counter of "n steps" is 16 bits
     void refreshOffsetDisplay();
     bool theoryWarning(const engine::Ambiguity& a);
 
@@ -767,7 +769,7 @@ private:
     void bindRingHandlers();  // ring experiments
     void buildRulesLayout();   // rules
     void bindRulesHandlers();  // rules
-    bool loadRule(const std::string& path);
+    std::string loadRule(const std::string& path);  // "" when read, else what to show
     void examplePresets(int steps, int pen);
     bool acceptRuleName(const std::string& name);
     void buildSquareLayout();   // square lattice

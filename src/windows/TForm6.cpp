@@ -121,6 +121,8 @@ void TForm6::FormShow() {
     UpDown3.setPosition(chartColumn2);
     UpDown4.setPosition(chartRow1);
     UpDown5.setPosition(chartRow2);
+    // Opened again, the window shows the rule as it is now, not over the last one.
+    Button2Click();
     FormPaint();
 }
 

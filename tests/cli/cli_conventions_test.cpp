@@ -90,6 +90,21 @@ TEST(CliConventions, HelpListsEveryOptionWithItsDefault) {
     }
 }
 
+// The accepted edge of every range the table above refuses past.
+TEST(CliConventions, TheEdgesOfEachRangeAreAccepted) {
+    testing_support::WorkDir dir;
+    for (const char* args : {"--left 63 --right 0 --points 3", "--left 0 --right 63 --points 3",
+                             "--left 63 --right 63 --points 9", "--left 0 --right 0 --points 3", "--history-limit 1",
+                             "--history-limit 2003", "--length-base 1", "--length-base 64 --length-span 0",
+                             "--length-base 20 --length-span 44", "--length-span 0", "--b-span 1"}) {
+        const auto r = runCli(std::string("dwork ") + args + " --trials 1 --json");
+        EXPECT_EQ(r.status, 0) << args << ": " << r.output;
+        EXPECT_EQ(r.output.rfind("{\"trials\": 1,", 0), 0u) << args << ": " << r.output;
+    }
+    const auto floor0 = runCli("dwork --until-settled --min-trials 0 --max-trials 1000 --json");
+    EXPECT_EQ(floor0.status, 0) << floor0.output;
+}
+
 TEST(CliConventions, TextResultStartsWithWhatWasTestedAndEndsWithTheVerdict) {
     testing_support::WorkDir dir;
     const auto r = runCli("dwork --left 7 --right 1 --trials 400");
@@ -111,6 +126,44 @@ TEST(CliConventions, TextResultStartsWithWhatWasTestedAndEndsWithTheVerdict) {
     ASSERT_EQ(broken.status, 0) << broken.output;
     EXPECT_NE(broken.output.find("\nbroken: ambiguity in trial 1 at row 14, cell 0\n"), std::string::npos)
         << broken.output;
+}
+
+// --until-settled stops at the first check at or past --min-trials where the
+// counts have settled: 3/1 settles early, so a floor of 2000 stops at 2000
+// exactly; a floor just past a check waits for the next (checks every 1000).
+TEST(CliConventions, UntilSettledStopsAtTheFloorNotPastIt) {
+    testing_support::WorkDir dir;
+    struct Case {
+        int floor;
+        const char* trials;
+    };
+    for (const Case c : {Case{1999, "\"trials\": 2000,"}, Case{2000, "\"trials\": 2000,"},
+                         Case{2001, "\"trials\": 3000,"}}) {
+        const auto r = runCli("dwork --left 3 --right 1 --until-settled --min-trials " + std::to_string(c.floor) +
+                              " --json");
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.output.rfind(std::string("{") + c.trials, 0), 0u) << c.floor << ": " << r.output;
+        EXPECT_NE(r.output.find("\"settled\": true"), std::string::npos) << r.output;
+    }
+}
+
+// The verdict of a plain run compares the "=  0" count at nine tenths of the
+// trials with the end. For 15/3 it last grows at trial 2257 (238 to 239):
+// 2507 trials check at 2507 - 250 = 2257 and find no growth after it; 2506
+// check at 2256, before it. (A check at four fifths, 2006, would find growth.)
+TEST(CliConventions, TheVerdictLooksAtTheLastTenthOfTheTrials) {
+    testing_support::WorkDir dir;
+    const auto before = runCli("dwork --left 15 --right 3 --trials 2256 --json");
+    const auto at = runCli("dwork --left 15 --right 3 --trials 2257 --json");
+    ASSERT_NE(before.output.find("\"valueCounts\": [238,"), std::string::npos) << before.output;
+    ASSERT_NE(at.output.find("\"valueCounts\": [239,"), std::string::npos) << at.output;
+    const auto growing = runCli("dwork --left 15 --right 3 --trials 2506");
+    ASSERT_EQ(growing.status, 0) << growing.output;
+    EXPECT_NE(growing.output.find("Cr \xe2\x89\xa5 239 (still growing)"), std::string::npos) << growing.output;
+    const auto still = runCli("dwork --left 15 --right 3 --trials 2507");
+    ASSERT_EQ(still.status, 0) << still.output;
+    EXPECT_EQ(still.output.find("still growing"), std::string::npos) << still.output;
+    EXPECT_NE(still.output.find("239"), std::string::npos) << still.output;
 }
 
 TEST(CliConventions, Verdicts) {

@@ -107,6 +107,25 @@ TEST_F(ScriptTest, AFailedExpectStopsWithStatusOne) {
     EXPECT_EQ(memo.err, "line 3: RichEdit4 is \"a\\nb\", expected \"a b\"\n");
 }
 
+// Only the whole value passes: every script test rests on it.
+TEST_F(ScriptTest, ExpectComparesTheWholeValue) {
+    struct Case {
+        const char* expected;
+        int status;
+    };
+    const Case cases[] = {{"20", 0}, {"2", 1}, {"0", 1}, {"200", 1}, {"\"\"", 1}, {"\"20 \"", 1}, {"\" 20\"", 1},
+                          {"020", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        const Outcome r = script(std::string("set Edit1 20\nexpect Edit1 ") + c.expected + "\n");
+        EXPECT_EQ(r.status, c.status) << r.err;
+    }
+    // The same for a model field and the status bar.
+    EXPECT_EQ(script("expect model.ringLength 1\n").status, 1) << "11 is not 1";
+    EXPECT_EQ(script("expect model.ringLength 11\n").status, 0);
+    EXPECT_EQ(script("expect status \"\"\n").status, 1) << "the status bar shows 0";
+}
+
 TEST_F(ScriptTest, PrintShowsEachKindAsSetTakesIt) {
     const Outcome r = script(
         "print Label107\nprint CheckBox3\nprint CheckBox5\nprint RadioGroup15\nprint Edit45\nprint UpDown2\n"

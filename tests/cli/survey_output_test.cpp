@@ -82,12 +82,17 @@ TEST(SurveyOutput, ResumeSkipsTheCellsTheFileHoldsAndAppendsTheOthers) {
 TEST(SurveyOutput, AnInterruptedSurveyKeepsEveryFinishedCell) {
     testing_support::WorkDir dir;
     const std::string cells = "3/1,7/1,1/1,17/1,9/3,7/3";
-    // Interrupted after a second (some cells done, one under way): whatever
-    // is in the file is whole lines.
+    // Killed as soon as the first cell is written (the others under way or
+    // not begun): whatever is in the file is whole lines. (A job started in
+    // the background of a script ignores SIGINT, so it is SIGKILL.)
     std::system((std::string(ZOO_CLI_PATH) + " survey --jobs 1 --trials 30000 --cells " + cells +
-                 " --jsonl part.jsonl > /dev/null 2>&1 & pid=$!; sleep 1; kill -INT $pid; wait $pid")
+                 " --jsonl part.jsonl > /dev/null 2>&1 & pid=$!; "
+                 "for i in $(seq 3000); do [ \"$(cat part.jsonl 2>/dev/null | wc -l)\" -ge 1 ] && break; sleep 0.01; "
+                 "done; kill -KILL $pid; wait $pid")
                     .c_str());
     const std::string text = readAll("part.jsonl");
+    ASSERT_GE(linesOf(text).size(), 1u);
+    ASSERT_LT(linesOf(text).size(), 6u) << "the survey was stopped before its end";
     for (const auto& l : linesOf(text)) {
         cli::SurveyResult x;
         EXPECT_TRUE(cli::parseJsonLine(l, x)) << l;

@@ -177,4 +177,39 @@ TEST_F(MarkerTest, SingleStepsOutsideTheTablesDoNothingAndResetClearsEveryRowWri
         }
 }
 
+// The markers move around the ring, whatever the square size ("SIZE X =").
+// A square one cell larger than a ring of 12, with codes left past the ring
+// by earlier passes, gives the very rows of a square of 12; "M A =0 5"
+// clears the ring's cells and leaves those past it as they are.
+TEST_F(MarkerTest, MarkersWrapAtTheRingWhateverTheSquareSize) {
+    for (const char* cells : {"BAAAAAAAAAAA", "AAAAAAAAAAAB", "ABAAAAAAABBA"}) {
+        SCOPED_TRACE(cells);
+        configure(cells);
+        engine::markerPass(*m, *m);
+        const auto wantCodes = m->theoryCode;
+        const auto wantMarks = m->theoryMark;
+        // Single markers travel to the far side: both ends of the ring are visited.
+        EXPECT_NE(codes(2), "000000000000");
+
+        auto larger = std::make_unique<model::Model>();
+        larger->ringLength = 12;
+        larger->squareRows = larger->squareCols = 13;
+        larger->primaryRow = m->primaryRow;
+        for (int r = 1; r < model::kMarkerRows; ++r) {
+            larger->theoryCode[r][12] = engine::kBothMovers;  // stale codes past the ring
+            larger->theoryMark[r][12] = 1;
+        }
+        larger->markerRowsUsed = model::kMarkerRows - 1;
+        engine::resetMarkers(*larger, *larger, larger->primaryRow);
+        EXPECT_EQ(larger->theoryCode[7][12], engine::kBothMovers) << "past the ring: left as it is";
+        EXPECT_EQ(larger->theoryCode[7][11], 0);
+        engine::markerPass(*larger, *larger);
+        for (int r = 1; r < model::kMarkerRows; ++r)
+            for (int i = 0; i < 12; ++i) {
+                ASSERT_EQ(larger->theoryCode[r][i], wantCodes[r][i]) << "row " << r << " cell " << i;
+                ASSERT_EQ(larger->theoryMark[r][i], wantMarks[r][i]) << "row " << r << " cell " << i;
+            }
+    }
+}
+
 }  // namespace

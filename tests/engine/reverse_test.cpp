@@ -88,21 +88,27 @@ TEST_F(ReverseTest, BackwardStepUndoesTheForwardStep) {
         m->stepCount = 10;
         const int steps = 1 + trial % 5;
         std::vector<model::Row> primary{m->primaryRow}, dual{m->dualRow};
-        std::vector<std::array<std::int32_t, model::kCells>> time{m->cellTime}, balance{m->cellBalance};
+        // The clocks of both layers, each step.
+        using Clocks = std::array<std::array<std::int32_t, model::kCells>, 4>;
+        const auto clocks = [&] { return Clocks{m->cellTime, m->cellBalance, m->dualCellTime, m->dualCellBalance}; };
+        std::vector<Clocks> seen{clocks()};
         for (int k = 0; k < steps; ++k) {
             engine::stepBoth(*m, mask, false);
             m->primaryDone = m->dualDone = 0;  // keep the clocks running
             primary.push_back(m->primaryRow);
             dual.push_back(m->dualRow);
-            time.push_back(m->cellTime);
-            balance.push_back(m->cellBalance);
+            seen.push_back(clocks());
         }
+        ASSERT_NE(seen.back()[2], seen.front()[2]) << "the dual clocks ran";
         for (int k = steps - 1; k >= 0; --k) {
             engine::backwardStep(*m, mask);
             ASSERT_EQ(text(m->primaryRow), text(primary[k])) << "trial " << trial << " back to step " << k;
             ASSERT_EQ(text(m->dualRow), text(dual[k])) << "trial " << trial;
-            ASSERT_EQ(m->cellTime, time[k]) << "trial " << trial;
-            ASSERT_EQ(m->cellBalance, balance[k]) << "trial " << trial;
+            const Clocks now = clocks();
+            ASSERT_EQ(now[0], seen[k][0]) << "trial " << trial << ": primary time";
+            ASSERT_EQ(now[1], seen[k][1]) << "trial " << trial << ": primary balance";
+            ASSERT_EQ(now[2], seen[k][2]) << "trial " << trial << ": dual time";
+            ASSERT_EQ(now[3], seen[k][3]) << "trial " << trial << ": dual balance";
         }
         EXPECT_EQ(m->stepCount, 10) << "trial " << trial;
     }

@@ -94,9 +94,21 @@ TEST_F(StepTest, FrozenBorderIgnoresDistancesSevenToEleven) {
 }
 
 TEST_F(StepTest, ShortRingReadsFarNeighboursInsideTheRow) {
-    // Length 3 with distance 5 checked: the neighbour is folded onto the ring.
-    EXPECT_EQ(step("BCA", Mask{0, bit(5), true}), step("BCA", Mask{0, bit(2), true}));
-    EXPECT_EQ(step("BCA", Mask{bit(11), 0, true}), step("BCA", Mask{bit(2), 0, true}));
+    // Length 4: a distance past the ring is folded onto it (5 and 9 are 1, 6
+    // and 10 are 2, 7 and 11 are 3). The three near distances give three
+    // different rows here, so folding is told from clamping to the ends.
+    for (const char* ring : {"BCAA", "ACBA"}) {
+        SCOPED_TRACE(ring);
+        for (bool left : {false, true}) {
+            const auto at = [&](int d) {
+                return step(ring, left ? Mask{bit(d), 0, true} : Mask{0, bit(d), true});
+            };
+            EXPECT_NE(at(1), at(2));
+            EXPECT_NE(at(1), at(3));
+            EXPECT_NE(at(2), at(3));
+            for (int far = 4; far <= 11; ++far) EXPECT_EQ(at(far), at(far % 4 == 0 ? 4 : far % 4)) << far;
+        }
+    }
     EXPECT_EQ(step("B", Mask{bit(1), bit(1), true}), "C");  // a ring of one: no C, no trigger
     EXPECT_EQ(step("C", Mask{bit(1), bit(1), true}), "B");
 }
@@ -176,11 +188,18 @@ TEST_F(BothTest, AccumulatorsCountTheStateAfterTheStep) {
     EXPECT_EQ((std::array<int, 3>{m->cellTime[0], m->cellTime[1], m->cellTime[2]}), (std::array<int, 3>{2, 1, 1}));
     EXPECT_EQ((std::array<int, 3>{m->dualCellBalance[0], m->dualCellBalance[1], m->dualCellBalance[2]}),
               (std::array<int, 3>{-1, 2, -1}));
+    EXPECT_EQ((std::array<int, 3>{m->dualCellTime[0], m->dualCellTime[1], m->dualCellTime[2]}),
+              (std::array<int, 3>{1, 2, 1}));
     EXPECT_EQ(m->primaryStateCount, (std::array<int, 3>{1, 1, 1}));
     for (int k = 0; k < 9; ++k) engine::stepBoth(*m, empty, false);
-    EXPECT_EQ(m->cellTime[0], 20);
-    EXPECT_EQ(m->cellTime[1], 10);
-    EXPECT_EQ(m->cellBalance[2], -10);
+    // Ten steps: an A cell +2 each, a B or C cell +1 (time) and -1 (balance).
+    EXPECT_EQ((std::array<int, 3>{m->cellTime[0], m->cellTime[1], m->cellTime[2]}), (std::array<int, 3>{20, 10, 10}));
+    EXPECT_EQ((std::array<int, 3>{m->cellBalance[0], m->cellBalance[1], m->cellBalance[2]}),
+              (std::array<int, 3>{20, -10, -10}));
+    EXPECT_EQ((std::array<int, 3>{m->dualCellTime[0], m->dualCellTime[1], m->dualCellTime[2]}),
+              (std::array<int, 3>{10, 20, 10}));
+    EXPECT_EQ((std::array<int, 3>{m->dualCellBalance[0], m->dualCellBalance[1], m->dualCellBalance[2]}),
+              (std::array<int, 3>{-10, 20, -10}));
     EXPECT_EQ(m->primaryDone, 0) << "a C cell is present after every step";
 }
 

@@ -245,6 +245,14 @@ TEST(BmpPictures, AWrittenFrameReadsBackAndForeignLayoutsAreRead) {
     const auto padded = files::parseBmp(p.data(), p.size());
     ASSERT_TRUE(padded);
     EXPECT_EQ(padded->pixels[0], 6u | (5u << 8) | (4u << 16)) << "bottom-up: the top row is the second";
+    // Every row holds its padding, the last one too: 1 pixel wide and 3 rows
+    // is 12 bytes of pixels; cut anywhere inside the last row's padding (or
+    // its pixel) the file is refused, whole it is read.
+    std::vector<std::uint8_t> three = files::makeBmpHeader(1, 3);
+    three.insert(three.end(), {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0});
+    EXPECT_TRUE(files::parseBmp(three.data(), three.size()));
+    for (std::size_t cut = 1; cut <= 4; ++cut)
+        EXPECT_FALSE(files::parseBmp(three.data(), three.size() - cut)) << cut << " bytes short";
     EXPECT_FALSE(files::parseBmp(files::makeBmpHeader(20000, 1).data(), 54)) << "too wide";
     EXPECT_FALSE(files::readBmp("video/none.bmp"));
 }

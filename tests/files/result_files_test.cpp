@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -94,11 +95,24 @@ TEST(ResultFiles, LambdaFilesKeepTheEntryCountAndSeparators) {
     for (std::size_t k = 0; k + 1 < first.size(); ++k)
         if (first[k] == ' ' && first[k + 1] != ' ') ++columns;
     EXPECT_EQ(columns, 13);
-    EXPECT_EQ(files::lambdaFiles(*lists, 7).entries, 2) << "no more entries than the series holds";
+    // The entry count is the one asked for, in all three files, whatever the
+    // series holds: lines past the series read the lists as they stand.
+    const files::LambdaFiles more = files::lambdaFiles(*lists, 4);
+    EXPECT_EQ(more.entries, 4);
+    EXPECT_EQ(more.ro, "4  3.000000  0.333333  ");
+    EXPECT_EQ(more.ko, "0     2  3  0  0  2  3  5\n1     -4  1  -6  -2  -2  4  -3\n"
+                       "2     0  0  4  -1  -2  4  0\n3     0  0  0  0  -2  4  0\n");
+    EXPECT_EQ(std::count(more.lo.begin(), more.lo.end(), '\n'), 4);
     const files::LambdaFiles none = files::lambdaFiles(*lists, -19);
     EXPECT_EQ(none.entries, 0);
     EXPECT_EQ(none.ko, "");
-    EXPECT_EQ(none.ro, "0  0.000000  0.000000  ");
+    EXPECT_EQ(none.lo, "");
+    EXPECT_EQ(none.ro, "-19  0.000000  0.000000  ");
+    // Past the lists themselves the values are 0; the count still holds.
+    const files::LambdaFiles past = files::lambdaFiles(*lists, 100002);
+    EXPECT_EQ(std::count(past.ko.begin(), past.ko.end(), '\n'), 100002);
+    EXPECT_EQ(past.ko.substr(past.ko.rfind('\n', past.ko.size() - 2) + 1), "100001     0  0  0  0  -2  4  0\n");
+    EXPECT_EQ(past.ro.substr(0, 8), "100002  ");
 }
 
 TEST(ResultFiles, NakTablesAreLittleEndianRowMajorAndExactlySized) {

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "../support/WorkDir.h"
 #include "files/RuleFile.h"
@@ -84,13 +86,42 @@ TEST(MaskFile, CarriesThePlaneByRowPlusColumnAndRefusesShortFiles) {
     for (int k = 0; k < 21; ++k) EXPECT_EQ(back[static_cast<std::size_t>(k)], plane[static_cast<std::size_t>(k)]) << k;
     EXPECT_EQ(back[21], 0);
 
-    // Larger sizes want more bytes than the file holds.
-    back.fill(7);
-    EXPECT_EQ(files::readMask(files::kMaskFile, 12, 12, back), files::ReadStatus::Short);
-    EXPECT_EQ(back[0], 7);
+    // Only bytes 0 .. rows + cols - 2 are read: a file written at 11 x 11 is
+    // read at other sizes while it holds them, and refused one byte short.
+    struct Case {
+        int rows, cols;
+        std::size_t fileBytes;
+        files::ReadStatus status;
+    };
+    const std::vector<std::uint8_t> full(bytes.begin(), bytes.end());
+    for (const Case c : {Case{12, 12, 121, files::ReadStatus::Ok}, Case{51, 51, 121, files::ReadStatus::Ok},
+                         Case{61, 61, 121, files::ReadStatus::Ok}, Case{61, 62, 121, files::ReadStatus::Short},
+                         Case{11, 10, 20, files::ReadStatus::Ok}, Case{11, 11, 20, files::ReadStatus::Short},
+                         Case{1, 1, 1, files::ReadStatus::Ok}, Case{1, 1, 0, files::ReadStatus::Short}}) {
+        SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.cols) + " from " + std::to_string(c.fileBytes));
+        WorkDir::write(files::kMaskFile, std::vector<std::uint8_t>(full.begin(), full.begin() + c.fileBytes));
+        back.fill(7);
+        EXPECT_EQ(files::readMask(files::kMaskFile, c.rows, c.cols, back), c.status);
+        if (c.status == files::ReadStatus::Ok) {
+            for (int k = 0; k <= c.rows + c.cols - 2; ++k)
+                EXPECT_EQ(back[static_cast<std::size_t>(k)], full[static_cast<std::size_t>(k)]) << k;
+            EXPECT_EQ(back[static_cast<std::size_t>(c.rows + c.cols - 1)], 7) << "nothing past the plane's cells";
+        } else {
+            EXPECT_EQ(back[0], 7) << "a short file changes nothing";
+        }
+    }
     EXPECT_EQ(files::readMask(files::kMaskFile, 0, 11, back), files::ReadStatus::Bad);
     EXPECT_EQ(files::readMask("MA/none.dat", 11, 11, back), files::ReadStatus::Missing);
     EXPECT_FALSE(files::writeMask("nodir/mafin.dat", 11, 11, plane));
+
+    // Writing goes over the start of an existing file and keeps its tail.
+    WorkDir::write(files::kMaskFile, std::vector<std::uint8_t>(200, 0xEE));
+    ASSERT_TRUE(files::writeMask(files::kMaskFile, 3, 4, plane));
+    const auto over = WorkDir::read(files::kMaskFile);
+    ASSERT_EQ(over.size(), 200u);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(over[static_cast<std::size_t>(k)], plane[static_cast<std::size_t>(k)]) << k;
+    for (int k = 6; k < 12; ++k) EXPECT_EQ(over[static_cast<std::size_t>(k)], 0) << k;
+    for (int k = 12; k < 200; ++k) ASSERT_EQ(over[static_cast<std::size_t>(k)], 0xEE) << k;
 }
 
 TEST(WeightFile, RoundTripsAndRefusesShortOrNonNumericContent) {

@@ -8,7 +8,6 @@
 
 namespace {
 
-using testing_support::Lcg;
 using testing_support::stateBefore;
 
 TEST(LambdaBatch, SettingsThatCannotDrawATrialAreRefused) {
@@ -24,22 +23,31 @@ TEST(LambdaBatch, SettingsThatCannotDrawATrialAreRefused) {
 }
 
 TEST(LambdaBatch, DrawsTheLengthThenNBUntilAtLeastTwo) {
-    for (std::uint32_t seed : {1u, 77u, 123456u, 0xdeadbeefu}) {
+    // L = 20 + draw mod 20, then NB = trunc(draw / 32768 * (L div 2)) drawn again
+    // until it is at least 2; the cell is 500 div L. Worked out by hand from
+    // the generator s = s * 22695477 + 1, draw = (s >> 16) & 0x7FFF: from state
+    // 1 the draws are 346 (L 26), 130 (NB 0, drawn again) and 10982 (NB 4).
+    struct Case {
+        std::uint32_t seed;
+        int length, nb, draws, cellSize;
+        std::uint32_t stateAfter;
+    };
+    const Case cases[] = {
+        {1u, 26, 4, 3, 19, 2867233980u},
+        {77u, 25, 6, 2, 20, 1081898779u},
+        {123456u, 39, 9, 2, 12, 3207650934u},
+        {0xdeadbeefu, 23, 7, 2, 21, 1557483181u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
         model::Random r;
-        r.state = seed;
+        r.state = c.seed;
         const run::LambdaTrial t = run::drawLambdaTrial(r, 20, 40);
-        Lcg g{seed};
-        const int length = 20 + g.next() % 20;
-        int nb = 0, draws = 1;
-        do {
-            nb = static_cast<int>(g.next() / 32768.0 * (length / 2));
-            ++draws;
-        } while (nb < 2);
-        EXPECT_EQ(t.length, length);
-        EXPECT_EQ(t.nb, nb);
-        EXPECT_EQ(t.draws, draws);
-        EXPECT_EQ(t.cellSize, 500 / length);
-        EXPECT_EQ(r.state, g.s) << "no draw more than the trial takes";
+        EXPECT_EQ(t.length, c.length);
+        EXPECT_EQ(t.nb, c.nb);
+        EXPECT_EQ(t.draws, c.draws);
+        EXPECT_EQ(t.cellSize, c.cellSize);
+        EXPECT_EQ(r.state, c.stateAfter) << "no draw more than the trial takes";
     }
 }
 

@@ -2,9 +2,12 @@
 // the part file and its refusals, and the generator's start of every trial.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "engine/Theory.h"
 #include "run/DWork.h"
@@ -136,6 +139,53 @@ TEST(Parts, SettlingEstimateFromPatternsSeenInOneAndTwoTrials) {
     ASSERT_TRUE(m.add(c.take(), error));
     EXPECT_EQ(m.lastCChange(), 11);
     EXPECT_FALSE(m.settled());
+}
+
+// The settling rule has two halves, both needed: the estimate of unseen
+// patterns below one half, and no new "=  0" pattern in the second half of
+// the trials. Each case lays out in which trials each pattern is seen.
+TEST(Parts, SettlingNeedsBothFewUnseenPatternsAndAStillCCount) {
+    struct Sighting {
+        std::uint32_t pattern;
+        std::uint8_t phase;
+        std::vector<int> trials;
+    };
+    struct Case {
+        const char* what;
+        int trials;
+        std::vector<Sighting> sightings;
+        double unseen;  // (T - 1) / T * Q1 (Q1 - 1) / (2 (Q2 + 1)), worked out here
+        bool settled;
+    };
+    const std::vector<int> everyTrial{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const Case cases[] = {
+        {"four patterns seen once: 0.9 * 4 * 3 / 2", 10,
+         {{1, 0, everyTrial}, {10, 1, {2}}, {11, 1, {3}}, {12, 1, {4}}, {13, 1, {5}}}, 5.4, false},
+        {"two once, none twice: 0.9 * 2 / 2", 10, {{1, 0, everyTrial}, {10, 1, {2}}, {11, 1, {3}}}, 0.9, false},
+        {"two once, one twice: 0.9 * 2 / 4", 10,
+         {{1, 0, everyTrial}, {10, 1, {2}}, {11, 1, {3}}, {12, 1, {4, 5}}}, 0.45, true},
+        {"one once", 10, {{1, 0, everyTrial}, {10, 1, {2}}}, 0.0, true},
+        {"C changed at trial 6 of 10", 10, {{1, 0, everyTrial}, {20, 0, {6, 7, 8, 9, 10}}}, 0.0, false},
+        {"C changed at trial 5 of 10: the half exactly", 10, {{1, 0, everyTrial}, {20, 0, {5, 6, 7, 8, 9, 10}}},
+         0.0, true},
+        {"a late phase-1 pattern is no C change", 10, {{1, 0, everyTrial}, {20, 1, {8, 9, 10}}}, 0.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run::RangeBuilder b(1);
+        for (int t = 1; t <= c.trials; ++t) {
+            ObservationLog log;
+            for (const Sighting& s : c.sightings)
+                if (std::find(s.trials.begin(), s.trials.end(), t) != s.trials.end())
+                    log.push_back({s.pattern, 3, 4, s.phase});
+            b.addTrial(log, 0);
+        }
+        run::Merger m;
+        std::string error;
+        ASSERT_TRUE(m.add(b.take(), error)) << error;
+        EXPECT_NEAR(m.unseenEstimate(), c.unseen, 1e-12);
+        EXPECT_EQ(m.settled(), c.settled);
+    }
 }
 
 run::Part part(long long first, long long last) {

@@ -206,6 +206,33 @@ TEST(SquarePatterns, LineCentreLineAndCentre) {
     EXPECT_EQ(m->squareCells[32 + 63], 0);
 }
 
+// The lines are placed on the lattice too, along the middle row, where the
+// cycle run works.
+TEST(SquarePatterns, LinesLieOnTheMiddleRowOfTheLattice) {
+    auto m = std::make_unique<model::Model>();
+    const auto lattice = [&] {
+        std::string s;
+        for (int r = 0; r < model::latticeRows(*m); ++r) {
+            for (int c = 0; c < model::latticeCols(*m); ++c) s += static_cast<char>('0' + m->latticeCells[r][c]);
+            s += '/';
+        }
+        return s;
+    };
+    const std::string allA = "22222/";
+    m->squareRows = m->squareCols = 5;
+    setup::placeLine(*m, false);
+    EXPECT_EQ(lattice(), allA + allA + "00122/" + allA + allA) << "C C, then B at the centre (2, 2)";
+    setup::placeLine(*m, true);
+    EXPECT_EQ(lattice(), allA + allA + "00000/" + allA + allA) << "the B past the row is only in the plane";
+
+    // Rows and columns apart: 5 x 7, h = 2, w = 3: each B is written two past
+    // its C, so the two last stay.
+    m->squareRows = 5;
+    m->squareCols = 7;
+    setup::placeLine(*m, false);
+    EXPECT_EQ(lattice(), "2222222/2222222/0011222/2222222/2222222/");
+}
+
 TEST(SquareFrame, TwoBlackLines) {
     auto m = std::make_unique<model::Model>();
     m->squareRows = 11;

@@ -1,6 +1,7 @@
 #include "Oracles.h"
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/Ring.h"
 
@@ -64,6 +65,15 @@ Evaluation scanResolutionTable(const Model& m, int points) {
             if (v == k || table[mirror] == k + 3) ++e.u[k];
     }
     return e;
+}
+
+int runLength(const Model& start, const Mask& mask, bool doneAfter100, int limit) {
+    auto m = std::make_unique<Model>(start);
+    for (int k = 0; k < limit; ++k) {
+        engine::stepBoth(*m, mask, doneAfter100);
+        if (m->primaryDone != 0 && m->dualDone != 0 && m->stepCount > 2) return m->stepCount;
+    }
+    return -1;
 }
 
 }  // namespace testing_support

@@ -14,4 +14,10 @@ void stepLayerReference(const model::Model& m, const engine::Mask& mask, model::
 // entry: the oracle of the running counts behind evaluateResolutionTable.
 engine::Evaluation scanResolutionTable(const model::Model& m, int points);
 
+// The length of a normal run from the state `start` holds, stepped one step
+// at a time until both layers are done past step 2; -1 when it has not ended
+// within `limit` steps. Independent of the window, which reads it from
+// stepCount at the run's end.
+int runLength(const model::Model& start, const engine::Mask& mask, bool doneAfter100, int limit = 100000);
+
 }  // namespace testing_support

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
+#include <vector>
 
 #include "../support/Form1Fixture.h"
+#include "../support/Oracles.h"
 #include "files/ResultFiles.h"
 
 namespace {
@@ -93,6 +97,17 @@ TEST_F(Form1Test, StopEndsTheLambdaBatch) {
     EXPECT_FALSE(f.Timer1.enabled());
 }
 
+// "Make table" over the lengths lmin .. lmax - 1 and NB nbMin .. nbMax - 1,
+// `trials` runs each.
+void makeTable(windows::TForm1& f, int lmin, int lmax, int nbMin, int nbMax, int trials) {
+    f.Edit13.setText(std::to_string(lmin));
+    f.Edit14.setText(std::to_string(lmax));
+    f.Edit11.setText(std::to_string(nbMin));
+    f.Edit12.setText(std::to_string(nbMax));
+    f.Edit16.setText(std::to_string(trials));
+    f.Maketable1.click();
+}
+
 // The tables written from the runs the test watched end.
 struct Expected {
     std::map<std::pair<int, int>, std::vector<std::pair<long long, long long>>> runs;  // (col, row) -> (time, B)
@@ -132,37 +147,48 @@ struct Expected {
     }
 };
 
+// Each run's time is its own length, measured by stepping a copy of the state
+// it starts from; the theory pass that closes a run ("Predictoms" on
+// "Marker Work" or "Direct Work 3") counts its rows in the step counter and
+// must not be what the tables receive.
 TEST_F(Form1Test, ShortSweepWritesTheFiveTablesOfItsRuns) {
     std::filesystem::create_directory("dataN");
-    f.Edit13.setText("8");
-    f.Edit14.setText("10");
-    f.Edit11.setText("2");
-    f.Edit12.setText("4");
-    f.Edit16.setText("3");
-    f.Maketable1.click();
-    ASSERT_TRUE(f.Timer9.enabled());
-    Expected e;
-    int watched = 0;
-    std::string rowZeroCount;
-    ASSERT_TRUE(app.runUntil([&] {
-        if (m.sweepRun == 7 && f.Timer1.enabled() && m.stepCount == 0 && rowZeroCount.empty())
-            rowZeroCount = text("dataN/9_cont.dat");  // the second row began: the first is written
-        if (f.Timer9.enabled() && m.sweepActive && watched < m.sweepRun) {
-            // A run of the sweep just ended.
-            EXPECT_EQ(m.ringLength, m.sweepRow + 8);
-            e.runs[{m.sweepCol, m.sweepRow}].push_back({m.stepCount, m.primaryStateCount[model::B]});
-            ++watched;
+    for (int predictoms : {0, 1, 2}) {
+        SCOPED_TRACE("Predictoms item " + std::to_string(predictoms));
+        f.RadioGroup12.setItemIndex(predictoms);
+        makeTable(f, 8, 10, 2, 4, 3);
+        ASSERT_TRUE(f.Timer9.enabled());
+        Expected e;
+        std::vector<int> lengths;
+        int watched = 0;
+        std::string rowZeroCount;
+        ASSERT_TRUE(app.runUntil([&] {
+            if (m.sweepRun == 7 && f.Timer1.enabled() && m.stepCount == 0 && rowZeroCount.empty())
+                rowZeroCount = text("dataN/9_cont.dat");  // the second row began: the first is written
+            if (f.Timer1.enabled() && m.sweepActive && static_cast<int>(lengths.size()) < m.sweepRun) {
+                // A run of the sweep starts from a fresh configuration.
+                EXPECT_EQ(m.stepCount, 0);
+                lengths.push_back(testing_support::runLength(m, f.readMask(), f.CheckBox37.checked()));
+                EXPECT_GT(lengths.back(), 2);
+            }
+            if (f.Timer9.enabled() && m.sweepActive && watched < m.sweepRun) {
+                // A run of the sweep just ended.
+                EXPECT_EQ(m.ringLength, m.sweepRow + 8);
+                e.runs[{m.sweepCol, m.sweepRow}].push_back(
+                    {lengths.at(static_cast<std::size_t>(watched)), m.primaryStateCount[model::B]});
+                ++watched;
+            }
+            return !m.sweepActive;
+        }));
+        EXPECT_EQ(watched, 12);
+        EXPECT_FALSE(f.Timer9.enabled());
+        EXPECT_EQ(rowZeroCount, "8 3  3 \n");
+        for (files::SweepTable t : files::kSweepTables) {
+            const std::string name = files::localPath(files::sweepTableName(t));
+            EXPECT_EQ(text(name), e.table(t, 8, 2, 2)) << name;
         }
-        return !m.sweepActive;
-    }));
-    EXPECT_EQ(watched, 12);
-    EXPECT_FALSE(f.Timer9.enabled());
-    EXPECT_EQ(rowZeroCount, "8 3  3 \n");
-    for (files::SweepTable t : files::kSweepTables) {
-        const std::string name = files::localPath(files::sweepTableName(t));
-        EXPECT_EQ(text(name), e.table(t, 8, 2, 2)) << name;
+        EXPECT_EQ(text("dataN/9_cont.dat"), "8 3  3 \n9 3  3 \n");
     }
-    EXPECT_EQ(text("dataN/9_cont.dat"), "8 3  3 \n9 3  3 \n");
 }
 
 TEST_F(Form1Test, SweepWithoutItsDirectoryDoesNotStart) {
@@ -176,12 +202,7 @@ TEST_F(Form1Test, SweepWithoutItsDirectoryDoesNotStart) {
 
 TEST_F(Form1Test, ConecWritesAndStops) {
     std::filesystem::create_directory("dataN");
-    f.Edit13.setText("5");
-    f.Edit14.setText("7");
-    f.Edit11.setText("1");
-    f.Edit12.setText("2");
-    f.Edit16.setText("2");
-    f.Maketable1.click();
+    makeTable(f, 5, 7, 1, 2, 2);
     app.runUntil([&] { return m.sweepRun == 3 && f.Timer1.enabled(); });
     f.Conec1.click();
     EXPECT_FALSE(f.Timer1.enabled());
@@ -265,6 +286,14 @@ TEST_F(Form1Test, SeriesCommandsReadReverseAndName) {
     EXPECT_EQ(m.passCounter, 2);
     EXPECT_EQ(text("data/RO_run7.dat").substr(0, 3), "2  ");
     EXPECT_EQ(text("data/KO_run7.dat"), "0     4  1  0  0  4  1  5\n1     6  2  2  1  10  3  8\n");
+    // More passes than the series holds entries: the count is still passCounter - 2.
+    m.passCounter = 8;
+    f.zaplambdKdatO1.click();
+    EXPECT_EQ(text("data/RO_run7.dat").substr(0, 3), "6  ");
+    const std::string ko = text("data/KO_run7.dat");
+    EXPECT_EQ(std::count(ko.begin(), ko.end(), '\n'), 6);
+    const std::string lo = text("data/LO_run7.dat");
+    EXPECT_EQ(std::count(lo.begin(), lo.end(), '\n'), 6);
     f.Risminit1.click();
     EXPECT_TRUE(std::filesystem::exists("data/U33_XX.dat"));
     f.N1b1.click();
@@ -302,6 +331,36 @@ TEST_F(Form1Test, PictureSetsCellsWhereBlueIsAboveSixty) {
     std::filesystem::remove("data/1_1.BMP");
     f.READFROMFILE1.click();
     EXPECT_EQ(f.StatusBar1.simpleText(), "Cannot open data/1_1.BMP");
+}
+
+// The picture is read at the frame size the "Y" window's "Size" group sets.
+TEST_F(Form1Test, PictureIsReadAtTheFrameSizeOfTheYWindow) {
+    std::filesystem::create_directory("data");
+    struct Case {
+        int item, width, height;
+    };
+    for (const Case c : {Case{0, 352, 704}, Case{5, 352, 100}, Case{4, 512, 512}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        app.videoSettings->RadioGroup1.setItemIndex(c.item);
+        app.videoSettings->RadioGroup1.onClick();
+        ASSERT_EQ(m.frameWidth, c.width);
+        const int stride = (3 * c.width + 3) / 4 * 4;
+        std::vector<std::uint8_t> b(54 + static_cast<std::size_t>(stride) * c.height, 0);
+        b[10] = 54;
+        // Pixel (200, 95) and the bottom right pixel: cells 95/5 + 200/5 = 59 and
+        // (h-1)/5 + (w-1)/5.
+        const auto pixel = [&](int x, int y) -> std::uint8_t& {
+            return b[54 + static_cast<std::size_t>(c.height - 1 - y) * stride + 3 * x];
+        };
+        pixel(200, 95) = 200;
+        pixel(c.width - 1, c.height - 1) = 61;
+        WorkDir::write("data/1_1.BMP", b);
+        for (auto& cell : m.squareCells) cell = model::A;
+        f.READFROMFILE1.click();
+        const int corner = (c.height - 1) / 5 + (c.width - 1) / 5;
+        for (int k = 0; k < model::kSquarePlane; ++k)
+            EXPECT_EQ(m.squareCells[k], k == 59 || k == corner ? model::C : model::A) << k;
+    }
 }
 
 TEST_F(Form1Test, QhistLogsAreCreatedAndStopClosesTheFirst) {

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../support/Form1Fixture.h"
 #include "../support/RunCli.h"
@@ -111,6 +113,25 @@ TEST_F(Form1Test, TrialsOfTheTestAndClear) {
     const auto before = f.finishedTrials;
     ASSERT_TRUE(app.runUntil([&] { return f.finishedTrials > before; }, 100000));
     EXPECT_EQ(m.testTrialCount, 1);
+}
+
+// The tick that starts the next trial first shows the finished one's ring
+// length and NB in "Length =" and "NB=", then draws the next.
+TEST_F(Form1Test, TheNextTrialShowsTheLengthAndNBOfTheOneFinished) {
+    std::vector<std::pair<int, int>> finished;  // (L, NB) of each trial as it ends
+    f.onTrialFinished = [&] { finished.push_back({m.ringLength, m.bCellsWanted}); };
+    f.Button125.click();
+    int changed = 0;
+    for (std::size_t k = 1; k <= 12; ++k) {
+        ASSERT_TRUE(app.runUntil([&] { return finished.size() >= k; }, 100000));
+        ASSERT_TRUE(app.runUntil([&] { return f.Timer1.enabled(); }, 100000)) << "the next trial starts";
+        ASSERT_EQ(finished.size(), k);
+        EXPECT_EQ(f.Edit1.text(), std::to_string(finished.back().first)) << "trial " << k;
+        EXPECT_EQ(f.Edit7.text(), std::to_string(finished.back().second)) << "trial " << k;
+        changed += m.ringLength != finished.back().first || m.bCellsWanted != finished.back().second;
+    }
+    EXPECT_GT(changed, 0) << "the next trials were drawn otherwise: the case tells them apart";
+    f.Button126.click();
 }
 
 // The listings are made when the memos are read, which on the desktop is

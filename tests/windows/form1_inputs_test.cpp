@@ -202,12 +202,20 @@ TEST_F(Form1Test, RunStateIdleRunningBrokenAndTheOffsetsHint) {
     app.runUntil([&] { return f.ambiguityStopped; });
     ASSERT_TRUE(f.ambiguityStopped);
     ASSERT_TRUE(f.brokenAt);
-    const std::string broken = "Mask broken \xe2\x80\x94 ambiguity at row " + std::to_string(f.brokenAt->row) +
-                               ", cell " + std::to_string(f.brokenAt->cell);
+    const std::string broken = "Mask broken \xe2\x80\x94 ambiguity at row 3, cell 18";
     EXPECT_EQ(f.RunState.simpleText(), broken);
     EXPECT_EQ(app.host.boxes.size(), 1u) << "the Warning box was shown and closed";
     app.runUntil([] { return false; }, 50);
     EXPECT_EQ(f.RunState.simpleText(), broken) << "kept after the box";
+    // Start test forgets it (the new test's own ambiguity is told when it
+    // comes), and so does "Do from mask".
+    f.Button125.click();
+    EXPECT_EQ(f.RunState.simpleText().rfind("Test running", 0), 0u) << f.RunState.simpleText();
+    EXPECT_FALSE(f.brokenAt);
+    app.runUntil([&] { return f.brokenAt.has_value(); });
+    ASSERT_EQ(f.RunState.simpleText().rfind("Mask broken", 0), 0u) << f.RunState.simpleText();
+    f.Button129.click();
+    EXPECT_EQ(f.RunState.simpleText(), "Idle");
     // Clear forgets the ambiguity, and gives back the default offsets -2 -1 0 1,
     // which are not this mask's 0 1 -1 -3.
     f.Button124.click();

@@ -25,6 +25,25 @@ TEST(Form1Menu, TableAndF1OpenTheirWindows) {
 // What the layout hides is recorded apart from what a command hides later,
 // and commands not built yet are known as such (a front end offers the
 // hidden ones in its experiments mode).
+// The check items of "View" that only carry their own mark: built, and each
+// choice toggles it, from the start-up marks ("Is Stop when N(C)=0" on).
+TEST(Form1Layout, ViewCheckItemsToggleTheirMark) {
+    windows::HeadlessApp app;
+    app.form->show();
+    windows::TForm1& f = *app.form;
+    for (ui::MenuItem* item : {&f.NOTSTOP1, &f.IsStopwheN1, &f.IsStop1, &f.IaStop1, &f.IsStopwheniCX1, &f.Dontshow1,
+                               &f.Vnacalo1, &f.Estobr1}) {
+        SCOPED_TRACE(item->name);
+        EXPECT_TRUE(ui::commandBuilt(*item));
+        const bool start = item == &f.IsStop1;
+        EXPECT_EQ(item->checked(), start);
+        item->click();
+        EXPECT_EQ(item->checked(), !start);
+        item->click();
+        EXPECT_EQ(item->checked(), start);
+    }
+}
+
 TEST(Form1Layout, RecordsWhatItHidesAndWhatIsNotBuilt) {
     windows::HeadlessApp app;
     app.form->show();
@@ -41,8 +60,7 @@ TEST(Form1Layout, RecordsWhatItHidesAndWhatIsNotBuilt) {
     EXPECT_FALSE(f.Edit39.visible());
     EXPECT_FALSE(f.Edit39.hiddenInLayout);
 
-    for (const ui::Control* c : std::initializer_list<const ui::Control*>{
-             &f.Button103, &f.IsStop1})
+    for (const ui::Control* c : std::initializer_list<const ui::Control*>{&f.Button103})
         EXPECT_FALSE(ui::commandBuilt(*c)) << c->name;
     for (const ui::Control* c : std::initializer_list<const ui::Control*>{
              &f.Button50, &f.Button5, &f.Button98, &f.Button58, &f.Button6, &f.notpaint1, &f.Timer101, &f.File21, &f.CheckBox42, &f.Label57,

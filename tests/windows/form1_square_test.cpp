@@ -78,6 +78,26 @@ TEST_F(Form1Test, NoiseExchangesAAndBWhereItFalls) {
     EXPECT_EQ(f.StatusBar1.caption(), "Not found: CA/none.dat");
 }
 
+// "Line" and "Line Center" are on the lattice the cycle run works on: the run
+// does not stop at once, as it does on a lattice of A.
+TEST_F(Form1Test, LinesAreWhatTheCycleRunStartsFrom) {
+    for (ui::MenuItem* item : {&f.LineCenter1, &f.Line1}) {
+        SCOPED_TRACE(item->caption());
+        f.Edit1.setText("11");
+        item->click();
+        int onLattice = 0;
+        for (int r = 0; r < 11; ++r)
+            for (int c = 0; c < 11; ++c) onLattice += m.latticeCells[r][c] != model::A;
+        EXPECT_GE(onLattice, 5);
+        f.Cycle1.click();
+        ASSERT_TRUE(f.Timer2.enabled());
+        f.Timer2.tick();
+        EXPECT_TRUE(f.Timer2.enabled()) << "the run goes on";
+        EXPECT_GE(m.cycleCount, 1);
+        f.Timer2.setEnabled(false);
+    }
+}
+
 TEST_F(Form1Test, KindSquareOpensTheSquareRuleWindowAt51) {
     f.RadioGroup3.setItemIndex(0);
     EXPECT_FALSE(app.squareRca->visible);

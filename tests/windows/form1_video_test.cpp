@@ -2,6 +2,7 @@
 // and "Show T6" through the main window on the headless host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -156,10 +157,45 @@ TEST_F(VideoTest, TheFilmStripFillsItsTilesFromTheRight) {
         for (int r = 0; r < 2; ++r) EXPECT_EQ(bytes[54 + 25344 * r + 1056 * tile + 5], 0xFF) << tile;
 }
 
-TEST_F(VideoTest, WithoutTheStripFileTheFilmStripDoesNotStart) {
+// A frame narrower than a tile fills the start of each tile; a wider one is
+// cut to the tile, never spilling into the frame recorded before it.
+TEST_F(VideoTest, FramesOfOtherWidthsStayInsideTheirTiles) {
+    fs::create_directory("data");
+    for (const int item : {7, 4}) {  // 120 x 100, 512 x 512
+        std::vector<unsigned char> strip = files::makeBmpHeader(files::kStripWidth, 2);
+        strip.resize(54 + files::kStripRowBytes * 2, 0);
+        WorkDir::write(files::kStripFile, strip);
+        app.videoSettings->RadioGroup1.setItemIndex(item);
+        app.videoSettings->RadioGroup1.onClick();
+        const int written = 3 * std::min(m.frameWidth, 352);
+        f.Recordvideo31.click();
+        ASSERT_TRUE(app.runUntil([&] { return !f.Timer8.enabled(); }, 1000));
+        const auto bytes = WorkDir::read(files::kStripFile);
+        ASSERT_EQ(bytes.size(), strip.size());
+        for (int tile = 0; tile < 24; ++tile)
+            for (int r = 0; r < 2; ++r) {
+                const std::size_t at = 54 + 25344 * r + 1056 * tile;
+                EXPECT_EQ(bytes[at + written - 1], 0xFF) << m.frameWidth << " tile " << tile;
+                if (written < 1056) EXPECT_EQ(bytes[at + written], 0) << m.frameWidth << " tile " << tile;
+            }
+    }
+}
+
+// Without the strip file the recording still makes its 24 presses of
+// "n steps"; the tiles are not written, and the file is named.
+TEST_F(VideoTest, WithoutTheStripFileTheRecordingStillRunsItsSteps) {
+    // No theory pass at the end of a run: passCounter counts the presses.
+    f.RadioGroup12.setItemIndex(0);
+    m.passCounter = 1000;
     f.Recordvideo31.click();
-    EXPECT_FALSE(f.Timer8.enabled());
     EXPECT_EQ(f.StatusBar1.simpleText(), "No data/filedem24.bmp: the film strip is not recorded");
+    const int before = m.passCounter;  // after the sixteen presses of the run forwards and back
+    EXPECT_EQ(before, 1016);
+    ASSERT_TRUE(f.Timer8.enabled());
+    ASSERT_TRUE(app.runUntil([&] { return !f.Timer8.enabled(); }, 1000));
+    EXPECT_EQ(m.videoTick, 24);
+    EXPECT_EQ(m.passCounter, before + 24);
+    EXPECT_EQ(f.StatusBar1.simpleText(), "No film strip in data/filedem24.bmp");
 }
 
 // A 2 x 1 picture: (r, g, b) on the left, black on the right.
@@ -226,9 +262,16 @@ TEST_F(VideoTest, MakeVideoDrawsTheGridAndHidesTheGroupsUntilUnmade) {
     f.Maevideo1.click();
     EXPECT_EQ(canvas.of("lineTo").size(), 140u);
     EXPECT_EQ(canvas.of("lineTo").back().penColor, ui::rgb(128, 128, 0));
+    // No group of the window is left over the picture.
+    for (ui::Control* c : f.controls)
+        if (auto* g = dynamic_cast<ui::GroupBox*>(c)) EXPECT_FALSE(g->visible()) << g->name;
     EXPECT_FALSE(f.GroupBox3.visible());
     f.Unmakevideo1.click();
-    EXPECT_TRUE(f.Manage.visible());
+    // Back: what was shown, and the three groups the command names.
+    for (ui::GroupBox* g : {&f.GroupBoxMask, &f.GroupBoxLength, &f.GroupBoxInitial, &f.Manage, &f.GroupBox3,
+                            &f.GroupBox7})
+        EXPECT_TRUE(g->visible()) << g->name;
+    EXPECT_FALSE(f.GroupBoxMarWork.visible()) << "hidden in the layout, and not named";
 }
 
 TEST_F(VideoTest, TheYWindowShowsTheModelAtItsFirstOpeningAndStoresEveryField) {

@@ -1,9 +1,14 @@
 // The rule files through the main window's commands, and the rule windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "../support/Form1Fixture.h"
+#include "../support/Oracles.h"
 #include "files/RuleFile.h"
 
 namespace {
@@ -38,7 +43,7 @@ TEST_F(Form1Test, WriteRcaThenReadRcaRestoresTheRuleAndSetsThePresets) {
     EXPECT_EQ(f.RadioGroup2.itemIndex(), 0);  // "Frozen A"
 }
 
-TEST_F(Form1Test, CancelledOrRefusedDialogsAndBadFilesChangeNothing) {
+TEST_F(Form1Test, CancelledOrRefusedDialogsChangeNothingAndAShortFileIsNotRead) {
     fillPattern(m);
     const auto rule = m.rcaRule;
     f.RadioGroup1.setItemIndex(2);
@@ -57,31 +62,69 @@ TEST_F(Form1Test, CancelledOrRefusedDialogsAndBadFilesChangeNothing) {
     EXPECT_FALSE(std::filesystem::exists(longName + ".dat"));
     EXPECT_FALSE(std::filesystem::exists(longName.substr(0, 75) + ".dat"));
 
-    // A short file is not half read.
-    WorkDir::write("short.dat", std::vector<unsigned char>(100, 1));
+    // A short file is not half read, and the rest of "Read RCA" still runs:
+    // "random-4" and "Frozen A" whatever the file holds.
+    WorkDir::write("short.dat", std::vector<unsigned char>(2249, 1));
+    f.RadioGroup2.setItemIndex(1);
     app.host.answers = {"short.dat"};
     f.ReadRCA1.click();
     EXPECT_EQ(m.rcaRule, rule);
-    EXPECT_EQ(f.RadioGroup1.itemIndex(), 2);
+    EXPECT_EQ(f.RadioGroup1.itemIndex(), 5);
+    EXPECT_EQ(f.RadioGroup2.itemIndex(), 0);
     EXPECT_EQ(f.StatusBar1.simpleText(), "File too short: short.dat");
 }
 
-TEST_F(Form1Test, MissingExampleAndBaseRulesAreReportedByName) {
+// A missing rule file is named once the command is done, nothing of it is
+// used, and the rest of the command runs: the examples set their steps and
+// pen and make a new configuration, "Begin" and "DO" start the loop on the
+// rule in memory.
+TEST_F(Form1Test, MissingExampleAndBaseRulesAreReportedByNameAndTheCommandGoesOn) {
     fillPattern(m);
     const auto rule = m.rcaRule;
-    const std::int32_t steps = m.stepsPerRun;
-    struct Case { ui::MenuItem* item; std::string file; };
-    for (const Case& c : {Case{&f.Readrandom1, "examp/Exr.dat"}, Case{&f.T2os1, "!EXPO/T2_os.rca"},
-                          Case{&f.T2IMP1, "!EXPO/T2_IMP.rca"}, Case{&f.T3os1, "!EXPO/T3_os.rca"}}) {
+    struct Case {
+        ui::MenuItem* item;
+        std::string file;
+        int steps;  // the preset steps; 0: the command sets none
+        bool newConfiguration;
+    };
+    for (const Case& c : {Case{&f.Readrandom1, "examp/Exr.dat", 0, false}, Case{&f.T2os1, "!EXPO/T2_os.rca", 4, true},
+                          Case{&f.T2IMP1, "!EXPO/T2_IMP.rca", 2, true}, Case{&f.T3os1, "!EXPO/T3_os.rca", 3, true}}) {
+        SCOPED_TRACE(c.file);
+        f.Button7.click();
+        m.stepsPerRun = 9;
+        f.RadioGroup1.setItemIndex(0);
+        const std::uint32_t state = m.random.state;
         c.item->click();
         EXPECT_EQ(f.StatusBar1.simpleText(), "File not found: " + c.file);
+        EXPECT_EQ(m.rcaRule, rule);
+        EXPECT_EQ(m.stepsPerRun, c.steps ? c.steps : 9);
+        EXPECT_EQ(f.RadioGroup1.itemIndex(), c.steps ? 5 : 0);
+        EXPECT_EQ(m.random.state != state, c.newConfiguration);
     }
+    f.Button7.click();
+    m.stepsPerRun = 9;
     f.Button52.click();
     EXPECT_EQ(f.StatusBar1.simpleText(), "File not found: IMPROVE/imp000.dat");
+    EXPECT_EQ(m.stepsPerRun, 1);
     f.DO1.click();
-    EXPECT_FALSE(f.Timer5.enabled());
+    EXPECT_TRUE(f.Timer5.enabled()) << "the loop goes on the rule in memory";
     EXPECT_EQ(m.rcaRule, rule);
-    EXPECT_EQ(m.stepsPerRun, steps);
+    f.Timer5.setEnabled(false);
+    m.improveRunning = 0;
+}
+
+// A kept trial whose file cannot be written is named; the lists and the
+// count record it all the same.
+TEST_F(Form1Test, AKeptTrialThatCannotBeStoredStillEntersTheLists) {
+    m.improveFileCount = 3;
+    m.NTimpr = 77;
+    m.Vcrit = 42;
+    m.improveAccepted = 1;
+    f.Button45.click();  // no directory IMPROVE
+    EXPECT_EQ(f.StatusBar1.simpleText(), "Cannot write IMPROVE/imp003.dat");
+    EXPECT_EQ(m.improveFileCount, 4);
+    EXPECT_EQ(m.improveTrialList[3], 77);
+    EXPECT_EQ(m.improveVcritList[3], 42);
 }
 
 TEST_F(Form1Test, AnExampleRuleSetsItsStepsPenAndANewConfiguration) {
@@ -142,6 +185,35 @@ struct RuleWindowTest : Form1Test {
         app.host.showModal(w);
     }
 };
+
+// Reopened after the rule changed, the window erases everything it drew before
+// drawing the new rule: the first thing drawn covers all that the last
+// opening drew.
+TEST_F(RuleWindowTest, ReopeningErasesThePictureOfTheLastRule) {
+    for (std::size_t k = 0; k < 1125; ++k) m.rcaRule[k] = static_cast<std::uint8_t>(k % 3 == 0);
+    ruleCanvas.log.clear();
+    app.host.showModal(w);
+    int x1 = 1 << 30, y1 = 1 << 30, x2 = -(1 << 30), y2 = -(1 << 30);
+    for (const auto& p : ruleCanvas.log) {
+        if (p.kind == "fillRect" && p.brushColor == ui::kButtonFace) continue;
+        x1 = std::min({x1, p.x1, p.x2});
+        y1 = std::min({y1, p.y1, p.y2});
+        x2 = std::max({x2, p.x1, p.x2});
+        y2 = std::max({y2, p.y1, p.y2});
+    }
+    ASSERT_LT(x1, x2);
+    m.rcaRule.fill(0);
+    ruleCanvas.log.clear();
+    app.host.showModal(w);
+    ASSERT_FALSE(ruleCanvas.log.empty());
+    const auto& first = ruleCanvas.log.front();
+    EXPECT_EQ(first.kind, "fillRect");
+    EXPECT_EQ(first.brushColor, ui::kButtonFace);
+    EXPECT_LE(first.x1, x1);
+    EXPECT_LE(first.y1, y1);
+    EXPECT_GE(first.x2, x2);
+    EXPECT_GE(first.y2, y2);
+}
 
 TEST_F(RuleWindowTest, MouseTogglesEntriesAndTheRightButtonNamesThem) {
     m.rcaCount[225 + 45 + 18 + 2] = 42;
@@ -279,32 +351,155 @@ TEST_F(Form1Test, ImproveWindowShowsTheFirstSevenAndTheLastEntries) {
     EXPECT_EQ(m.improveStart, 17);
 }
 
-TEST_F(Form1Test, ImprovementLoopKeepsALongerRunAndTakesBackTheOthers) {
-    std::filesystem::create_directory("IMPROVE");
-    fillPattern(m);
-    ASSERT_TRUE(files::writeRule("IMPROVE/imp000.dat", m.rcaRule, m.rcaMask));
-    const auto base = m.rcaRule;
+// The improvement loop watched from outside: each run's length is measured by
+// stepping a copy of the state the run starts from, and a trial must be kept
+// exactly when it outlasts the best run so far, the first one measured
+// against the base rule's own run. "Predictoms" on "Marker Work": the theory
+// pass that closes every run leaves 20 in the step counter.
+struct ImproveWatch {
+    std::vector<int> lengths;           // every run the loop judged, in order
+    std::vector<std::int32_t> entries;  // NTimpr of each trial run (-1: the base rule)
+    std::vector<int> toggled;           // the entry the run's rule differs in from the base (-1: none)
+};
+
+class ImproveLoop : public Form1Test {
+protected:
+    std::array<std::uint8_t, 1125> base{};
+
+    void SetUp() override {
+        Form1Test::SetUp();
+        std::filesystem::create_directory("IMPROVE");
+        fillPattern(m);
+        ASSERT_TRUE(files::writeRule("IMPROVE/imp000.dat", m.rcaRule, m.rcaMask));
+        base = m.rcaRule;
+        f.RadioGroup12.setItemIndex(1);
+    }
+
+    // Runs until `done`, noting every run of the loop as it starts.
+    void watch(ImproveWatch& w, const std::function<bool()>& done) {
+        bool inRun = false;
+        ASSERT_TRUE(app.runUntil([&] {
+            const bool going = f.Timer1.enabled() && m.improveRunning >= 2;
+            if (going && !inRun) {
+                EXPECT_EQ(m.stepCount, 0);
+                w.lengths.push_back(testing_support::runLength(m, f.readMask(), f.CheckBox37.checked()));
+                w.entries.push_back(m.improveRunning == 2 ? m.NTimpr : -1);
+                int diff = -1;
+                for (int k = 0; k < 1125; ++k)
+                    if (m.rcaRule[static_cast<std::size_t>(k)] != base[static_cast<std::size_t>(k)]) diff = k;
+                w.toggled.push_back(diff);
+            }
+            inRun = going;
+            return done();
+        }, 1000000));
+    }
+
+    // The trials replayed with the lengths measured: kept exactly when longer
+    // than the best so far, starting from `baseline`. Checks the rule, Vcrit
+    // and the lists; returns how many were kept.
+    int replay(const ImproveWatch& w, std::size_t firstTrial, int baseline) {
+        auto want = base;
+        int best = baseline;
+        std::vector<std::int32_t> keptEntries, keptBest;
+        for (std::size_t k = firstTrial; k < w.lengths.size(); ++k) {
+            if (w.lengths[k] <= best) continue;
+            best = w.lengths[k];
+            want[static_cast<std::size_t>(w.toggled[k])] ^= 1;
+            keptEntries.push_back(w.entries[k]);
+            keptBest.push_back(best);
+        }
+        EXPECT_EQ(m.rcaRule, want);
+        EXPECT_EQ(m.Vcrit, best);
+        EXPECT_EQ(m.improveFileCount, 1 + static_cast<int>(keptEntries.size()));
+        for (std::size_t k = 0; k < keptEntries.size() && k + 1 < model::kImproveList; ++k) {
+            EXPECT_EQ(m.improveTrialList[k + 1], keptEntries[k]);
+            EXPECT_EQ(m.improveVcritList[k + 1], keptBest[k]);
+        }
+        return static_cast<int>(keptEntries.size());
+    }
+
+    void stopLoop() {
+        f.Timer5.setEnabled(false);
+        m.improveRunning = 0;
+    }
+};
+
+// "Begin" runs the base rule from "Center" and its length is the baseline;
+// the trials after it, here all shorter, are all taken back: the first one is
+// not kept merely for being first.
+TEST_F(ImproveLoop, BeginMeasuresTheBaseAndTrialsAreJudgedByTheirOwnLength) {
+    f.Begon1.click();
+    ImproveWatch w;
+    watch(w, [&] { return m.improveRunning == 0 && !f.Timer1.enabled(); });
+    ASSERT_EQ(w.lengths.size(), 1u);
+    EXPECT_EQ(w.entries[0], -1);
+    EXPECT_EQ(w.toggled[0], -1) << "the base rule unchanged";
+    EXPECT_EQ(m.Vcrit, w.lengths[0]) << "the Begin run is the baseline";
+    EXPECT_EQ(m.rcaRule, base);
+    EXPECT_FALSE(f.Timer5.enabled()) << "Begin alone starts no trial";
+
     m.improveStart = 10;
     f.DO1.click();
-    EXPECT_TRUE(f.Timer5.enabled());
-    EXPECT_EQ(m.improveFileCount, 1);
-    // Three trials: each a tick of Timer5 and the run it starts.
-    app.runUntil([&] { return m.improveTrials == 3 && !f.Timer1.enabled(); }, 100000);
-    f.Timer5.setEnabled(false);
-    m.improveRunning = 0;
-    ASSERT_EQ(m.improveTrials, 3);
-    // The first trial (entry 10) is kept as file 001, the later ones are taken back.
-    EXPECT_EQ(m.improveFileCount, 2);
-    EXPECT_EQ(m.improveTrialList[1], 10);
-    EXPECT_GT(m.improveVcritList[1], 0);
-    const auto stored = WorkDir::read("IMPROVE/imp001.dat");
-    ASSERT_EQ(stored.size(), 2250u);
-    auto want = base;
-    want[10] ^= 1;
-    EXPECT_EQ(std::vector<unsigned char>(stored.begin(), stored.begin() + 1125),
-              std::vector<unsigned char>(want.begin(), want.end()));
-    EXPECT_EQ(m.rcaRule, want);
-    EXPECT_EQ(m.NTimpr, 12);
+    EXPECT_EQ(m.Vcrit, w.lengths[0]);
+    watch(w, [&] { return m.improveTrials == 6 && m.improveRunning == 1; });
+    stopLoop();
+    ASSERT_EQ(w.lengths.size(), 7u) << "Begin's run, then six trials: the baseline is not measured again";
+    for (std::size_t k = 1; k < 7; ++k) {
+        EXPECT_EQ(w.entries[k], 10 + static_cast<int>(k) - 1);
+        EXPECT_EQ(w.toggled[k], 10 + static_cast<int>(k) - 1);
+        EXPECT_LT(w.lengths[k], w.lengths[0]);
+    }
+    EXPECT_EQ(replay(w, 1, w.lengths[0]), 0);
+}
+
+// A baseline below the trials' length (as a shorter base run gives; set here
+// by hand): the first trial outlasts it and is kept; the next outlasts the
+// baseline but not the kept trial, and is taken back.
+TEST_F(ImproveLoop, ATrialIsKeptExactlyWhenItOutlastsTheBestSoFar) {
+    m.improveBaseline = 2;
+    m.improveStart = 40;
+    f.DO1.click();
+    EXPECT_EQ(m.Vcrit, 2);
+    ImproveWatch w;
+    watch(w, [&] { return m.improveTrials == 3 && m.improveRunning == 1; });
+    stopLoop();
+    ASSERT_EQ(w.lengths.size(), 3u) << "the baseline is known: no base run";
+    ASSERT_GT(w.lengths[0], 2);
+    // The second trial outlasts the baseline but not the kept first one.
+    EXPECT_GT(w.lengths[1], 2);
+    EXPECT_LT(w.lengths[1], w.lengths[0]);
+    EXPECT_EQ(replay(w, 0, 2), 1);
+    EXPECT_EQ(m.improveTrialList[1], 40);
+}
+
+// Without "Begin" the loop's first tick runs the base rule itself; the
+// entries go on past 1124 from 0 (NTimpr counts on).
+TEST_F(ImproveLoop, WithoutBeginTheLoopMeasuresTheBaseFirstAndWrapsAfterTheLastEntry) {
+    m.improveStart = 1123;
+    f.DO1.click();
+    ImproveWatch w;
+    watch(w, [&] { return m.improveTrials == 4 && m.improveRunning == 1; });
+    stopLoop();
+    ASSERT_EQ(w.lengths.size(), 5u);
+    EXPECT_EQ(w.entries, (std::vector<std::int32_t>{-1, 1123, 1124, 1125, 1126}));
+    EXPECT_EQ(w.toggled, (std::vector<int>{-1, 1123, 1124, 0, 1}));
+    EXPECT_EQ(m.improveBaseline, w.lengths[0]);
+    replay(w, 1, w.lengths[0]);
+    EXPECT_EQ(m.NTimpr, 1126);
+}
+
+// A whole round of 1125 trials since the last kept one, none kept: the loop
+// ends by itself (it went on past entry 1124), and not a trial earlier.
+TEST_F(ImproveLoop, ALoopEndsAfterARoundWithoutAKeptTrial) {
+    m.improveStart = 1000;
+    f.DO1.click();
+    ImproveWatch w;
+    watch(w, [&] { return m.improveRunning == 0 && !f.Timer5.enabled() && !f.Timer1.enabled(); });
+    ASSERT_EQ(w.lengths.size(), 1u + 1125u);
+    EXPECT_EQ(replay(w, 1, w.lengths[0]), 0);
+    EXPECT_EQ(m.improveTrials, 1125);
+    EXPECT_EQ(m.NTimpr, 1000 + 1124);
+    EXPECT_EQ(w.toggled.back(), 999);
 }
 
 }  // namespace
