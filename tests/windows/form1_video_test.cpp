@@ -176,7 +176,9 @@ TEST_F(VideoTest, FramesOfOtherWidthsStayInsideTheirTiles) {
             for (int r = 0; r < 2; ++r) {
                 const std::size_t at = 54 + 25344 * r + 1056 * tile;
                 EXPECT_EQ(bytes[at + written - 1], 0xFF) << m.frameWidth << " tile " << tile;
-                if (written < 1056) EXPECT_EQ(bytes[at + written], 0) << m.frameWidth << " tile " << tile;
+                if (written < 1056) {
+                    EXPECT_EQ(bytes[at + written], 0) << m.frameWidth << " tile " << tile;
+                }
             }
     }
 }
@@ -264,7 +266,9 @@ TEST_F(VideoTest, MakeVideoDrawsTheGridAndHidesTheGroupsUntilUnmade) {
     EXPECT_EQ(canvas.of("lineTo").back().penColor, ui::rgb(128, 128, 0));
     // No group of the window is left over the picture.
     for (ui::Control* c : f.controls)
-        if (auto* g = dynamic_cast<ui::GroupBox*>(c)) EXPECT_FALSE(g->visible()) << g->name;
+        if (auto* g = dynamic_cast<ui::GroupBox*>(c)) {
+            EXPECT_FALSE(g->visible()) << g->name;
+        }
     EXPECT_FALSE(f.GroupBox3.visible());
     f.Unmakevideo1.click();
     // Back: what was shown, and the three groups the command names.
