@@ -384,7 +384,8 @@ TEST_F(Form1Test, QhistLogsAreCreatedAndStopClosesTheFirst) {
 
 TEST_F(Form1Test, QhistBatchOfThePointsFileRunsItsTrialsThenCloses) {
     f.WriteQhist1.click();
-    EXPECT_EQ(f.StatusBar1.simpleText(), "Cannot open 8r50/8r.dat");
+    EXPECT_EQ(f.StatusBar1.simpleText(),
+              "Cannot open 8r50/8r.dat: make the directory \"8r50\" first (the program never creates it)");
     std::filesystem::create_directory("8r50");
     std::string points;
     // Group g: the result value 3g, then the B cells (g mod 10 + k, 3).
