@@ -123,7 +123,8 @@ TEST_F(Form1Test, AKeptTrialThatCannotBeStoredStillEntersTheLists) {
     m.Vcrit = 42;
     m.improveAccepted = 1;
     f.Button45.click();  // no directory IMPROVE
-    EXPECT_EQ(f.StatusBar1.simpleText(), "Cannot write IMPROVE/imp003.dat");
+    EXPECT_EQ(f.StatusBar1.simpleText(),
+              "Cannot write IMPROVE/imp003.dat: make the directory \"IMPROVE\" first (the program never creates it)");
     EXPECT_EQ(m.improveFileCount, 4);
     EXPECT_EQ(m.improveTrialList[3], 77);
     EXPECT_EQ(m.improveVcritList[3], 42);
