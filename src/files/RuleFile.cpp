@@ -1,5 +1,7 @@
 #include "files/RuleFile.h"
 
+#include "files/Missing.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -34,7 +36,10 @@ bool sizeInside(int n) { return n >= 1 && n <= model::kCells; }
 std::string describe(ReadStatus s, const std::string& path) {
     switch (s) {
         case ReadStatus::Ok: return {};
-        case ReadStatus::Missing: return "File not found: " + path;
+        case ReadStatus::Missing: {
+            const std::string note = missingDirectoryNote(path);
+            return "File not found: " + path + (note.empty() ? "" : ": " + note);
+        }
         case ReadStatus::Short: return "File too short: " + path;
         case ReadStatus::Bad: return "File not readable: " + path;
     }

@@ -2,12 +2,16 @@
 
 #include <stdexcept>
 
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPalette>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStatusBar>
 #include <QStyleFactory>
 
 #include "windows/Headless.h"
@@ -90,12 +94,99 @@ App::App(AppOptions opts) : options(std::move(opts)) {
     mainWindow = std::make_unique<MainWindow>(*form1, &picture, nullptr,
                                               experiments ? experiments->stayFilter() : ControlFilter{});
     host.mainWindow = mainWindow.get();
+    if (!options.settingsFile.empty()) {
+        settings = std::make_unique<QSettings>(QString::fromStdString(options.settingsFile), QSettings::IniFormat);
+        host.settings = settings.get();
+    }
+    addDesktopCommands();
     if (experiments) addExperimentsMenu();
 }
 
+std::string defaultSettingsFile() {
+    return (QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+            QStringLiteral("/zoo2d3/zoo2d3.conf"))
+        .toStdString();
+}
+
+void App::addDesktopCommands() {
+    MainWindow* w = mainWindow.get();
+    QMenu* file = w->binder().action(&form1->File1)->menu();
+    file->addSeparator();
+    quitAction = addMenuCommand(file, QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), w);
+    QObject::connect(quitAction, &QAction::triggered, w, [w] { w->close(); });
+
+    QMenu* view = w->binder().action(&form1->View1)->menu();
+    view->addSeparator();
+    zoomInAction = addMenuCommand(view, QStringLiteral("Zoom in"), QKeySequence(Qt::CTRL | Qt::Key_Plus), w);
+    // Ctrl and the key that has "+" on it, also without Shift.
+    zoomInAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    zoomOutAction = addMenuCommand(view, QStringLiteral("Zoom out"), QKeySequence(Qt::CTRL | Qt::Key_Minus), w);
+    zoomResetAction = addMenuCommand(view, QStringLiteral("Actual size"), QKeySequence(Qt::CTRL | Qt::Key_0), w);
+    besideAction = addMenuCommand(view, QStringLiteral("Picture beside the panels"), QKeySequence(Qt::CTRL | Qt::Key_B), w);
+    besideAction->setCheckable(true);
+    QObject::connect(besideAction, &QAction::toggled, w, [w](bool on) { w->setPictureBeside(on); });
+    QObject::connect(zoomInAction, &QAction::triggered, w, [w] { w->zoomBy(+1); });
+    QObject::connect(zoomOutAction, &QAction::triggered, w, [w] { w->zoomBy(-1); });
+    QObject::connect(zoomResetAction, &QAction::triggered, w, [w] { w->setZoom(1); });
+    w->onZoom = [this, w] {
+        zoomInAction->setEnabled(w->canZoom(+1));
+        zoomOutAction->setEnabled(w->canZoom(-1));
+        zoomResetAction->setEnabled(w->zoom() != 1);
+        besideAction->setChecked(w->pictureBeside());
+    };
+    w->onZoom();
+
+    w->mayClose = [this] { return mayClose(); };
+    w->onClose = [this] { saveSettings(); };
+}
+
+bool App::mayClose() {
+    if (!form1->testInProgress()) return true;
+    return host.choose("zoo2d3",
+                       "The test is running (trial " + std::to_string(form1->m.testTrialCount) +
+                           "). Closing the program ends it, and its results are not kept.",
+                       {"Close"}) == 0;
+}
+
+namespace {
+constexpr const char* kGeometry = "window/geometry";
+constexpr const char* kMaskLeft = "mask/left";
+constexpr const char* kMaskRight = "mask/right";
+constexpr const char* kNotDraw = "test/notDraw";
+}  // namespace
+
+void App::restoreSettings() {
+    if (!settings) return;
+    const QVariant left = settings->value(kMaskLeft), right = settings->value(kMaskRight);
+    if (left.isValid() && right.isValid()) {
+        const int l = left.toInt(), r = right.toInt();
+        const bool fits = l >= 0 && l < 64 && r >= 0 && r < 64;
+        // As the user would: the boxes, then "Do from mask".
+        if (fits && form1->maskCodes() != std::pair<int, int>(l, r)) {
+            ui::fire([&] {
+                form1->setMaskBoxes(l, r);
+                form1->Button129.click();
+            });
+        }
+    }
+    if (settings->contains(kNotDraw))
+        ui::fire([&] { form1->CheckBox43.setChecked(settings->value(kNotDraw).toBool()); });
+}
+
+void App::saveSettings() {
+    if (!settings) return;
+    settings->setValue(kGeometry, mainWindow->saveGeometry());
+    const auto [left, right] = form1->maskCodes();
+    settings->setValue(kMaskLeft, left);
+    settings->setValue(kMaskRight, right);
+    settings->setValue(kNotDraw, form1->CheckBox43.checked());
+    settings->sync();
+}
+
 void App::addExperimentsMenu() {
-    QMenu* menu = mainWindow->menuBar()->addMenu(QStringLiteral("Experiments"));
-    QObject::connect(menu->addAction(QStringLiteral("Hidden controls...")), &QAction::triggered, mainWindow.get(),
+    QMenu* menu = mainWindow->menuBar()->addMenu(withMnemonic(QStringLiteral("Experiments"), mainWindow->menuBar()->actions()));
+    QObject::connect(menu->addAction(withMnemonic(QStringLiteral("Hidden controls..."), menu->actions())),
+                     &QAction::triggered, mainWindow.get(),
                      [this] {
                          QWidget& w = experiments->window(mainWindow.get());
                          w.show();
@@ -107,7 +198,7 @@ void App::addExperimentsMenu() {
     for (ui::Form* w : windows) {
         if (w == form1.get()) continue;
         const QString text = QString::fromStdString(w->caption.empty() ? w->name : w->name + "  " + w->caption);
-        QObject::connect(menu->addAction(text), &QAction::triggered, mainWindow.get(),
+        QObject::connect(menu->addAction(withMnemonic(text, menu->actions())), &QAction::triggered, mainWindow.get(),
                          [this, w] { ui::fire([&] { host.showModal(*w); }); });
     }
 }
@@ -134,7 +225,10 @@ std::string helpText() {
            "  --help, -h     Show this help and exit.\n"
            "  --version      Show the version and exit.\n"
            "\n"
-           "Qt's own options work as well, for example -platform offscreen or -style NAME.\n";
+           "Qt's own options work as well, for example -platform offscreen or -style NAME.\n"
+           "\n"
+           "The window's size and place, the mask, \"Not Draw\" and the folders of the file\n"
+           "dialogs are kept for the next run in ~/.config/zoo2d3/zoo2d3.conf.\n";
 }
 
 App::~App() {
@@ -147,9 +241,11 @@ App::~App() {
 }
 
 void App::start() {
+    if (settings) mainWindow->restoreGeometry(settings->value(kGeometry).toByteArray());
     mainWindow->show();
     step("start-up");
     form1->show();
+    restoreSettings();
 }
 
 void App::savePicture() {
@@ -158,6 +254,8 @@ void App::savePicture() {
     if (QFileInfo(QString::fromStdString(name)).suffix().isEmpty()) name += ".png";
     if (!picture.savePng(name))
         host.messageBox("Save picture", "Cannot write " + name + ": the picture was not saved.", false);
+    else
+        form1->StatusBar1.setSimpleText("Picture saved to " + name);
 }
 
 std::unique_ptr<App> startApp(AppOptions options, const std::function<void(const std::string&)>& report) {

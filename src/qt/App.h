@@ -28,6 +28,9 @@
 #include "windows/TForm5.h"
 #include "windows/TForm8.h"
 
+class QAction;
+class QSettings;
+
 namespace qt {
 
 // Application-wide look: style, palette (window colour = the pictures'
@@ -40,7 +43,13 @@ struct AppOptions {
     // Runs before each step of start-up with the step's name ("model",
     // "windows", "front end", "start-up"); a test makes a step fail by throwing.
     std::function<void(const std::string& step)> beforeStep;
+    // Where the desktop's settings are kept between runs (window geometry,
+    // the mask, "Not Draw", the file dialogs' directories); none when empty.
+    std::string settingsFile;
 };
+
+// The settings file of the installed program (~/.config/zoo2d3/zoo2d3.conf).
+std::string defaultSettingsFile();
 
 // The desktop program's own options (Qt takes its own, such as -platform,
 // out of the arguments first).
@@ -67,6 +76,11 @@ public:
     void start();
     // "Save picture...": asks for a file name and writes the picture as PNG.
     void savePicture();
+    // Closing the main window while the test runs asks first; true to close.
+    bool mayClose();
+    // What is remembered between runs, taken from and written to the settings.
+    void restoreSettings();
+    void saveSettings();
 
     AppOptions options;
     std::unique_ptr<model::Model> model;
@@ -96,9 +110,18 @@ public:
     std::unique_ptr<QtTimers> timers;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<Experiments> experiments;  // with --experiments
+    std::unique_ptr<QSettings> settings;       // with a settings file
+    // The front end's own commands: File > Quit, View > Zoom in, Zoom out, Actual size,
+    // Picture beside the panels.
+    QAction* quitAction = nullptr;
+    QAction* zoomInAction = nullptr;
+    QAction* zoomOutAction = nullptr;
+    QAction* zoomResetAction = nullptr;
+    QAction* besideAction = nullptr;  // View > Picture beside the panels
 
 private:
     void addExperimentsMenu();
+    void addDesktopCommands();
     void step(const std::string& name) {
         if (options.beforeStep) options.beforeStep(name);
     }

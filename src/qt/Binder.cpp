@@ -1,6 +1,7 @@
 #include "qt/Binder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include <QAction>
@@ -330,6 +331,18 @@ private:
     QtCanvas& picture_;
 };
 
+bool wordStart(const QString& s, int k) { return k == 0 || !s[k - 1].isLetterOrNumber(); }
+
+// The letter an action's text marks with "&", if any.
+QChar mnemonicOf(const QString& text) {
+    for (int k = 0; k + 1 < text.size(); ++k) {
+        if (text[k] != QLatin1Char('&')) continue;
+        if (text[k + 1] != QLatin1Char('&')) return text[k + 1].toLower();
+        ++k;
+    }
+    return {};
+}
+
 void applyFont(QWidget* w, const ui::Control& c) {
     if (c.fontPixels <= 0 && !c.fontBold) return;
     QFont f = w->font();
@@ -339,6 +352,40 @@ void applyFont(QWidget* w, const ui::Control& c) {
 }
 
 }  // namespace
+
+QChar pickMnemonic(const QString& caption, const QList<QAction*>& siblings) {
+    QString taken;
+    for (const QAction* a : siblings)
+        if (const QChar c = mnemonicOf(a->text()); !c.isNull()) taken += c;
+    for (const bool wordsOnly : {true, false})
+        for (int k = 0; k < caption.size(); ++k) {
+            const QChar c = caption[k].toLower();
+            if (c.isLetterOrNumber() && (!wordsOnly || wordStart(caption, k)) && !taken.contains(c)) return c;
+        }
+    return {};
+}
+
+QString markMnemonic(const QString& caption, QChar letter) {
+    int at = -1;
+    for (const bool wordsOnly : {true, false})
+        for (int k = 0; k < caption.size() && at < 0 && !letter.isNull(); ++k)
+            if (caption[k].toLower() == letter && (!wordsOnly || wordStart(caption, k))) at = k;
+    QString out;
+    for (int k = 0; k < caption.size(); ++k) {
+        if (k == at) out += QLatin1Char('&');
+        if (caption[k] == QLatin1Char('&')) out += QLatin1Char('&');
+        out += caption[k];
+    }
+    return out;
+}
+
+QAction* addMenuCommand(QMenu* menu, const QString& caption, const QKeySequence& key, QWidget* window) {
+    QAction* a = menu->addAction(withMnemonic(caption, menu->actions()));
+    a->setShortcut(key);
+    a->setShortcutContext(Qt::WindowShortcut);
+    if (window) window->addAction(a);
+    return a;
+}
 
 // ---- ClientArea --------------------------------------------------------------
 
@@ -358,7 +405,8 @@ ClientArea::ClientArea(ui::Form& form, QtCanvas* picture, QWidget* parent, bool 
         if (!picture_) return;
         const QRect r = picture_->takeDirty();
         if (overlay_) overlay_->update(r);
-        else update(r);
+        else if (zoom_ == 1 && origin_.isNull()) update(r);
+        else update(toArea(r));
     });
     if (picture_) {
         picture_->onDirty = [this] {
@@ -376,12 +424,56 @@ void ClientArea::raisePicture() {
     if (overlay_) overlay_->raise();
 }
 
+void ClientArea::setPictureView(double zoom, QPoint origin) {
+    if (!picture_ || overlay_ || zoom <= 0 || (zoom == zoom_ && origin == origin_)) return;
+    zoom_ = zoom;
+    origin_ = origin;
+    const QRect shown = shownPicture();
+    setFixedSize(QSize(shown.right() + 1, shown.bottom() + 1).expandedTo(QSize(std::max(form_.width, 1),
+                                                                              std::max(form_.height, 1))));
+    update();
+}
+
+QRect ClientArea::shownPicture() const {
+    return picture_ ? QRect(origin_, (QSizeF(picture_->image().size()) * zoom_).toSize()) : QRect();
+}
+
+QRect ClientArea::toArea(const QRect& r) const {
+    return QRectF(origin_.x() + r.x() * zoom_, origin_.y() + r.y() * zoom_, r.width() * zoom_, r.height() * zoom_)
+        .toAlignedRect()
+        .adjusted(-1, -1, 1, 1);
+}
+
+bool ClientArea::toPicture(const QPoint& at, QPoint& onPicture) const {
+    if (!picture_ || overlay_ || (zoom_ == 1 && origin_.isNull())) {
+        onPicture = at;
+        return true;
+    }
+    const QPointF p = QPointF(at - origin_) / zoom_;
+    onPicture = QPoint(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())));
+    return picture_->image().rect().contains(onPicture);
+}
+
 void ClientArea::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     if (picture_ && !overlay_) {
         const QRect r = e->rect();
-        p.drawImage(r.topLeft(), picture_->image(), r);
-        const QRegion beyond = QRegion(r).subtracted(QRegion(picture_->image().rect()));
+        const QRect shown = shownPicture();
+        if (zoom_ == 1 && origin_.isNull()) {
+            p.drawImage(r.topLeft(), picture_->image(), r);
+        } else if (const QRect part = r.intersected(shown); !part.isEmpty()) {
+            // Cells stay sharp: each pixel of the picture becomes a block.
+            p.save();
+            p.translate(origin_);
+            p.scale(zoom_, zoom_);
+            const QRectF inPicture = QRectF(part.translated(-origin_)).adjusted(-1, -1, 1, 1);
+            const QRect source = QRectF(inPicture.topLeft() / zoom_, inPicture.size() / zoom_)
+                                     .toAlignedRect()
+                                     .intersected(picture_->image().rect());
+            p.drawImage(source.topLeft(), picture_->image(), source);
+            p.restore();
+        }
+        const QRegion beyond = QRegion(r).subtracted(QRegion(shown));
         for (const QRect& b : beyond) p.fillRect(b, palette().window());
     } else {
         p.fillRect(e->rect(), palette().window());
@@ -389,22 +481,22 @@ void ClientArea::paintEvent(QPaintEvent* e) {
 }
 
 void ClientArea::mousePressEvent(QMouseEvent* e) {
-    if (!form_.onMouseDown) return;
-    const QPoint pos = e->position().toPoint();
+    QPoint pos;
+    if (!form_.onMouseDown || !toPicture(e->position().toPoint(), pos)) return;
     const int button = buttonNumber(e->button());
     ui::fire([&] { form_.onMouseDown(button, pos.x(), pos.y()); });
 }
 
 void ClientArea::mouseReleaseEvent(QMouseEvent* e) {
-    if (!form_.onMouseUp) return;
-    const QPoint pos = e->position().toPoint();
+    QPoint pos;
+    if (!form_.onMouseUp || !toPicture(e->position().toPoint(), pos)) return;
     const int button = buttonNumber(e->button());
     ui::fire([&] { form_.onMouseUp(button, pos.x(), pos.y()); });
 }
 
 void ClientArea::mouseMoveEvent(QMouseEvent* e) {
-    if (!form_.onMouseMove) return;
-    const QPoint pos = e->position().toPoint();
+    QPoint pos;
+    if (!form_.onMouseMove || !toPicture(e->position().toPoint(), pos)) return;
     ui::fire([&] { form_.onMouseMove(pos.x(), pos.y()); });
 }
 
@@ -418,6 +510,7 @@ struct FormBinder::Binding {
     bool inStatusBar = false;
     bool autoWidth = false;      // labels grow to their caption
     bool built = true;           // ui::commandBuilt
+    QChar mnemonic;              // menu items: the letter that chooses it
     // Memos.
     QTimer* memoTimer = nullptr;
     bool memoStale = false;
@@ -614,12 +707,15 @@ void FormBinder::buildMenus(QMenuBar* bar) {
 void FormBinder::buildMenuItem(ui::MenuItem* item, QMenuBar* bar, QMenu* menu) {
     Binding& b = newBinding(item);
     b.built = ui::commandBuilt(*item);
+    const QString caption = q(item->caption());
+    b.mnemonic = pickMnemonic(caption, menu ? menu->actions() : bar->actions());
+    const QString text = markMnemonic(caption, b.mnemonic);
 
     QAction* a = nullptr;
     if (item->children.empty() && item->caption() == "-") {
         a = menu ? menu->addSeparator() : bar->addSeparator();
     } else if (item->children.empty()) {
-        a = menu ? menu->addAction(q(item->caption())) : bar->addAction(q(item->caption()));
+        a = menu ? menu->addAction(text) : bar->addAction(text);
         QObject::connect(a, &QAction::triggered, a, [this, item, &b] {
             if (syncing_) return;
             item->click();
@@ -627,7 +723,7 @@ void FormBinder::buildMenuItem(ui::MenuItem* item, QMenuBar* bar, QMenu* menu) {
             if (afterUserAction) afterUserAction();
         });
     } else {
-        QMenu* sub = menu ? menu->addMenu(q(item->caption())) : bar->addMenu(q(item->caption()));
+        QMenu* sub = menu ? menu->addMenu(text) : bar->addMenu(text);
         a = sub->menuAction();
         for (ui::MenuItem* child : item->children) {
             buildMenuItem(child, bar, sub);
@@ -642,9 +738,9 @@ void FormBinder::buildMenuItem(ui::MenuItem* item, QMenuBar* bar, QMenu* menu) {
         if (bar && bar->parentWidget()) bar->parentWidget()->addAction(a);
     }
     b.action = a;
-    b.sync = [a, item] {
+    b.sync = [a, item, &b] {
         if (a->isSeparator()) return;
-        a->setText(q(item->caption()));
+        a->setText(markMnemonic(q(item->caption()), b.mnemonic));
         a->setCheckable(item->autoCheck || item->checked());
         a->setChecked(item->checked());
     };

@@ -15,6 +15,7 @@
 #include "ui/Ui.h"
 
 class QAction;
+class QKeySequence;
 class QMenu;
 class QMenuBar;
 class QStatusBar;
@@ -35,6 +36,16 @@ public:
     QtCanvas* picture() const { return picture_; }
     // Puts the picture back on top once the controls' widgets are made.
     void raisePicture();
+    // The picture under the controls shown enlarged or reduced (1: as
+    // drawn), with its top left corner at `origin` (0, 0: under the
+    // controls). The area grows to hold it, so that its window scrolls over
+    // all of it; the controls keep their places. Presses and moves reach the
+    // form in picture coordinates, those beside the picture not at all.
+    void setPictureView(double zoom, QPoint origin);
+    double zoom() const { return zoom_; }
+    QPoint pictureOrigin() const { return origin_; }
+    // Where the picture is shown, in the area's coordinates.
+    QRect shownPicture() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -46,8 +57,26 @@ private:
     ui::Form& form_;
     QtCanvas* picture_;
     QWidget* overlay_ = nullptr;  // the picture over the controls, if it lies there
+    double zoom_ = 1;
+    QPoint origin_;
+    QRect toArea(const QRect& onPicture) const;
+    // Where a point of the area lies on the picture; nothing beside it.
+    bool toPicture(const QPoint& at, QPoint& onPicture) const;
     QTimer* repaint_;  // at most one repaint per frame while the picture is drawn into
 };
+
+// Menu captions with the letter they are chosen by (Alt+letter on the menu
+// bar, the letter alone in an open menu): the first letter of a word of the
+// caption that no action of `siblings` is chosen by, else another letter or
+// digit of it; none when all are taken. A "&" of the caption stays itself.
+QChar pickMnemonic(const QString& caption, const QList<QAction*>& siblings);
+QString markMnemonic(const QString& caption, QChar letter);
+inline QString withMnemonic(const QString& caption, const QList<QAction*>& siblings) {
+    return markMnemonic(caption, pickMnemonic(caption, siblings));
+}
+// A command of the front end's own in a menu, with its letter and its key,
+// which works from anywhere in `window` also while the menu is closed.
+QAction* addMenuCommand(QMenu* menu, const QString& caption, const QKeySequence& key, QWidget* window);
 
 // Which controls of a form a view shows (all when empty).
 using ControlFilter = std::function<bool(const ui::Control*)>;

@@ -2,7 +2,10 @@
 
 #include <ctime>
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -63,6 +66,30 @@ int QtHost::choose(const std::string& caption, const std::string& text, const st
     return -1;
 }
 
+namespace {
+// The settings key of a dialog's filter: its name part, in letters and digits.
+QString directoryKey(const std::string& filter) {
+    QString name = QString::fromStdString(filter).section(QLatin1Char('|'), 0, 0);
+    QString key;
+    for (const QChar c : name)
+        if (c.isLetterOrNumber()) key += c;
+        else if (!key.endsWith(QLatin1Char('_'))) key += QLatin1Char('_');
+    return QStringLiteral("directories/") + (key.isEmpty() ? QStringLiteral("any") : key);
+}
+}  // namespace
+
+QString QtHost::lastDirectory(const std::string& filter) const {
+    if (auto it = directories_.find(filter); it != directories_.end()) return it->second;
+    return settings ? settings->value(directoryKey(filter)).toString() : QString();
+}
+
+void QtHost::rememberDirectory(const std::string& filter, const std::string& fileName) {
+    if (fileName.empty()) return;
+    const QString dir = QFileInfo(QString::fromStdString(fileName)).absolutePath();
+    directories_[filter] = dir;
+    if (settings) settings->setValue(directoryKey(filter), dir);
+}
+
 FormDialog& QtHost::dialogFor(ui::Form& form) {
     auto& slot = dialogs_[&form];
     if (!slot) {
@@ -82,16 +109,19 @@ void QtHost::showModal(ui::Form& form) {
     dialog.open();
 }
 
-std::string QtHost::openFileName(const std::string& filter) {
-    if (autoFileName) return *autoFileName;
-    ui::Dispatcher::Busy busy;
-    return QFileDialog::getOpenFileName(mainWindow, QString(), QString(), toQtFilter(filter)).toStdString();
-}
-
-std::string QtHost::saveFileName(const std::string& filter) {
-    if (autoFileName) return *autoFileName;
-    ui::Dispatcher::Busy busy;
-    return QFileDialog::getSaveFileName(mainWindow, QString(), QString(), toQtFilter(filter)).toStdString();
+std::string QtHost::fileName(bool save, const std::string& filter) {
+    std::string name;
+    if (autoFileName) {
+        name = *autoFileName;
+    } else {
+        ui::Dispatcher::Busy busy;
+        const QString dir = lastDirectory(filter), qtFilter = toQtFilter(filter);
+        name = (save ? QFileDialog::getSaveFileName(mainWindow, QString(), dir, qtFilter)
+                     : QFileDialog::getOpenFileName(mainWindow, QString(), dir, qtFilter))
+                   .toStdString();
+    }
+    rememberDirectory(filter, name);
+    return name;
 }
 
 std::uint32_t QtHost::wallClockSeconds() { return static_cast<std::uint32_t>(std::time(nullptr)); }

@@ -15,6 +15,7 @@
 
 #include "ui/Ui.h"
 
+class QSettings;
 class QTimer;
 class QWidget;
 
@@ -37,9 +38,15 @@ public:
     Answer messageBox(const std::string& caption, const std::string& text, bool stopButton) override;
     int choose(const std::string& caption, const std::string& text, const std::vector<std::string>& buttons) override;
     void showModal(ui::Form& form) override;
-    std::string openFileName(const std::string& filter) override;
-    std::string saveFileName(const std::string& filter) override;
+    std::string openFileName(const std::string& filter) override { return fileName(false, filter); }
+    std::string saveFileName(const std::string& filter) override { return fileName(true, filter); }
     std::uint32_t wallClockSeconds() override;
+
+    // The file dialogs open where the last one of the same filter ended,
+    // also in later runs of the program when `settings` is set.
+    QSettings* settings = nullptr;
+    QString lastDirectory(const std::string& filter) const;
+    void rememberDirectory(const std::string& filter, const std::string& fileName);
 
     // The dialog a form is shown in, built on first use and kept, as the
     // forms keep their state while hidden.
@@ -63,7 +70,9 @@ public:
     std::vector<Box> boxes;
 
 private:
+    std::string fileName(bool save, const std::string& filter);
     std::map<ui::Form*, std::unique_ptr<FormDialog>> dialogs_;
+    std::map<std::string, QString> directories_;  // by filter, this run's
     struct Picture {
         QtCanvas* picture = nullptr;
         bool overControls = false;

@@ -1,11 +1,17 @@
 #include "qt/Windows.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include <QApplication>
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -22,6 +28,11 @@ MainWindow::MainWindow(ui::Form& form, QtCanvas* picture, QWidget* parent, Contr
     client_ = new ClientArea(form, picture);
     scroll_->setWidget(client_);
     setCentralWidget(scroll_);
+    // The zoom, while the picture is not shown as drawn: the first of the
+    // permanent part, left of what the form puts there.
+    zoomLabel_ = new QLabel(statusBar());
+    statusBar()->addPermanentWidget(zoomLabel_);
+    zoomLabel_->hide();
     binder_ = std::make_unique<FormBinder>(form, client_, menuBar(), statusBar(),
                                            FormBinder::Options{std::move(include), false});
     fitToScreen();
@@ -42,7 +53,57 @@ void MainWindow::fitToScreen() {
     resize(want);
 }
 
+namespace {
+// The step of kZoomSteps nearest to `zoom`, `steps` on (clamped).
+int zoomStep(double zoom, int steps) {
+    const int n = static_cast<int>(std::size(MainWindow::kZoomSteps));
+    int at = 0;
+    for (int k = 1; k < n; ++k)
+        if (std::abs(MainWindow::kZoomSteps[k] - zoom) < std::abs(MainWindow::kZoomSteps[at] - zoom)) at = k;
+    return std::clamp(at + steps, 0, n - 1);
+}
+}  // namespace
+
+double MainWindow::zoom() const { return client_->zoom(); }
+
+bool MainWindow::canZoom(int steps) const { return kZoomSteps[zoomStep(zoom(), steps)] != zoom(); }
+
+bool MainWindow::zoomBy(int steps) { return setZoom(kZoomSteps[zoomStep(zoom(), steps)]); }
+
+bool MainWindow::pictureBeside() const { return !client_->pictureOrigin().isNull(); }
+
+void MainWindow::setPictureBeside(bool beside) {
+    if (beside == pictureBeside()) return;
+    client_->setPictureView(zoom(), beside ? QPoint(form_.width, 0) : QPoint());
+    // Both side by side where the screen allows; else as much of the picture as fits.
+    if (isVisible()) fitToScreen();
+    if (beside) scroll_->ensureVisible(client_->shownPicture().right(), 0, 0, 0);
+    if (onZoom) onZoom();
+}
+
+bool MainWindow::setZoom(double z) {
+    if (z == zoom() || !client_->picture()) return false;
+    QScrollBar* bars[2] = {scroll_->horizontalScrollBar(), scroll_->verticalScrollBar()};
+    double at[2];
+    for (int k = 0; k < 2; ++k)
+        at[k] = bars[k]->maximum() > 0 ? static_cast<double>(bars[k]->value()) / bars[k]->maximum() : 0;
+    client_->setPictureView(z, client_->pictureOrigin());
+    for (int k = 0; k < 2; ++k) bars[k]->setValue(static_cast<int>(at[k] * bars[k]->maximum() + 0.5));
+    zoomLabel_->setText(QStringLiteral("Picture %1%").arg(qRound(z * 100)));
+    zoomLabel_->setVisible(z != 1);
+    if (onZoom) onZoom();
+    return true;
+}
+
 void MainWindow::closeEvent(QCloseEvent* e) {
+    if (mayClose && !mayClose()) {
+        e->ignore();
+        return;
+    }
+    if (onClose) onClose();
+    // The windows it opened go with it.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->parentWidget() == this && w->isVisible()) w->close();
     form_.visible = false;
     QMainWindow::closeEvent(e);
 }

@@ -2,6 +2,7 @@
 // The windows around the bound controls: the main window (menu bar, the
 // scrollable client area with its picture, status bar) and the dialog a
 // secondary form is shown in.
+#include <functional>
 #include <memory>
 
 #include <QDialog>
@@ -10,6 +11,7 @@
 #include "qt/Binder.h"
 #include "ui/Ui.h"
 
+class QLabel;
 class QScrollArea;
 
 namespace qt {
@@ -25,6 +27,25 @@ public:
     // A size that shows the whole client area, within the available screen.
     void fitToScreen();
 
+    // The picture's zoom, in steps of kZoomSteps; the scroll bars keep
+    // their relative position. True when the zoom changed.
+    static constexpr double kZoomSteps[] = {0.25, 0.5, 0.75, 1, 1.5, 2, 3, 4};
+    bool zoomBy(int steps);
+    bool setZoom(double zoom);
+    double zoom() const;
+    bool canZoom(int steps) const;
+    // The picture beside the panels (right of the client area's controls)
+    // instead of under them.
+    void setPictureBeside(bool beside);
+    bool pictureBeside() const;
+    // Runs after every change of the zoom or the picture's place.
+    std::function<void()> onZoom;
+
+    // Asked before the window closes: false keeps it open.
+    std::function<bool()> mayClose;
+    // Runs when the window closes, before the windows it opened are closed.
+    std::function<void()> onClose;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
 
@@ -33,6 +54,7 @@ private:
     QScrollArea* scroll_;
     ClientArea* client_;
     std::unique_ptr<FormBinder> binder_;
+    QLabel* zoomLabel_;
 };
 
 class FormDialog : public QDialog {

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     qt::setUpApplication();
     qt::AppOptions options;
     options.experiments = line.experiments;
+    options.settingsFile = qt::defaultSettingsFile();
     // For tests of the error path: make the named start-up step fail.
     if (const char* step = std::getenv("ZOO2D3_FAIL_STARTUP"); step && *step) options.beforeStep = qt::failingAt(step);
     auto app = qt::startApp(std::move(options), qt::showStartupError);

@@ -2,6 +2,7 @@
 // the parameter sweep of "Make table" (Timer9) and the Qhist batch (Timer7).
 #include <filesystem>
 
+#include "files/Missing.h"
 #include "files/ResultFiles.h"
 #include "run/Lambda.h"
 #include "run/Sweep.h"
@@ -11,8 +12,8 @@ namespace windows {
 
 namespace {
 std::string num(long long v) { return std::to_string(v); }
-std::string cannotCreate(const std::string& path) { return "Cannot create " + path; }
-std::string cannotOpen(const std::string& path) { return "Cannot open " + path; }
+using files::cannotCreate;
+using files::cannotOpen;
 }  // namespace
 
 TForm1::OpenFiles::~OpenFiles() {

@@ -1,11 +1,16 @@
-// Help where people look for it: F1 opens the About window, and the
-// abbreviations of the D Work panel explain themselves in tooltips.
+// Help where people look for it: F1 opens the About window, F5 and Shift+F5
+// start and stop the test, and the abbreviations of the D Work panel explain
+// themselves in tooltips.
 #include "windows/TForm1.h"
 
 namespace windows {
 
 void TForm1::addHints() {
     F11.shortcut = "F1";
+    Starttest1.shortcut = "F5";
+    Stoptest1.shortcut = "Shift+F5";
+    Button125.hint = "Start test: play random trials until Stop (key F5)";
+    Button126.hint = "Stop the test (key Shift+F5)";
     const auto both = [](ui::Control& caption, ui::Control& value, const char* text) {
         caption.hint = text;
         value.hint = text;

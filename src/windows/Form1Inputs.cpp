@@ -85,7 +85,7 @@ run::FieldRange TForm1::pointCountRange() const {
 void TForm1::refreshRunState() {
     if (Label143.marked() && pointCountRange().contains(m.testPointCount)) Label143.setMarked(false);
     run::RunStateInput in;
-    in.running = m.testRunning == 1 && !testStopped && (Timer11.enabled() || Timer1.enabled());
+    in.running = testInProgress();
     in.stopped = m.testRunning == 1 && testStopped && m.testTrialCount > 0;  // Clear makes it idle
     in.trial = m.testTrialCount;
     in.unchangedFor = zeroWatch.unchangedFor(m.testTrialCount);
@@ -120,7 +120,7 @@ void TForm1::noteTrialEnd() {
 
 void TForm1::TimerRunStateTimer() {
     refreshRunState();
-    if (!(m.testRunning == 1 && (Timer11.enabled() || Timer1.enabled()))) TimerRunState.setEnabled(false);
+    if (!testInProgress()) TimerRunState.setEnabled(false);
 }
 
 void TForm1::bindUserSide() {
@@ -192,7 +192,7 @@ void TForm1::bindUserSide() {
             // Typed while the test runs: the test goes on (its next trials take
             // the stored value), but the field says that it makes no sense.
             const bool used = point < 0 || point < m.testPointCount;
-            if (testField && used && !fits && m.testRunning == 1 && (Timer11.enabled() || Timer1.enabled())) {
+            if (testField && used && !fits && testInProgress()) {
                 e->setMarked(true);
                 StatusBar1.setSimpleText(run::refusalText(r) + " (the running test takes it as it is)");
             }
@@ -252,11 +252,24 @@ bool TForm1::confirmStart() {
     return true;
 }
 
-void TForm1::pickMaskFromTable(int left, int right) {
+bool TForm1::testInProgress() const {
+    return m.testRunning == 1 && !testStopped && (Timer11.enabled() || Timer1.enabled());
+}
+
+std::pair<int, int> TForm1::maskCodes() const {
+    const setup::MaskCodes c = setup::maskCodes(panelBits(true), panelBits(false));
+    return {c.left, c.right};
+}
+
+void TForm1::setMaskBoxes(int left, int right) {
     for (int d = 0; d < 6; ++d) {
         leftPanel[d]->setChecked((left >> d) & 1);
         rightPanel[d]->setChecked((right >> d) & 1);
     }
+}
+
+void TForm1::pickMaskFromTable(int left, int right) {
+    setMaskBoxes(left, right);
     StatusBar1.setSimpleText("Mask " + std::to_string(left) + "/" + std::to_string(right) +
                              " from the table: press Do from mask");
     refreshRunState();
@@ -264,10 +277,7 @@ void TForm1::pickMaskFromTable(int left, int right) {
 
 void TForm1::attachMaskTable(TForm10& table) {
     table.onPickMask = [this](int left, int right) { pickMaskFromTable(left, right); };
-    table.currentMask = [this] {
-        const setup::MaskCodes c = setup::maskCodes(panelBits(true), panelBits(false));
-        return std::pair<int, int>(c.left, c.right);
-    };
+    table.currentMask = [this] { return maskCodes(); };
 }
 
 }  // namespace windows

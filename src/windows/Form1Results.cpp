@@ -3,6 +3,7 @@
 // opened or created is named in the status bar and nothing else changes.
 #include <algorithm>
 
+#include "files/Missing.h"
 #include "files/ResultFiles.h"
 #include "windows/TForm1.h"
 
@@ -10,8 +11,8 @@ namespace windows {
 
 namespace {
 
-std::string cannotCreate(const std::string& path) { return "Cannot create " + path; }
-std::string cannotOpen(const std::string& path) { return "Cannot open " + path; }
+using files::cannotCreate;
+using files::cannotOpen;
 
 constexpr int kPicturePitch = 5;  // pixels per square cell
 constexpr int kPictureMaxSide = 16384;  // the widest frame of the "Y" window is 8448

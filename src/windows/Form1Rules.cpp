@@ -1,5 +1,6 @@
 // Rule files, the freeze-mask file, the rule windows and the improvement loop.
 #include "engine/Ring.h"
+#include "files/Missing.h"
 #include "files/RuleFile.h"
 #include "windows/TForm1.h"
 
@@ -99,7 +100,7 @@ void TForm1::WriteRCA1Click() {
     const std::string name = host->saveFileName("*.dat|");
     if (name.empty() || !acceptRuleName(name)) return;
     ruleFileName = name;
-    if (!files::writeRule(name, m.rcaRule, m.rcaMask)) StatusBar1.setSimpleText("Cannot write " + name);
+    if (!files::writeRule(name, m.rcaRule, m.rcaMask)) StatusBar1.setSimpleText(files::cannotWrite(name));
 }
 
 void TForm1::Readrandom1Click() {
@@ -110,7 +111,7 @@ void TForm1::Readrandom1Click() {
 
 void TForm1::Writerandom1Click() {
     if (!files::writeRule(files::kExampleRule, m.rcaRule, m.rcaMask))
-        StatusBar1.setSimpleText(std::string("Cannot write ") + files::kExampleRule);
+        StatusBar1.setSimpleText(files::cannotWrite(files::kExampleRule));
 }
 
 void TForm1::examplePresets(int steps, int pen) {
@@ -160,7 +161,7 @@ void TForm1::Readmask1Click() {
 void TForm1::Writemask1Click() {
     // The mask is cleared only once it is safely stored.
     if (!files::writeMask(files::kMaskFile, m.squareRows, m.squareCols, m.freezeMask)) {
-        StatusBar1.setSimpleText(std::string("Cannot write ") + files::kMaskFile);
+        StatusBar1.setSimpleText(files::cannotWrite(files::kMaskFile));
         return;
     }
     for (int i = 0; i < m.squareRows; ++i)
@@ -181,7 +182,7 @@ void TForm1::Button45Click() {
     // A file that cannot be written is reported; the lists still record the
     // kept trial, which the rule in memory holds.
     const std::string name = files::improveFileName(m.improveFileCount);
-    if (!files::writeRule(name, m.rcaRule, m.rcaMask)) StatusBar1.setSimpleText("Cannot write " + files::hostPath(name));
+    if (!files::writeRule(name, m.rcaRule, m.rcaMask)) StatusBar1.setSimpleText(files::cannotWrite(files::hostPath(name)));
     const auto k = static_cast<std::size_t>(m.improveFileCount);
     m.improveTrialList[k] = m.NTimpr;
     m.improveVcritList[k] = m.Vcrit;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "files/Frames.h"
+#include "files/Missing.h"
 #include "view/Frames.h"
 #include "windows/TForm1.h"
 #include "windows/TForm12.h"
@@ -15,7 +16,8 @@ namespace {
 
 std::string num(long long v) { return std::to_string(v); }
 
-constexpr const char* kNoVideoDirectory = "No \"video\" directory: frames are not written";
+constexpr const char* kNoVideoDirectory =
+    "Frames are not written: make the directory \"video\" first (the program never creates it)";
 
 // The frames of "MAXK beg" for the first ticks; later ticks keep theirs.
 constexpr std::int32_t kMaxkBeginning[14] = {20, 18, 16, 12, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
@@ -104,7 +106,7 @@ std::string TForm1::writeNextFrame() {
     switch (r) {
         case files::WriteResult::Written: return {};
         case files::WriteResult::NoDirectory: return kNoVideoDirectory;
-        case files::WriteResult::Failed: return "Cannot write " + name;
+        case files::WriteResult::Failed: return files::cannotWrite(name);
     }
     return {};
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/Record.h"
 #include "engine/Step.h"
@@ -758,6 +759,13 @@ public:
     // and the table frames the mask in use.
     void attachMaskTable(TForm10& table);
     void pickMaskFromTable(int left, int right);
+    // The mask of the panel as its two codes (bit d-1: distance d), and the
+    // panel's boxes set to a mask as clicks on them would (codes 0..63).
+    std::pair<int, int> maskCodes() const;
+    void setMaskBoxes(int left, int right);
+    // Whether the test is running: started and not stopped (what closing the
+    // window would end).
+    bool testInProgress() const;
     // ---- end of the user's side ------------------------------------------------
 
 private:

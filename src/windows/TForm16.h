@@ -1,16 +1,13 @@
 #pragma once
-// An empty window: it exists from start-up on, as the program creates all its windows.
-#include "ui/Ui.h"
+// An empty window: it exists from start-up on, as the program creates all its
+// windows, and says so when it is opened.
+#include "windows/NoteWindow.h"
 
 namespace windows {
 
-class TForm16 : public ui::Form {
+class TForm16 : public NoteWindow {
 public:
-    TForm16() : ui::Form("Form16", "") {
-        width = 320;
-        height = 240;
-        markLayout();
-    }
+    TForm16() : NoteWindow("Form16", "", emptyWindowNote("Form16")) {}
 };
 
 }  // namespace windows

@@ -1,16 +1,13 @@
 #pragma once
-// An empty window: it exists from start-up on, as the program creates all its windows.
-#include "ui/Ui.h"
+// An empty window: it exists from start-up on, as the program creates all its
+// windows, and says so when it is opened.
+#include "windows/NoteWindow.h"
 
 namespace windows {
 
-class TForm17 : public ui::Form {
+class TForm17 : public NoteWindow {
 public:
-    TForm17() : ui::Form("Form17", "") {
-        width = 320;
-        height = 240;
-        markLayout();
-    }
+    TForm17() : NoteWindow("Form17", "", emptyWindowNote("Form17")) {}
 };
 
 }  // namespace windows

@@ -25,7 +25,8 @@ public:
     ui::Label Label7{this, "Label7", "Click a cell in the top two rows of the picture to toggle it between A and B."};
     ui::Label Label8{this, "Label8", "D Work: Start test, Stop, Clear; choose a mask, then Do from mask."};
     ui::Label Label9{this, "Label9", "View > Table shows the reference table of correct and incorrect masks."};
-    ui::Label Label10{this, "Label10", "The main window scrolls when it is smaller than its content."};
+    ui::Label Label10{this, "Label10", 
+                      "Keys: F5 Start test, Shift+F5 Stop, Ctrl+Q Quit; Ctrl++ and Ctrl+- zoom the picture."};
     ui::Button Button1{this, "Button1", "OK"};
 
     void Button1Click();

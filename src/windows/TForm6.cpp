@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "files/Missing.h"
 #include "files/RuleFile.h"
 
 namespace windows {
@@ -231,7 +232,7 @@ void TForm6::Button15Click() {
 
 void TForm6::Button16Click() {
     if (!files::writeWeights(files::kWeightFile, m.columnWeight, m.rowWeight))
-        report(std::string("Cannot write ") + files::kWeightFile);
+        report(files::cannotWrite(files::kWeightFile));
 }
 
 void TForm6::FormMouseDown(int button, int x, int y) {

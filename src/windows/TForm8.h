@@ -1,16 +1,13 @@
 #pragma once
-// An empty window: it exists from start-up on, as the program creates all its windows.
-#include "ui/Ui.h"
+// An empty window: it exists from start-up on, as the program creates all its
+// windows, and says so when it is opened.
+#include "windows/NoteWindow.h"
 
 namespace windows {
 
-class TForm8 : public ui::Form {
+class TForm8 : public NoteWindow {
 public:
-    TForm8() : ui::Form("Form8", "") {
-        width = 320;
-        height = 240;
-        markLayout();
-    }
+    TForm8() : NoteWindow("Form8", "", emptyWindowNote("Form8")) {}
 };
 
 }  // namespace windows

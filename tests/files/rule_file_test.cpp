@@ -51,7 +51,8 @@ TEST(RuleFile, MissingOrShortFilesLeaveBothTablesAlone) {
     EXPECT_EQ(files::readRule("long.dat", r, m), files::ReadStatus::Ok);
     EXPECT_EQ(r[1124], 1);
     EXPECT_EQ(m[1124], 1);
-    EXPECT_EQ(files::describe(files::ReadStatus::Missing, "examp/Exr.dat"), "File not found: examp/Exr.dat");
+    EXPECT_EQ(files::describe(files::ReadStatus::Missing, "examp/Exr.dat"),
+              "File not found: examp/Exr.dat: make the directory \"examp\" first (the program never creates it)");
 }
 
 TEST(RuleFile, ImprovementNamesArePaddedAndBackslashesSeparateDirectories) {

@@ -22,13 +22,13 @@ QString shotPath(const char* name) {
 
 QMenu* topMenu(QMenuBar* bar, const QString& title) {
     for (QAction* a : bar->actions())
-        if (a->text() == title && a->menu()) return a->menu();
+        if (QString(a->text()).remove(QLatin1Char('&')) == title && a->menu()) return a->menu();
     return nullptr;
 }
 
 QAction* menuAction(QMenu* menu, const QString& text) {
     for (QAction* a : menu->actions())
-        if (a->text() == text) return a;
+        if (QString(a->text()).remove(QLatin1Char('&')) == text) return a;
     return nullptr;
 }
 
@@ -127,9 +127,11 @@ TEST_F(ExperimentsTest, EveryHiddenControlIsShownAndWorksOrSaysItIsNotBuilt) {
     }
     QMenu* view = topMenu(bar, "View");
     ASSERT_NE(view, nullptr);
-    int shownItems = 0;
-    for (QAction* a : view->actions()) shownItems += a->isVisible();
-    EXPECT_EQ(shownItems, static_cast<int>(app->form1->View1.children.size()));
+    for (const ui::MenuItem* item : app->form1->View1.children) {
+        QAction* a = app->mainWindow->binder().action(item);
+        ASSERT_NE(a, nullptr) << item->name;
+        EXPECT_TRUE(a->isVisible() && view->actions().contains(a)) << item->name;
+    }
 
     // A hidden command works from there.
     const auto trials = app->form1->m.testTrialCount;

@@ -43,7 +43,7 @@ int distinctColours(const QImage& image) {
 QStringList visibleActions(const QList<QAction*>& actions) {
     QStringList out;
     for (QAction* a : actions)
-        if (a->isVisible() && !a->isSeparator()) out << a->text();
+        if (a->isVisible() && !a->isSeparator()) out << QString(a->text()).remove(QLatin1Char('&'));
     return out;
 }
 
@@ -101,9 +101,9 @@ TEST_F(FrontTest, MainWindowComesUpIdleWithTheStartUpValues) {
     EXPECT_EQ(visibleActions(bar->actions()), (QStringList{"File", "View", "Help"}));
     std::map<QString, QStringList> items;
     for (QAction* a : bar->actions())
-        if (a->menu()) items[a->text()] = visibleActions(a->menu()->actions());
-    EXPECT_EQ(items["File"], (QStringList{"Start test", "Stop test", "Clear results", "Save picture..."}));
-    EXPECT_EQ(items["View"], QStringList{"Table"});
+        if (a->menu()) items[QString(a->text()).remove(QLatin1Char('&'))] = visibleActions(a->menu()->actions());
+    EXPECT_EQ(items["File"], (QStringList{"Start test", "Stop test", "Clear results", "Save picture...", "Quit"}));
+    EXPECT_EQ(items["View"], (QStringList{"Table", "Zoom in", "Zoom out", "Actual size", "Picture beside the panels"}));
     EXPECT_EQ(items["Help"], QStringList{"F1"});
 
     // The whole client area with its picture, and the window as shown.

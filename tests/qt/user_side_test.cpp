@@ -38,7 +38,7 @@ protected:
 TEST_F(UserSideTest, F1OpensTheAboutWindow) {
     QAction* item = app->mainWindow->binder().action(&f().F11);
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->text(), "F1");
+    EXPECT_EQ(item->text(), "&F1");
     EXPECT_EQ(item->shortcut(), QKeySequence(Qt::Key_F1));
     app->mainWindow->activateWindow();
     QApplication::setActiveWindow(app->mainWindow.get());

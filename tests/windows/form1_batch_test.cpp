@@ -195,9 +195,9 @@ TEST_F(Form1Test, SweepWithoutItsDirectoryDoesNotStart) {
     f.Maketable1.click();
     EXPECT_FALSE(f.Timer9.enabled());
     EXPECT_EQ(m.sweepActive, 0);
-    EXPECT_EQ(f.StatusBar1.simpleText(), "Cannot create dataN/9_cont.dat");
+    EXPECT_EQ(f.StatusBar1.simpleText(), "Cannot create dataN/9_cont.dat: make the directory \"dataN\" first (the program never creates it)");
     f.PConec1.click();
-    EXPECT_EQ(f.StatusBar1.simpleText(), "Cannot create dataN/9_cont.dat");
+    EXPECT_EQ(f.StatusBar1.simpleText(), "Cannot create dataN/9_cont.dat: make the directory \"dataN\" first (the program never creates it)");
 }
 
 TEST_F(Form1Test, ConecWritesAndStops) {
@@ -305,7 +305,7 @@ TEST_F(Form1Test, SeriesCommandsReadReverseAndName) {
     std::filesystem::rename("data", "data.away");
     m.passCounter = 9;
     f.zaplambdKdatO1.click();
-    EXPECT_EQ(f.StatusBar1.simpleText(), "Cannot create data/RO_run7.dat");
+    EXPECT_EQ(f.StatusBar1.simpleText(), "Cannot create data/RO_run7.dat: make the directory \"data\" first (the program never creates it)");
     EXPECT_EQ(m.passCounter, 9) << "a command that wrote nothing changes nothing";
     std::filesystem::rename("data.away", "data");
     f.CTEUU1.click();
@@ -365,7 +365,7 @@ TEST_F(Form1Test, PictureIsReadAtTheFrameSizeOfTheYWindow) {
 
 TEST_F(Form1Test, QhistLogsAreCreatedAndStopClosesTheFirst) {
     f.WriteQhistanyn1.click();
-    EXPECT_EQ(f.StatusBar1.simpleText(), "Cannot create LOG/isc.log");
+    EXPECT_EQ(f.StatusBar1.simpleText(), "Cannot create LOG/isc.log: make the directory \"LOG\" first (the program never creates it)");
     EXPECT_FALSE(f.Timer7.enabled());
     std::filesystem::create_directory("LOG");
     f.WriteQhistanyn1.click();
@@ -384,7 +384,8 @@ TEST_F(Form1Test, QhistLogsAreCreatedAndStopClosesTheFirst) {
 
 TEST_F(Form1Test, QhistBatchOfThePointsFileRunsItsTrialsThenCloses) {
     f.WriteQhist1.click();
-    EXPECT_EQ(f.StatusBar1.simpleText(), "Cannot open 8r50/8r.dat");
+    EXPECT_EQ(f.StatusBar1.simpleText(),
+              "Cannot open 8r50/8r.dat: make the directory \"8r50\" first (the program never creates it)");
     std::filesystem::create_directory("8r50");
     std::string points;
     // Group g: the result value 3g, then the B cells (g mod 10 + k, 3).

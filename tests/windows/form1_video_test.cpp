@@ -99,7 +99,7 @@ TEST_F(VideoTest, RecordVideoDeletesOldFramesToTheFirstGapAndStartsAtZero) {
 
 TEST_F(VideoTest, WithoutTheVideoDirectoryTheStatusBarSaysSoAndNothingIsCreated) {
     f.Playvideo1.click();
-    const std::string said = "No \"video\" directory: frames are not written";
+    const std::string said = "Frames are not written: make the directory \"video\" first (the program never creates it)";
     EXPECT_EQ(f.StatusBar1.simpleText(), said);
     ticks(3);
     EXPECT_EQ(f.StatusBar1.simpleText(), said) << "no tick number, as if frames were written";

@@ -95,7 +95,9 @@ TEST_F(Form1Test, MissingExampleAndBaseRulesAreReportedByNameAndTheCommandGoesOn
         f.RadioGroup1.setItemIndex(0);
         const std::uint32_t state = m.random.state;
         c.item->click();
-        EXPECT_EQ(f.StatusBar1.simpleText(), "File not found: " + c.file);
+        const std::string dir = c.file.substr(0, c.file.find('/'));
+        EXPECT_EQ(f.StatusBar1.simpleText(), "File not found: " + c.file + ": make the directory \"" + dir +
+                                                 "\" first (the program never creates it)");
         EXPECT_EQ(m.rcaRule, rule);
         EXPECT_EQ(m.stepsPerRun, c.steps ? c.steps : 9);
         EXPECT_EQ(f.RadioGroup1.itemIndex(), c.steps ? 5 : 0);
@@ -104,7 +106,7 @@ TEST_F(Form1Test, MissingExampleAndBaseRulesAreReportedByNameAndTheCommandGoesOn
     f.Button7.click();
     m.stepsPerRun = 9;
     f.Button52.click();
-    EXPECT_EQ(f.StatusBar1.simpleText(), "File not found: IMPROVE/imp000.dat");
+    EXPECT_EQ(f.StatusBar1.simpleText(), "File not found: IMPROVE/imp000.dat: make the directory \"IMPROVE\" first (the program never creates it)");
     EXPECT_EQ(m.stepsPerRun, 1);
     f.DO1.click();
     EXPECT_TRUE(f.Timer5.enabled()) << "the loop goes on the rule in memory";
@@ -121,7 +123,8 @@ TEST_F(Form1Test, AKeptTrialThatCannotBeStoredStillEntersTheLists) {
     m.Vcrit = 42;
     m.improveAccepted = 1;
     f.Button45.click();  // no directory IMPROVE
-    EXPECT_EQ(f.StatusBar1.simpleText(), "Cannot write IMPROVE/imp003.dat");
+    EXPECT_EQ(f.StatusBar1.simpleText(),
+              "Cannot write IMPROVE/imp003.dat: make the directory \"IMPROVE\" first (the program never creates it)");
     EXPECT_EQ(m.improveFileCount, 4);
     EXPECT_EQ(m.improveTrialList[3], 77);
     EXPECT_EQ(m.improveVcritList[3], 42);
@@ -158,9 +161,9 @@ TEST_F(Form1Test, WriteMaskStoresAndClearsTheMaskAndReadMaskBringsItBack) {
     std::filesystem::remove_all("MA");
     f.Writemask1.click();
     EXPECT_EQ(m.freezeMask, mask);
-    EXPECT_EQ(f.StatusBar1.simpleText(), "Cannot write MA/mafin.dat");
+    EXPECT_EQ(f.StatusBar1.simpleText(), "Cannot write MA/mafin.dat: make the directory \"MA\" first (the program never creates it)");
     f.Readmask1.click();
-    EXPECT_EQ(f.StatusBar1.simpleText(), "File not found: MA/mafin.dat");
+    EXPECT_EQ(f.StatusBar1.simpleText(), "File not found: MA/mafin.dat: make the directory \"MA\" first (the program never creates it)");
 }
 
 TEST_F(Form1Test, StartUpSetsTheRuleWindowsControls) {
@@ -269,7 +272,7 @@ TEST_F(RuleWindowTest, ChartsShowTheChosenRowsAndColumns) {
 TEST_F(RuleWindowTest, WeightFileRoundTripsAndAMissingOneIsReported) {
     w.Button15.click();
     ASSERT_EQ(app.host.boxes.size(), 1u);
-    EXPECT_EQ(app.host.boxes[0].text, "File not found: data/dxx.dat");
+    EXPECT_EQ(app.host.boxes[0].text, "File not found: data/dxx.dat: make the directory \"data\" first (the program never creates it)");
     std::filesystem::create_directory("data");
     m.columnWeight[3] = 0.75;
     w.Button16.click();
