@@ -166,7 +166,7 @@ TEST(Parts, FileRoundTripAndRefusals) {
         std::string bytes, message;
     } cases[] = {
         {"", "not a D Work part"},
-        {good.substr(0, good.size() - 4), "ends early"},
+        {good.substr(0, good.find("end\n")), "ends early"},
         {good + "seen 1 1 5 9 0 0 1 1\n", "text after"},
         {replace("points 3", "points 12"), "point count"},
         {replace("offsets -1 0 1", "offsets -1 0"), "offsets"},
