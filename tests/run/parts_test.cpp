@@ -186,6 +186,40 @@ TEST(Parts, FileRoundTripAndRefusals) {
     }
 }
 
+TEST(Parts, APartChangedAfterItWasWrittenIsRefused) {
+    const std::string good = run::writePart(part(5, 40));
+    run::Part q;
+    std::string error;
+    ASSERT_TRUE(run::parsePart(good, q, error)) << error;
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        std::string s = good;
+        const std::size_t at = s.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) s.replace(at, from.size(), to);
+        return s;
+    };
+    // Each change leaves a part that reads well but for its checksum.
+    const std::string changed[] = {
+        replace("seen 5 5 5 0 3 4 1 1\n", "seen 5 5 5 0 3 4 1000 1\n"),  // a count x 1000
+        replace("seen 5 5 5 0 3 4 1 1\n", "seen 5 0 5 0 3 4 1 1\n"),     // another phase
+        replace("seen 5 5 5 0 3 4 1 1\n", ""),                            // a pattern deleted
+        replace("hit 5 1\n", ""),                                         // a hit removed
+        replace("trials 5 40", "trials 5 80"),
+        replace("test left 3", "test left 5"),
+        replace("program zoo2d3", "program zoo2d2"),
+    };
+    for (const std::string& bytes : changed) {
+        run::Part r;
+        EXPECT_FALSE(run::parsePart(bytes, r, error)) << bytes;
+        EXPECT_NE(error.find("checksum does not match"), std::string::npos) << error;
+    }
+    // The older format had no checksum: nothing shows it is unchanged.
+    std::string old = replace("zoo2d3 dwork part 2", "zoo2d3 dwork part 1");
+    old.erase(old.find("checksum "));
+    EXPECT_FALSE(run::parsePart(old, q, error));
+    EXPECT_NE(error.find("older format"), std::string::npos) << error;
+}
+
 TEST(Parts, MergeOrdersPartsAndRefusesGapsAndOverlaps) {
     struct Case {
         std::vector<std::pair<long long, long long>> ranges;
