@@ -12,6 +12,7 @@
 #include "cli/DWork.h"
 #include "cli/DWorkText.h"
 #include "cli/Parse.h"
+#include "files/Input.h"
 #include "files/Replace.h"
 #include "run/Inputs.h"
 #include "windows/Headless.h"
@@ -60,16 +61,9 @@ bool writeFile(const std::string& path, const std::string& text) { return files:
 // Whether "=  0" still grows: its count after nine tenths of the trials.
 long long checkpointOf(long long trials) { return trials - trials / 10; }
 
-bool readFile(const std::string& path, std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char buf[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
+// A part holds at most a line per pattern and phase and a line per trial
+// with hits; this is far beyond any part a test of a day writes.
+constexpr std::size_t kMaxPartFile = std::size_t{4} << 30;
 
 }  // namespace
 
@@ -417,7 +411,7 @@ int mergeCommand(const std::vector<std::string>& args) {
     std::vector<run::Part> parts;
     for (const std::string& file : files) {
         std::string bytes, error;
-        if (!readFile(file, bytes)) return failMerge("cannot read " + file);
+        if (!files::readRegularFile(file, kMaxPartFile, bytes, error)) return failMerge(error);
         run::Part p;
         if (!run::parsePart(bytes, p, error)) return failMerge(file + ": " + error);
         parts.push_back(std::move(p));

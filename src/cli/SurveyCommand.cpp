@@ -22,6 +22,7 @@
 #include "cli/DWork.h"
 #include "cli/Parse.h"
 #include "cli/Survey.h"
+#include "files/Input.h"
 #include "files/Replace.h"
 #include "view/MaskTable.h"
 #include "windows/Headless.h"
@@ -91,54 +92,12 @@ struct Origin {
 };
 
 // A survey file is a few hundred bytes a cell: anything near this is not one.
-constexpr off_t kMaxSurveyFile = off_t{64} << 20;
+constexpr std::size_t kMaxSurveyFile = std::size_t{64} << 20;
 
-// Opens a file the survey reads or writes without waiting on a FIFO or a
-// device; -1 with a message when it cannot.
-int openFile(const std::string& path, int flags, std::string& error) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) {
-        error = (flags & (O_WRONLY | O_RDWR) ? "cannot write " : "cannot read ") + path + ": " + std::strerror(errno);
-        return -1;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        error = path + " is a directory";
-        ::close(fd);
-        return -1;
-    }
-    ::fcntl(fd, F_SETFL, flags & O_APPEND);  // blocking again
-    return fd;
-}
+using files::openFile;
 
-// The whole of a regular file through its descriptor.
 bool readWhole(int fd, const std::string& path, std::string& bytes, std::string& error) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = path + " is not a regular file";
-        return false;
-    }
-    if (st.st_size > kMaxSurveyFile) {
-        error = path + " is larger than a survey file can be (" + std::to_string(kMaxSurveyFile >> 20) + " MB)";
-        return false;
-    }
-    bytes.clear();
-    char buf[65536];
-    for (off_t at = 0;;) {
-        const ssize_t n = ::pread(fd, buf, sizeof buf, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = "cannot read " + path + ": " + std::strerror(errno);
-            return false;
-        }
-        if (n == 0) return true;
-        bytes.append(buf, static_cast<std::size_t>(n));
-        at += n;
-        if (at > kMaxSurveyFile) {
-            error = path + " is larger than a survey file can be";
-            return false;
-        }
-    }
+    return files::readRegular(fd, path, kMaxSurveyFile, bytes, error);
 }
 
 // A last line an interrupted survey left: the start of a line as the survey
@@ -196,12 +155,8 @@ bool parseResults(const std::string& path, const std::string& bytes, bool resumi
 }
 
 bool readResults(const std::string& path, FileLines& out, std::string& error) {
-    const int fd = openFile(path, O_RDONLY, error);
-    if (fd < 0) return false;
     std::string bytes;
-    const bool ok = readWhole(fd, path, bytes, error) && parseResults(path, bytes, false, out, error);
-    ::close(fd);
-    return ok;
+    return files::readRegularFile(path, kMaxSurveyFile, bytes, error) && parseResults(path, bytes, false, out, error);
 }
 
 // Takes the lock every survey takes on the file it writes; false when

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -114,9 +116,16 @@ TEST(SurveyResume, AFileThatIsNotASurveyIsRefusedUntouched) {
         EXPECT_NE(r.output.find("notes.txt:"), std::string::npos) << r.output;
         EXPECT_EQ(readAll("notes.txt"), text);
     }
+    // A directory or a FIFO is refused at once (a FIFO is never waited on).
     std::filesystem::create_directory("adir");
-    EXPECT_EQ(runCli("survey --cells 3/1 --trials 20 --resume adir").status, 2);
-    EXPECT_EQ(runCli("survey --from adir").status, 2);
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    for (const char* args : {"survey --cells 3/1 --trials 20 --resume adir", "survey --from adir",
+                             "survey --cells 3/1 --trials 20 --resume fifo", "survey --from fifo", "merge fifo",
+                             "merge adir"}) {
+        const int status =
+            std::system((std::string("timeout 20 ") + ZOO_CLI_PATH + " " + args + " > out.txt 2>&1").c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << args << ": " << readAll("out.txt");
+    }
 }
 
 TEST(SurveyResume, ASecondWriterOfTheSameFileIsRefused) {
