@@ -80,10 +80,11 @@ bool madeWith(const SurveyResult& r, long long trials, const SurveyMode& mode) {
     // The second reading is played only for a mask with a distance-6 box.
     const bool rule6 = mode.ruleDistance6 && hasDistance6(r.cell);
     if (r.rule6 != rule6) return false;
-    if (!r.options) return !mode.untilSettled && !r.settling && r.trials == trials;
-    if (r.askedTrials != trials || r.untilSettled != mode.untilSettled) return false;
-    if (mode.untilSettled && r.minTrials != mode.minTrials) return false;
-    return (r.ruleDistance6 && hasDistance6(r.cell)) == rule6;
+    const files::SurveyOptions& made = r.made;
+    if (!made.recorded) return !mode.untilSettled && !r.settling && r.trials == trials;
+    if (made.askedTrials != trials || made.untilSettled != mode.untilSettled) return false;
+    if (mode.untilSettled && made.minTrials != mode.minTrials) return false;
+    return (made.ruleDistance6 && hasDistance6(r.cell)) == rule6;
 }
 
 SurveyResult surveyCell(const SurveyCell& cell, long long trials, const SurveyMode& mode) {
@@ -91,11 +92,7 @@ SurveyResult surveyCell(const SurveyCell& cell, long long trials, const SurveyMo
     const cli::DWorkResult d = cli::runDWork(o);
     SurveyResult r;
     r.cell = cell;
-    r.options = true;
-    r.askedTrials = trials;
-    r.untilSettled = mode.untilSettled;
-    r.minTrials = mode.untilSettled ? mode.minTrials : 0;
-    r.ruleDistance6 = mode.ruleDistance6;
+    r.made = {true, trials, mode.untilSettled, mode.untilSettled ? mode.minTrials : 0, mode.ruleDistance6};
     r.points = d.points;
     r.trials = d.trials;
     r.broken = d.ambiguities > 0;
@@ -175,10 +172,11 @@ std::string toJsonLine(const SurveyResult& r) {
         s << ", \"broken6\": " << (r.broken6 ? "true" : "false") << ", \"compare6\": \""
           << compareName(r.compare6) << "\", \"agrees\": \"" << agreement(r) << "\"";
     }
-    if (r.options) {
-        s << ", \"askedTrials\": " << r.askedTrials << ", \"untilSettled\": " << (r.untilSettled ? "true" : "false");
-        if (r.untilSettled) s << ", \"minTrials\": " << r.minTrials;
-        s << ", \"ruleDistance6\": " << (r.ruleDistance6 ? "true" : "false");
+    if (r.made.recorded) {
+        const files::SurveyOptions& o = r.made;
+        s << ", \"askedTrials\": " << o.askedTrials << ", \"untilSettled\": " << (o.untilSettled ? "true" : "false");
+        if (o.untilSettled) s << ", \"minTrials\": " << o.minTrials;
+        s << ", \"ruleDistance6\": " << (o.ruleDistance6 ? "true" : "false");
     }
     s << "}";
     return s.str();
@@ -208,11 +206,7 @@ bool parseJsonLine(const std::string& line, SurveyResult& r, std::string* why) {
         r.c6 = l.c6;
         r.compare6 = compareWithReference(other);
     }
-    r.options = l.options;
-    r.askedTrials = l.askedTrials;
-    r.untilSettled = l.untilSettled;
-    r.minTrials = l.minTrials;
-    r.ruleDistance6 = l.ruleDistance6;
+    r.made = l.made;
     return true;
 }
 

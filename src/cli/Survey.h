@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "files/SurveyLines.h"
 #include "view/MaskTable.h"
 
 namespace cli {
@@ -36,13 +37,7 @@ struct SurveyResult {
     long long c6 = -1;
     bool broken6 = false;
     Compare compare6 = Compare::Same;
-    // The options the cell was played with (false: a line written before
-    // lines recorded them).
-    bool options = false;
-    long long askedTrials = 0;  // --trials, or --max-trials with --until-settled
-    bool untilSettled = false;
-    long long minTrials = 0;    // with untilSettled
-    bool ruleDistance6 = false;
+    files::SurveyOptions made;  // the options the cell was played with
 };
 
 struct SurveyMode {

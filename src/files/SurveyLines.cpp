@@ -144,16 +144,17 @@ bool parseSurveyLine(const std::string& line, SurveyLine& out, std::string* whyO
         if (!f.boolean("broken6", r.broken6) || !f.count("C6", r.broken6, r.c6)) return false;
     }
     if (f.has("askedTrials") || f.has("untilSettled") || f.has("ruleDistance6") || f.has("minTrials")) {
-        r.options = true;
-        if (!f.integer("askedTrials", 1, LLONG_MAX, r.askedTrials) || !f.boolean("untilSettled", r.untilSettled) ||
-            !f.boolean("ruleDistance6", r.ruleDistance6))
+        SurveyOptions& o = r.made;
+        o.recorded = true;
+        if (!f.integer("askedTrials", 1, LLONG_MAX, o.askedTrials) || !f.boolean("untilSettled", o.untilSettled) ||
+            !f.boolean("ruleDistance6", o.ruleDistance6))
             return false;
-        if (r.untilSettled && !f.integer("minTrials", 0, LLONG_MAX, r.minTrials)) return false;
-        if (!r.untilSettled && f.has("minTrials")) {
+        if (o.untilSettled && !f.integer("minTrials", 0, LLONG_MAX, o.minTrials)) return false;
+        if (!o.untilSettled && f.has("minTrials")) {
             why = "\"minTrials\" without \"untilSettled\"";
             return false;
         }
-        if (r.untilSettled != r.settling) {
+        if (o.untilSettled != r.settling) {
             why = "\"untilSettled\" and \"settled\" disagree";
             return false;
         }

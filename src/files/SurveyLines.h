@@ -9,6 +9,17 @@
 
 namespace files {
 
+// How a line was made ("askedTrials", "untilSettled", "ruleDistance6", and
+// "minTrials" with untilSettled). Lines written before the survey recorded
+// them lack them: `recorded` is false then.
+struct SurveyOptions {
+    bool recorded = false;
+    long long askedTrials = 0;  // --trials, or --max-trials with --until-settled
+    bool untilSettled = false;
+    long long minTrials = 0;    // with untilSettled
+    bool ruleDistance6 = false;
+};
+
 struct SurveyLine {
     int left = 0, right = 0;  // odd codes 1 .. 39, left >= right
     int points = 0;           // 1 .. 11
@@ -24,14 +35,7 @@ struct SurveyLine {
     bool rule6 = false;
     long long c6 = -1;
     bool broken6 = false;
-    // How the line was made ("askedTrials", "untilSettled", "ruleDistance6",
-    // and "minTrials" with untilSettled). Lines written before the survey
-    // recorded them lack them: `options` is false then.
-    bool options = false;
-    long long askedTrials = 0;
-    bool untilSettled = false;
-    long long minTrials = 0;
-    bool ruleDistance6 = false;
+    SurveyOptions made;
 };
 
 // One line; false (and `out` untouched) when it is not a result of a cell of

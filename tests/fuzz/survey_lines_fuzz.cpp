@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         if (l.points < 1 || l.trials < 0 || (l.broken ? l.c != -1 : l.c < 0)) __builtin_trap();
         if (l.rule6 && (l.broken6 ? l.c6 != -1 : l.c6 < 0)) __builtin_trap();
-        if (l.options && (l.askedTrials < 1 || l.untilSettled != l.settling || l.minTrials < 0)) __builtin_trap();
+        if (l.made.recorded && (l.made.askedTrials < 1 || l.made.untilSettled != l.settling || l.made.minTrials < 0))
+            __builtin_trap();
     }
     return 0;
 }
