@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace files {
@@ -45,9 +46,39 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+namespace {
+
+// Written straight into something that is no regular file (/dev/null, a FIFO
+// with a reader): there is nothing to keep and nothing to rename over.
+bool writeInto(const std::string& path, std::string_view bytes, std::string& why) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    bool ok = fd >= 0 && writeAll(fd, bytes);
+    if (!ok) why = std::string("cannot write ") + path + ": " + std::strerror(errno);
+    if (fd >= 0 && ::close(fd) != 0 && ok) {
+        why = std::string("cannot write ") + path + ": " + std::strerror(errno);
+        ok = false;
+    }
+    return ok;
+}
+
+}  // namespace
+
 bool replaceFile(const std::string& path, std::string_view bytes, std::string* error) {
     std::string why, temp;
-    const int fd = createBeside(path, temp, why);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        const bool ok = !S_ISDIR(st.st_mode) && writeInto(path, bytes, why);
+        if (S_ISDIR(st.st_mode)) why = path + " is a directory";
+        if (!ok && error) *error = why;
+        return ok;
+    }
+    // Through a link, the file it names is replaced (the link stays).
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::is_symlink(path, ec)
+                                             ? std::filesystem::weakly_canonical(path, ec)
+                                             : std::filesystem::path(path);
+    const std::string real = ec ? path : target.string();
+    const int fd = createBeside(real, temp, why);
     if (fd >= 0) {
         bool ok = writeAll(fd, bytes);
         if (!ok) why = std::string("cannot write ") + path + ": " + std::strerror(errno);
@@ -59,7 +90,7 @@ bool replaceFile(const std::string& path, std::string_view bytes, std::string* e
             why = std::string("cannot write ") + path + ": " + std::strerror(errno);
             ok = false;
         }
-        if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+        if (ok && std::rename(temp.c_str(), real.c_str()) != 0) {
             why = std::string("cannot replace ") + path + ": " + std::strerror(errno);
             ok = false;
         }

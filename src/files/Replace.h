@@ -9,7 +9,9 @@
 namespace files {
 
 // False (with the reason in `error` when given) when the file could not be
-// replaced; the old file is then untouched.
+// replaced; the old file is then untouched. A link is followed: the file it
+// names is replaced. Something that is no regular file (/dev/null) is
+// written into as it is.
 bool replaceFile(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
 // A temporary file beside `path` (same directory, so that a rename is atomic),

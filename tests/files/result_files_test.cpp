@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -246,6 +247,26 @@ TEST(ResultFiles, AWriteThatFailsKeepsTheOldFile) {
     // Room enough: the new bytes replace the old.
     EXPECT_TRUE(writesUnderLimit(1 << 20, [&] { return files::writeFile("river.dat", "new"); }));
     EXPECT_EQ(contents("river.dat"), "new");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ResultFiles, ReplacingWritesThroughALinkAndNeverOverAFifo) {
+    testing_support::WorkDir dir;
+    ASSERT_TRUE(files::writeFile("real.dat", "old"));
+    std::filesystem::create_symlink("real.dat", "link.dat");
+    EXPECT_TRUE(files::writeFile("link.dat", "new"));
+    EXPECT_TRUE(std::filesystem::is_symlink("link.dat"));
+    EXPECT_EQ(contents("real.dat"), "new");
+    // A FIFO nobody reads: the write fails at once and the FIFO stays one.
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    EXPECT_FALSE(files::writeFile("fifo", "bytes"));
+    EXPECT_TRUE(std::filesystem::is_fifo("fifo"));
+    std::filesystem::create_directory("adir");
+    EXPECT_FALSE(files::writeFile("adir", "bytes"));
+    EXPECT_TRUE(std::filesystem::is_directory("adir"));
 }
 
 }  // namespace
