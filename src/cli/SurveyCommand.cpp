@@ -181,7 +181,10 @@ bool mergeDuplicates(std::vector<SurveyResult>& results, std::vector<Origin>& or
             keptOrigins.push_back(origins[k]);
             continue;
         }
-        if (toJsonLine(*same) == toJsonLine(results[k])) continue;
+        // The same result, whatever options each line records.
+        SurveyResult a = *same, b = results[k];
+        a.made = b.made = {};
+        if (toJsonLine(a) == toJsonLine(b)) continue;
         const Origin& first = keptOrigins[static_cast<std::size_t>(same - kept.begin())];
         error = "cell " + std::to_string(results[k].cell.left) + "/" + std::to_string(results[k].cell.right) +
                 " is given twice with different results (" + first.path + ":" + std::to_string(first.line) +

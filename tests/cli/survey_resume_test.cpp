@@ -214,6 +214,14 @@ TEST(SurveyLines, FromNamesTheFileAndLineOfARefusedLine) {
     const auto r = runCli("survey --from spliced.jsonl");
     EXPECT_EQ(r.status, 2) << r.output;
     EXPECT_NE(r.output.find("spliced.jsonl:2: not a survey result line"), std::string::npos) << r.output;
+    // The same result from a line that records its options and one written
+    // before lines did: one cell, not a conflict.
+    std::string recorded = a;
+    recorded.insert(recorded.size() - 1, ", \"askedTrials\": 300, \"untilSettled\": false, \"ruleDistance6\": false");
+    std::ofstream("both.jsonl") << a << "\n" << recorded << "\n";
+    const auto both = runCli("survey --from both.jsonl");
+    EXPECT_EQ(both.status, 0) << both.output;
+    EXPECT_NE(both.output.find("\n1 cells: 1 match"), std::string::npos) << both.output;
 }
 
 TEST(SurveyLines, TheCommittedSurveysStillLoad) {
