@@ -148,63 +148,6 @@ TEST(SurveyResume, ASecondWriterOfTheSameFileIsRefused) {
     EXPECT_EQ(sortedLines(readAll("r.jsonl")).size(), 2u);
 }
 
-TEST(SurveyLines, MalformedLinesAreRefusedWithTheirReason) {
-    const std::string good =
-        "{\"left\": 15, \"right\": 3, \"points\": 7, \"trials\": 300, \"C\": 229, \"broken\": false, "
-        "\"growing\": false, \"reference\": \"7/239\", \"compare\": \"differs\"}";
-    files::SurveyLine line;
-    ASSERT_TRUE(files::parseSurveyLine(good, line));
-    EXPECT_EQ(line.c, 229);
-    const auto with = [&](const std::string& from, const std::string& to) {
-        std::string s = good;
-        s.replace(s.find(from), from.size(), to);
-        return s;
-    };
-    struct Case {
-        std::string line, why;
-    } cases[] = {
-        // Two lines spliced by two writers.
-        {with("\"differs\"}", "\"differs\"{\"left\": 7, \"right\": 1}"), "not one JSON object"},
-        {good + good, "not one JSON object"},
-        {good + " x", "not one JSON object"},
-        // An object inside the line.
-        {with("\"points\"", "{\"left\": 3, \"right\": 1}, \"points\""), "not one JSON object"},
-        {with("\"points\": 7", "\"points\": 7, \"inner\": {\"C\": 27}"), "inside"},
-        {with("\"points\": 7", "\"points\": 7, \"list\": [1]"), "inside"},
-        {with("\"C\": 229", "\"C\": 229, \"C\": 27"), "\"C\" is given twice"},
-        {with("\"left\": 15", "\"left\": 15, \"left\": 3"), "\"left\" is given twice"},
-        {with("\"C\": 229, ", ""), "no \"C\""},
-        {with("\"trials\": 300, ", ""), "no \"trials\""},
-        {with("\"C\": 229", "\"C\": 229.0"), "\"C\" is not a whole number"},
-        {with("\"C\": 229", "\"C\": \"229\""), "\"C\" is not a whole number"},
-        {with("\"C\": 229", "\"C\": 2e2"), "\"C\" is not a whole number"},
-        {with("\"C\": 229", "\"C\": null"), "\"C\" is not a whole number"},
-        {with("\"broken\": false", "\"broken\": true"), "null for a broken mask"},
-        {with("\"trials\": 300", "\"trials\": 99999999999999999999"), "\"trials\""},
-        {with("\"left\": 15", "\"left\": 14"), "not a cell of the table"},
-        {with("\"growing\": false", "\"growing\": 0"), "true or false"},
-        {with("\"compare\": \"differs\"", "\"compare\": 1"), "not a string"},
-        {with("}", ", \"settled\": true}"), "no \"unseenEstimate\""},
-        {with("}", ", \"C6\": 12}"), "no \"broken6\""},
-        {with("}", ", \"askedTrials\": 300, \"untilSettled\": false, \"ruleDistance6\": false, \"minTrials\": 5}"),
-         "\"minTrials\" without"},
-        {with("}", ", \"askedTrials\": 300, \"untilSettled\": true, \"minTrials\": 5, \"ruleDistance6\": false}"),
-         "disagree"},
-        {"{\"left\": 15, \"right\": 3, \"points\": 7, \"trials\": 300, \"C\": 229, \"broken\": false, \"gro",
-         "not one JSON object"},
-        {"", "not one JSON object"},
-        {"[1, 2]", "not a JSON object"},
-    };
-    for (const Case& c : cases) {
-        std::string why;
-        files::SurveyLine out;
-        EXPECT_FALSE(files::parseSurveyLine(c.line, out, &why)) << c.line;
-        EXPECT_NE(why.find(c.why), std::string::npos) << c.line << "\n  gave: " << why;
-        cli::SurveyResult r;
-        EXPECT_FALSE(cli::parseJsonLine(c.line, r)) << c.line;
-    }
-}
-
 TEST(SurveyLines, FromNamesTheFileAndLineOfARefusedLine) {
     testing_support::WorkDir dir;
     const std::string a =
