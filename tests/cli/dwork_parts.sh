@@ -29,4 +29,14 @@ expect_refusal "different tests" "$work/a" "$work/other"
 printf 'zoo2d3 dwork part 2\n' > "$work/cut"
 expect_refusal "line 2" "$work/cut"
 expect_refusal "cannot read" "$work/missing"
+# A picture that cannot be written (a full disk) is a failure, not a 0-byte PNG.
+if [ -e /dev/full ]; then
+  ln -s /dev/full "$work/full.png"
+  if "$cli" dwork --left 7 --right 1 --trials 50 --plot "$work/full.png" > /dev/null 2>&1; then
+    fail "dwork --plot on a full disk reported success"
+  fi
+  if "$cli" merge --plot "$work/full.png" "$work/a" "$work/b" > /dev/null 2>&1; then
+    fail "merge --plot on a full disk reported success"
+  fi
+fi
 echo "trace, picture and merge refusals as expected"
