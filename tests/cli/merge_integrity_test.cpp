@@ -7,17 +7,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "../support/FileText.h"
 #include "../support/RunCli.h"
 #include "../support/WorkDir.h"
 
 namespace {
 
+using testing_support::readAll;
 using testing_support::runCli;
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::string lastLine(const std::string& text) {
     const std::size_t end = text.find_last_not_of('\n');
@@ -69,11 +66,7 @@ TEST(MergeIntegrity, AChangedPartIsRefusedWithItsName) {
     const std::vector<std::string> f = words(firstSeen);  // seen PATTERN TARGET TRIAL SEQ ROW CELL COUNT TRIALS
     ASSERT_EQ(f.size(), 9u) << firstSeen;
     const auto edit = [&](const std::string& from, const std::string& to) {
-        std::string s = good;
-        const std::size_t at = s.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos) s.replace(at, from.size(), to);
-        return s;
+        return testing_support::replaced(good, from, to);
     };
     std::string countTimes1000 = firstSeen, phase = firstSeen;
     countTimes1000.replace(countTimes1000.rfind(" " + f[7] + " "), f[7].size() + 1, " " + f[7] + "000");

@@ -9,18 +9,15 @@
 #include <iterator>
 #include <sstream>
 
+#include "../support/FileText.h"
 #include "../support/RunCli.h"
 #include "../support/WorkDir.h"
 #include "cli/Survey.h"
 
 namespace {
 
+using testing_support::readAll;
 using testing_support::runCli;
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> out;

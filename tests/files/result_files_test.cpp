@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "../support/FileText.h"
 #include "../support/WorkDir.h"
 #include "files/ResultFiles.h"
 
@@ -218,11 +219,6 @@ bool writesUnderLimit(rlim_t limit, const std::function<bool()>& write) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 TEST(ResultFiles, AWriteThatFailsKeepsTheOldFile) {
     testing_support::WorkDir dir;
     files::NakTable table{};
@@ -240,13 +236,13 @@ TEST(ResultFiles, AWriteThatFailsKeepsTheOldFile) {
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(writesUnderLimit(4096, c.write)) << c.path;
-        EXPECT_EQ(contents(c.path), c.old) << c.path;
+        EXPECT_EQ(testing_support::readAll(c.path), c.old) << c.path;
     }
     for (const auto& e : std::filesystem::recursive_directory_iterator("."))
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
     // Room enough: the new bytes replace the old.
     EXPECT_TRUE(writesUnderLimit(1 << 20, [&] { return files::writeFile("river.dat", "new"); }));
-    EXPECT_EQ(contents("river.dat"), "new");
+    EXPECT_EQ(testing_support::readAll("river.dat"), "new");
 }
 
 }  // namespace
@@ -259,7 +255,7 @@ TEST(ResultFiles, ReplacingWritesThroughALinkAndNeverOverAFifo) {
     std::filesystem::create_symlink("real.dat", "link.dat");
     EXPECT_TRUE(files::writeFile("link.dat", "new"));
     EXPECT_TRUE(std::filesystem::is_symlink("link.dat"));
-    EXPECT_EQ(contents("real.dat"), "new");
+    EXPECT_EQ(testing_support::readAll("real.dat"), "new");
     // A FIFO nobody reads: the write fails at once and the FIFO stays one.
     ASSERT_EQ(::mkfifo("fifo", 0600), 0);
     EXPECT_FALSE(files::writeFile("fifo", "bytes"));

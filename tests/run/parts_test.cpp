@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 
+#include "../support/FileText.h"
 #include "engine/Theory.h"
 #include "run/DWork.h"
 #include "run/Parts.h"
@@ -192,11 +193,7 @@ TEST(Parts, APartChangedAfterItWasWrittenIsRefused) {
     std::string error;
     ASSERT_TRUE(run::parsePart(good, q, error)) << error;
     const auto replace = [&](const std::string& from, const std::string& to) {
-        std::string s = good;
-        const std::size_t at = s.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos) s.replace(at, from.size(), to);
-        return s;
+        return testing_support::replaced(good, from, to);
     };
     // Each change leaves a part that reads well but for its checksum.
     const std::string changed[] = {
