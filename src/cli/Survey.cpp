@@ -81,7 +81,15 @@ bool madeWith(const SurveyResult& r, long long trials, const SurveyMode& mode) {
     const bool rule6 = mode.ruleDistance6 && hasDistance6(r.cell);
     if (r.rule6 != rule6) return false;
     const files::SurveyOptions& made = r.made;
-    if (!made.recorded) return !mode.untilSettled && !r.settling && r.trials == trials;
+    if (!made.recorded) {
+        // A line of before: a plain run, and the trials asked follow from it.
+        // It played them all unless an ambiguity stopped it; one that stopped
+        // at trial t stops there whenever at least t are asked, as trial t
+        // is the same trial however many follow (not so the second reading,
+        // whose own trials the line does not give).
+        if (mode.untilSettled || r.settling) return false;
+        return r.broken && !r.rule6 ? r.trials <= trials : r.trials == trials && !r.broken;
+    }
     if (made.askedTrials != trials || made.untilSettled != mode.untilSettled) return false;
     if (mode.untilSettled && made.minTrials != mode.minTrials) return false;
     return (made.ruleDistance6 && hasDistance6(r.cell)) == rule6;

@@ -48,7 +48,8 @@ struct SurveyMode {
 
 // Whether a result is what `surveyCell(cell, trials, mode)` gives: played
 // with the same options. A line that does not record them counts only when
-// they follow from it for certain (a plain run whose every trial was played).
+// they follow from it for certain: a plain run that played as many trials,
+// or one that an ambiguity stopped within them.
 bool madeWith(const SurveyResult& r, long long trials, const SurveyMode& mode);
 
 // Which reading of distance 6 agrees with the reference: "both", "panel"

@@ -77,6 +77,35 @@ TEST(SurveyResume, LinesMadeWithOtherOptionsArePlayedAgain) {
     EXPECT_EQ(readAll("r.jsonl"), done);
 }
 
+TEST(SurveyResume, LinesWrittenBeforeOptionsWereRecordedCountWhereTheyFollowForCertain) {
+    testing_support::WorkDir dir;
+    const std::string head = "{\"left\": 11, \"right\": 1, \"points\": 5, ";
+    const std::string tail = "\"growing\": false, \"reference\": \"#\", \"compare\": \"same\"";
+    struct Case {
+        std::string line;
+        bool kept;
+    } cases[] = {
+        {head + "\"trials\": 20, \"C\": 80, \"broken\": false, " + tail + "}", true},
+        {head + "\"trials\": 19, \"C\": 80, \"broken\": false, " + tail + "}", false},
+        // Stopped by an ambiguity within the trials asked.
+        {head + "\"trials\": 1, \"C\": null, \"broken\": true, " + tail + "}", true},
+        {head + "\"trials\": 21, \"C\": null, \"broken\": true, " + tail + "}", false},
+        // Played until settled: the bounds it had are not in the line.
+        {head + "\"trials\": 20, \"C\": 80, \"broken\": false, " + tail +
+             ", \"settled\": true, \"unseenEstimate\": 0.000}",
+         false},
+    };
+    for (const Case& c : cases) {
+        std::ofstream("r.jsonl", std::ios::binary) << c.line << "\n";
+        const auto r = runCli("survey --cells 11/1 --trials 20 --resume r.jsonl");
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find(c.kept ? "1 cells kept, 0 played again" : "0 cells kept, 1 played again"),
+                  std::string::npos)
+            << c.line << ": " << r.output;
+        EXPECT_EQ(readAll("r.jsonl").rfind(c.line + "\n", 0) == 0, c.kept) << c.line;
+    }
+}
+
 TEST(SurveyResume, ALastLineWithoutItsNewlineIsPlayedAgain) {
     testing_support::WorkDir dir;
     const std::string args = "--cells 3/1,33/1 --trials 60 --rule-distance-6 --jobs 1";
