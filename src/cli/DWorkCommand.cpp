@@ -12,6 +12,8 @@
 #include "cli/DWork.h"
 #include "cli/DWorkText.h"
 #include "cli/Parse.h"
+#include "files/Input.h"
+#include "files/Replace.h"
 #include "run/Inputs.h"
 #include "windows/Headless.h"
 
@@ -53,23 +55,15 @@ int defaultJobs() {
     return n == 0 ? 1 : static_cast<int>(std::min(n, 1024u));
 }
 
-bool writeFile(const std::string& path, const std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok;
-}
+// The file replaced whole: a failed write leaves the old one.
+bool writeFile(const std::string& path, const std::string& text) { return files::replaceFile(path, text); }
 
-bool readFile(const std::string& path, std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char buf[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
+// Whether "=  0" still grows: its count after nine tenths of the trials.
+long long checkpointOf(long long trials) { return trials - trials / 10; }
+
+// A part holds at most a line per pattern and phase and a line per trial
+// with hits; this is far beyond any part a test of a day writes.
+constexpr std::size_t kMaxPartFile = std::size_t{4} << 30;
 
 }  // namespace
 
@@ -366,13 +360,13 @@ int dworkCommand(const std::vector<std::string>& args) {
             std::fflush(stderr);
         };
     }
-    // Whether "=  0" still grows: its count after nine tenths of the trials.
-    if (!o.untilSettled && !range) o.checkpoint = o.trials - o.trials / 10;
+    if (!o.untilSettled && !range) o.checkpoint = checkpointOf(o.trials);
     const cli::DWorkResult r = cli::runDWork(o);
     if (isatty(2)) std::fprintf(stderr, "\r%*s\r", 40, "");
     if (!statePath.empty()) {
         if (!r.failure.empty()) return report(r, json, false, "", "", "dwork");
-        if (!writeFile(statePath, run::writePart(r.part))) return fail("cannot write " + statePath);
+        std::string why;
+        if (!files::replaceFile(statePath, run::writePart(r.part), &why)) return fail(why + " (the old file stays)");
         return 0;
     }
     return report(r, json, o.untilSettled, tracePath, plotPath, "dwork", &o);
@@ -417,7 +411,7 @@ int mergeCommand(const std::vector<std::string>& args) {
     std::vector<run::Part> parts;
     for (const std::string& file : files) {
         std::string bytes, error;
-        if (!readFile(file, bytes)) return failMerge("cannot read " + file);
+        if (!files::readRegularFile(file, kMaxPartFile, bytes, error)) return failMerge(error);
         run::Part p;
         if (!run::parsePart(bytes, p, error)) return failMerge(file + ": " + error);
         parts.push_back(std::move(p));
@@ -427,10 +421,17 @@ int mergeCommand(const std::vector<std::string>& args) {
     if (!run::mergeParts(parts, merger, error)) return failMerge(error);
     const run::Part& p = parts.front();
     const bool stopAtFirst = p.points == 4 || p.test.find("stop-at-ambiguity") != std::string::npos;
-    std::vector<long long> at;
-    if (!tracePath.empty()) at = cli::logSpaced(merger.merged().last);
-    if (!plotPath.empty()) at = unite(at, plotPoints(merger.merged().last));
-    const cli::DWorkResult r = cli::resultOf(merger, p.points, p.offsets, stopAtFirst, at);
+    std::vector<long long> asked;
+    if (!tracePath.empty()) asked = cli::logSpaced(merger.merged().last);
+    if (!plotPath.empty()) asked = unite(asked, plotPoints(merger.merged().last));
+    // The verdict as dwork gives it over the same trials: whether "=  0" grew
+    // after nine tenths of them.
+    const long long checkpoint = checkpointOf(merger.merged().last);
+    cli::DWorkResult r = cli::resultOf(merger, p.points, p.offsets, stopAtFirst, unite(asked, {checkpoint}));
+    std::erase_if(r.trace, [&](const run::TableState& s) {
+        if (s.trials == checkpoint) r.checkpointCount = s.table.counts[0];
+        return !std::binary_search(asked.begin(), asked.end(), s.trials);
+    });
     return report(r, json, settling, tracePath, plotPath, "merge");
 }
 

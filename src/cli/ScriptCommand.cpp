@@ -1,10 +1,12 @@
 // zoo2d3-cli script: options, the script's source, and the Qt pictures where built.
-#include <fstream>
 #include <iostream>
+#include <sstream>
+#include <string>
 
 #include "cli/Commands.h"
 #include "cli/Parse.h"
 #include "cli/Script.h"
+#include "files/Input.h"
 
 #ifdef ZOO_SCRIPT_QT
 #include "cli/ScriptQt.h"
@@ -54,10 +56,14 @@ int scriptCommand(const std::vector<std::string>& args) {
         file = a;
         fileGiven = true;
     }
-    std::ifstream in;
+    // A script is a regular file (or "-", standard input): a directory, a FIFO
+    // or a device is refused at once.
+    std::istringstream in;
     if (file != "-") {
-        in.open(file);
-        if (!in) return fail("cannot read " + file);
+        constexpr std::size_t kMaxScript = std::size_t{64} << 20;
+        std::string text, error;
+        if (!files::readRegularFile(file, kMaxScript, text, error)) return fail(error);
+        in.str(std::move(text));
     }
     std::istream& script = file == "-" ? std::cin : in;
 #ifdef ZOO_SCRIPT_QT

@@ -72,11 +72,35 @@ cli::DWorkOptions cellOptions(const SurveyCell& cell, long long trials, const Su
 }
 }  // namespace
 
+namespace {
+bool hasDistance6(const SurveyCell& cell) { return ((cell.left | cell.right) & 32) != 0; }
+}  // namespace
+
+bool madeWith(const SurveyResult& r, long long trials, const SurveyMode& mode) {
+    // The second reading is played only for a mask with a distance-6 box.
+    const bool rule6 = mode.ruleDistance6 && hasDistance6(r.cell);
+    if (r.rule6 != rule6) return false;
+    const files::SurveyOptions& made = r.made;
+    if (!made.recorded) {
+        // A line of before: a plain run, and the trials asked follow from it.
+        // It played them all unless an ambiguity stopped it; one that stopped
+        // at trial t stops there whenever at least t are asked, as trial t
+        // is the same trial however many follow (not so the second reading,
+        // whose own trials the line does not give).
+        if (mode.untilSettled || r.settling) return false;
+        return r.broken && !r.rule6 ? r.trials <= trials : r.trials == trials && !r.broken;
+    }
+    if (made.askedTrials != trials || made.untilSettled != mode.untilSettled) return false;
+    if (mode.untilSettled && made.minTrials != mode.minTrials) return false;
+    return (made.ruleDistance6 && hasDistance6(r.cell)) == rule6;
+}
+
 SurveyResult surveyCell(const SurveyCell& cell, long long trials, const SurveyMode& mode) {
     const cli::DWorkOptions o = cellOptions(cell, trials, mode);
     const cli::DWorkResult d = cli::runDWork(o);
     SurveyResult r;
     r.cell = cell;
+    r.made = {true, trials, mode.untilSettled, mode.untilSettled ? mode.minTrials : 0, mode.ruleDistance6};
     r.points = d.points;
     r.trials = d.trials;
     r.broken = d.ambiguities > 0;
@@ -89,7 +113,7 @@ SurveyResult surveyCell(const SurveyCell& cell, long long trials, const SurveyMo
         r.settled = d.settled;
         r.unseenEstimate = d.unseenEstimate;
     }
-    if (mode.ruleDistance6 && ((cell.left | cell.right) & 32)) {
+    if (mode.ruleDistance6 && hasDistance6(cell)) {
         cli::DWorkOptions o6 = o;
         o6.ruleDistance6 = true;
         const cli::DWorkResult d6 = cli::runDWork(o6);
@@ -156,72 +180,41 @@ std::string toJsonLine(const SurveyResult& r) {
         s << ", \"broken6\": " << (r.broken6 ? "true" : "false") << ", \"compare6\": \""
           << compareName(r.compare6) << "\", \"agrees\": \"" << agreement(r) << "\"";
     }
+    if (r.made.recorded) {
+        const files::SurveyOptions& o = r.made;
+        s << ", \"askedTrials\": " << o.askedTrials << ", \"untilSettled\": " << (o.untilSettled ? "true" : "false");
+        if (o.untilSettled) s << ", \"minTrials\": " << o.minTrials;
+        s << ", \"ruleDistance6\": " << (o.ruleDistance6 ? "true" : "false");
+    }
     s << "}";
     return s.str();
 }
 
-namespace {
-
-const auto field = files::jsonField;
-
-}  // namespace
-
-bool parseJsonLine(const std::string& line, SurveyResult& r) {
-    // The cell's result as every reader of these lines takes it, then what
-    // only the survey's own runs add: settling and the second reading.
-    files::SurveyLine base;
-    if (!files::parseSurveyLine(line, base)) return false;
-    r.cell = {base.left, base.right};
-    r.points = base.points;
-    r.trials = base.trials;
-    r.broken = base.broken;
-    r.growing = base.growing;
-    r.c = base.c;
+bool parseJsonLine(const std::string& line, SurveyResult& r, std::string* why) {
+    files::SurveyLine l;
+    if (!files::parseSurveyLine(line, l, why)) return false;
+    r = {};
+    r.cell = {l.left, l.right};
+    r.points = l.points;
+    r.trials = l.trials;
+    r.broken = l.broken;
+    r.growing = l.growing;
+    r.c = l.c;
     r.reference = view::cellText(view::referenceCell(r.cell.left, r.cell.right));
     r.compare = compareWithReference(r);
-    const std::string settled = field(line, "settled");
-    if (!settled.empty()) {
-        if (settled != "true" && settled != "false") return false;
-        r.settling = true;
-        r.settled = settled == "true";
-        const std::string unseen = field(line, "unseenEstimate");
-        char* end = nullptr;
-        r.unseenEstimate = std::strtod(unseen.c_str(), &end);
-        if (unseen.empty() || *end != '\0') return false;
-    }
-    const std::string broken6 = field(line, "broken6");
-    if (!broken6.empty()) {
-        if (broken6 != "true" && broken6 != "false") return false;
+    r.settling = l.settling;
+    r.settled = l.settled;
+    r.unseenEstimate = l.unseenEstimate;
+    if (l.rule6) {
         SurveyResult other = r;
-        other.broken = broken6 == "true";
-        other.c = -1;
-        if (!other.broken && !parseIntIn(field(line, "C6"), 0, INT_MAX, other.c)) return false;
+        other.broken = l.broken6;
+        other.c = l.c6;
         r.rule6 = true;
-        r.broken6 = other.broken;
-        r.c6 = other.c;
+        r.broken6 = l.broken6;
+        r.c6 = l.c6;
         r.compare6 = compareWithReference(other);
     }
-    return true;
-}
-
-bool readJsonLines(const std::string& path, std::vector<SurveyResult>& out, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read " + path;
-        return false;
-    }
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        SurveyResult r;
-        if (!parseJsonLine(line, r)) {
-            error = path + ":" + std::to_string(number) + ": not a survey result line";
-            return false;
-        }
-        out.push_back(r);
-    }
+    r.made = l.made;
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "files/SurveyLines.h"
 #include "view/MaskTable.h"
 
 namespace cli {
@@ -36,6 +37,7 @@ struct SurveyResult {
     long long c6 = -1;
     bool broken6 = false;
     Compare compare6 = Compare::Same;
+    files::SurveyOptions made;  // the options the cell was played with
 };
 
 struct SurveyMode {
@@ -43,6 +45,12 @@ struct SurveyMode {
     long long minTrials = 0;    // ... and at least this many (see DWorkOptions::minTrials)
     bool ruleDistance6 = false; // masks with distance 6 also with the rule reading it
 };
+
+// Whether a result is what `surveyCell(cell, trials, mode)` gives: played
+// with the same options. A line that does not record them counts only when
+// they follow from it for certain: a plain run that played as many trials,
+// or one that an ambiguity stopped within them.
+bool madeWith(const SurveyResult& r, long long trials, const SurveyMode& mode);
 
 // Which reading of distance 6 agrees with the reference: "both", "panel"
 // (the rule without distance 6), "rule" (the rule with it) or "neither".
@@ -69,9 +77,9 @@ Compare compareWithReference(const SurveyResult& r);
 const char* compareName(Compare c);
 
 std::string toJsonLine(const SurveyResult& r);
-// Appends the results of a JSON-lines file; false with a message on error.
-bool readJsonLines(const std::string& path, std::vector<SurveyResult>& out, std::string& error);
-bool parseJsonLine(const std::string& line, SurveyResult& r);
+// One line of such a file; false, with the reason in `why`, when it is not a
+// survey result line.
+bool parseJsonLine(const std::string& line, SurveyResult& r, std::string* why = nullptr);
 
 view::MaskTable computedTable(const std::vector<SurveyResult>& results);
 // The rows and columns that hold a result (all of them for the whole table).

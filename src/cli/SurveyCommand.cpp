@@ -1,4 +1,7 @@
 // zoo2d3-cli survey: the D Work test for every cell of the table of masks.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +22,8 @@
 #include "cli/DWork.h"
 #include "cli/Parse.h"
 #include "cli/Survey.h"
+#include "files/Input.h"
+#include "files/Replace.h"
 #include "view/MaskTable.h"
 #include "windows/Headless.h"
 
@@ -86,18 +91,36 @@ struct Origin {
     int line = 0;
 };
 
-// The result lines of a file. With `resuming`, a missing file holds nothing
-// yet, and a last line cut short by an interruption is dropped from the file.
-bool readResults(const std::string& path, bool resuming, std::vector<SurveyResult>& out,
-                 std::vector<Origin>& origins, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (resuming && !std::filesystem::exists(path)) return true;
-        error = "cannot read " + path;
-        return false;
-    }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    in.close();
+// A survey file is a few hundred bytes a cell: anything near this is not one.
+constexpr std::size_t kMaxSurveyFile = std::size_t{64} << 20;
+
+using files::openFile;
+
+bool readWhole(int fd, const std::string& path, std::string& bytes, std::string& error) {
+    return files::readRegular(fd, path, kMaxSurveyFile, bytes, error);
+}
+
+// A last line an interrupted survey left: the start of a line as the survey
+// writes it, cut anywhere.
+bool cutShort(const std::string& line) {
+    static const std::string head = "{\"left\": ";
+    const std::size_t n = std::min(line.size(), head.size());
+    return line.compare(0, n, head, 0, n) == 0;
+}
+
+// The result lines of a file's bytes, each with its text. With `resuming`,
+// a last line without its newline was cut short by an interruption: it is
+// not taken (`cut` is where it starts) when it begins as a survey line, and
+// refused otherwise.
+struct FileLines {
+    std::vector<SurveyResult> results;
+    std::vector<Origin> origins;
+    std::vector<std::string> texts;
+    std::size_t cut = std::string::npos;
+};
+
+bool parseResults(const std::string& path, const std::string& bytes, bool resuming, FileLines& out,
+                  std::string& error) {
     std::size_t at = 0;
     int number = 0;
     while (at < bytes.size()) {
@@ -106,35 +129,43 @@ bool readResults(const std::string& path, bool resuming, std::vector<SurveyResul
         const std::string line = bytes.substr(at, complete ? end - at : std::string::npos);
         ++number;
         if (line.find_first_not_of(" \t\r") != std::string::npos) {
-            SurveyResult r;
-            if (!parseJsonLine(line, r)) {
-                if (resuming && !complete) {
-                    // Cut short while it was written: the cell is computed again.
-                    std::error_code ec;
-                    std::filesystem::resize_file(path, at, ec);
-                    if (ec) {
-                        error = "cannot repair the last line of " + path + ": " + ec.message();
-                        return false;
-                    }
+            if (resuming && !complete) {
+                if (cutShort(line)) {
+                    out.cut = at;
                     return true;
                 }
-                error = path + ":" + std::to_string(number) + ": not a survey result line";
+                error = path + ":" + std::to_string(number) +
+                        ": not a survey result line (nor the start of one cut short)";
                 return false;
             }
-            out.push_back(r);
-            origins.push_back({path, number});
-        }
-        if (!complete) {
-            if (resuming) {
-                // A whole last line without its newline: complete it before appending.
-                std::ofstream fix(path, std::ios::binary | std::ios::app);
-                fix << '\n';
+            SurveyResult r;
+            std::string why;
+            if (!parseJsonLine(line, r, &why)) {
+                error = path + ":" + std::to_string(number) + ": not a survey result line: " + why;
+                return false;
             }
-            break;
+            out.results.push_back(r);
+            out.origins.push_back({path, number});
+            out.texts.push_back(line);
         }
+        if (!complete) break;
         at = end + 1;
     }
     return true;
+}
+
+bool readResults(const std::string& path, FileLines& out, std::string& error) {
+    std::string bytes;
+    return files::readRegularFile(path, kMaxSurveyFile, bytes, error) && parseResults(path, bytes, false, out, error);
+}
+
+// Takes the lock every survey takes on the file it writes; false when
+// another one holds it.
+bool lockForWriting(int fd, const std::string& path, std::string& error) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    error = errno == EWOULDBLOCK ? "another survey is writing " + path + ": give each survey its own file"
+                                 : "cannot lock " + path + ": " + std::strerror(errno);
+    return false;
 }
 
 // A cell given twice keeps one copy when both say the same; different results
@@ -150,7 +181,10 @@ bool mergeDuplicates(std::vector<SurveyResult>& results, std::vector<Origin>& or
             keptOrigins.push_back(origins[k]);
             continue;
         }
-        if (toJsonLine(*same) == toJsonLine(results[k])) continue;
+        // The same result, whatever options each line records.
+        SurveyResult a = *same, b = results[k];
+        a.made = b.made = {};
+        if (toJsonLine(a) == toJsonLine(b)) continue;
         const Origin& first = keptOrigins[static_cast<std::size_t>(same - kept.begin())];
         error = "cell " + std::to_string(results[k].cell.left) + "/" + std::to_string(results[k].cell.right) +
                 " is given twice with different results (" + first.path + ":" + std::to_string(first.line) +
@@ -159,6 +193,111 @@ bool mergeDuplicates(std::vector<SurveyResult>& results, std::vector<Origin>& or
     }
     results = std::move(kept);
     origins = std::move(keptOrigins);
+    return true;
+}
+
+// The file the survey writes its lines to, locked while it does.
+struct Output {
+    int fd = -1;      // appended to
+    int locked = -1;  // the file as it was opened (the same as fd unless it was rewritten)
+    Output() = default;
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+    ~Output() {
+        if (fd >= 0) ::close(fd);
+        if (locked >= 0 && locked != fd) ::close(locked);
+    }
+};
+
+// --jsonl: the file emptied, once it is ours.
+bool startFile(const std::string& path, Output& out, std::string& error) {
+    out.fd = openFile(path, O_WRONLY | O_CREAT | O_APPEND, error);
+    if (out.fd < 0 || !lockForWriting(out.fd, path, error)) return false;
+    out.locked = out.fd;
+    struct stat st {};
+    if (::fstat(out.fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(out.fd, 0) != 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// --resume: the lines the file holds, checked whole before anything in it
+// changes. The cells asked for whose line was made with these options are
+// kept (`earlier`) and taken off `cells`; a line made with other options is
+// moved to FILE.replaced and its cell played again; a last line cut short
+// is dropped and its cell played again. A file that holds anything but
+// survey lines is refused untouched.
+bool resume(const std::string& path, std::vector<SurveyCell>& cells, long long trials, const SurveyMode& mode,
+            Output& out, std::vector<SurveyResult>& earlier, std::string& error) {
+    out.fd = out.locked = openFile(path, O_RDWR | O_CREAT | O_APPEND, error);
+    if (out.fd < 0) return false;
+    const std::string aside = path + ".replaced";
+    std::string bytes;
+    FileLines lines;
+    if (!lockForWriting(out.fd, path, error) || !readWhole(out.fd, path, bytes, error) ||
+        !parseResults(path, bytes, true, lines, error))
+        return false;
+    const auto asked = [&](const SurveyCell& c) { return std::find(cells.begin(), cells.end(), c) != cells.end(); };
+    FileLines kept;
+    std::string keptText, replacedText;
+    for (std::size_t k = 0; k < lines.results.size(); ++k) {
+        const SurveyResult& r = lines.results[k];
+        if (asked(r.cell) && !madeWith(r, trials, mode)) {
+            replacedText += lines.texts[k] + "\n";
+            continue;
+        }
+        kept.results.push_back(r);
+        kept.origins.push_back(lines.origins[k]);
+        keptText += lines.texts[k] + "\n";
+    }
+    const std::size_t replayed = lines.results.size() - kept.results.size();
+    if (!mergeDuplicates(kept.results, kept.origins, error)) return false;
+    if (replayed > 0) {
+        // The file rewritten without those lines, and locked before it takes
+        // the old one's place; their lines are kept beside it.
+        std::string temp;
+        const int fd = files::createBeside(path, temp, error);
+        if (fd < 0) return false;
+        std::string why;
+        bool ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && files::writeAll(fd, keptText) && ::fsync(fd) == 0;
+        if (!ok) why = "cannot write " + temp + ": " + std::strerror(errno);
+        if (ok) {
+            const int side = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+            ok = side >= 0 && files::writeAll(side, replacedText) && ::fsync(side) == 0;
+            if (!ok) why = "cannot write " + aside + ": " + std::strerror(errno);
+            if (side >= 0) ::close(side);
+        }
+        if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+            why = "cannot replace " + path + ": " + std::strerror(errno);
+            ok = false;
+        }
+        if (!ok) {
+            ::close(fd);
+            ::unlink(temp.c_str());
+            error = why + " (" + path + " is unchanged)";
+            return false;
+        }
+        ::fcntl(fd, F_SETFL, O_APPEND);
+        out.fd = fd;
+    } else if (lines.cut != std::string::npos && ::ftruncate(out.fd, static_cast<off_t>(lines.cut)) != 0) {
+        error = "cannot drop the cut-short last line of " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::vector<SurveyCell> left;
+    for (const SurveyCell& c : cells)
+        if (std::none_of(kept.results.begin(), kept.results.end(), [&](const SurveyResult& r) { return r.cell == c; }))
+            left.push_back(c);
+    // The table shows the cells asked for: lines of other cells stay in the file only.
+    earlier = std::move(kept.results);
+    std::erase_if(earlier, [&](const SurveyResult& r) { return !asked(r.cell); });
+    std::string said = "resuming " + path + ": " + std::to_string(earlier.size()) + " cells kept, " +
+                       std::to_string(replayed) + " played again (made with other options";
+    if (replayed > 0) said += "; their lines are moved to " + aside;
+    said += ")";
+    if (lines.cut != std::string::npos) said += ", a last line cut short dropped";
+    std::fprintf(stderr, "zoo2d3-cli survey: %s; %zu cells to play\n", said.c_str(), left.size());
+    cells = left;
     return true;
 }
 
@@ -304,49 +443,36 @@ int surveyCommand(const std::vector<std::string>& args) {
 
     std::vector<SurveyResult> results;
     if (!fromFiles.empty()) {
-        std::vector<Origin> origins;
+        FileLines read;
         for (const auto& path : fromFiles) {
             std::string error;
-            if (!readResults(path, false, results, origins, error)) return fail(error);
+            if (!readResults(path, read, error)) return fail(error);
         }
         std::string error;
-        if (!mergeDuplicates(results, origins, error)) return fail(error);
+        if (!mergeDuplicates(read.results, read.origins, error)) return fail(error);
+        results = std::move(read.results);
         std::sort(results.begin(), results.end(), [](const SurveyResult& a, const SurveyResult& b) {
             return std::pair(a.cell.right, a.cell.left) < std::pair(b.cell.right, b.cell.left);
         });
     } else {
         if (!cellsGiven) cells = allCells();
         cells = shard(cells, static_cast<int>(shardK), static_cast<int>(shardN));
-        // Cells a file to resume already holds are not computed again.
+        // The JSON lines are opened and locked before computing (a second
+        // survey writing the same file is refused) and get each cell's line
+        // as soon as the cell is done: an interrupted survey keeps what it did.
+        Output out;
         std::vector<SurveyResult> earlier;
         if (!resumePath.empty()) {
-            std::vector<Origin> origins;
             std::string error;
-            if (!readResults(resumePath, true, earlier, origins, error) ||
-                !mergeDuplicates(earlier, origins, error))
-                return fail(error);
-            std::vector<SurveyCell> left;
-            for (const SurveyCell& c : cells)
-                if (std::none_of(earlier.begin(), earlier.end(), [&](const SurveyResult& r) { return r.cell == c; }))
-                    left.push_back(c);
-            // The table shows the cells asked for: lines of other cells stay in the file only.
-            std::erase_if(earlier, [&](const SurveyResult& r) {
-                return std::find(cells.begin(), cells.end(), r.cell) == cells.end();
-            });
-            cells = left;
-        }
-        // The JSON lines are opened before computing and get each cell's line
-        // as soon as the cell is done: an interrupted survey keeps what it did.
-        std::FILE* jsonl = nullptr;
-        if (!jsonlPath.empty()) {
-            jsonl = std::fopen(jsonlPath.c_str(), resumePath.empty() ? "w" : "a");
-            if (!jsonl) return fail("cannot write " + jsonlPath + ": " + std::strerror(errno));
+            if (!resume(resumePath, cells, trials, mode, out, earlier, error)) return fail(error);
+        } else if (!jsonlPath.empty()) {
+            std::string error;
+            if (!startFile(jsonlPath, out, error)) return fail(error);
         }
         bool jsonlFailed = false;
         const SurveyFinished finished = [&](const SurveyResult& r) {
-            if (!jsonl || jsonlFailed) return;
-            const std::string line = toJsonLine(r) + "\n";
-            if (std::fputs(line.c_str(), jsonl) < 0 || std::fflush(jsonl) != 0) jsonlFailed = true;
+            if (out.fd < 0 || jsonlFailed) return;
+            if (!files::writeAll(out.fd, toJsonLine(r) + "\n")) jsonlFailed = true;
         };
         const bool tty = isatty(2);
         const auto started = std::chrono::steady_clock::now();
@@ -362,7 +488,7 @@ int surveyCommand(const std::vector<std::string>& args) {
         };
         results = runSurvey(cells, trials, static_cast<int>(jobs), progress, mode, finished);
         if (tty) std::fprintf(stderr, "\n");
-        if (jsonl && std::fclose(jsonl) != 0) jsonlFailed = true;
+        if (out.fd >= 0 && ::fsync(out.fd) != 0 && errno != EINVAL) jsonlFailed = true;
         if (jsonlFailed) return fail("writing " + jsonlPath + " failed: the results are not saved there");
         if (!earlier.empty()) {
             results.insert(results.begin(), earlier.begin(), earlier.end());

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
+
+#include "files/Replace.h"
 
 namespace files {
 
@@ -142,22 +145,23 @@ WriteResult writeFrame(const std::string& path, std::span<const std::uint8_t> he
     if (head.size() < 14 || width < 0 || height < 0) return WriteResult::Failed;
     const std::uint32_t offset = u32(head.data() + 10);
     if (offset < 14 || offset > head.size()) return WriteResult::Failed;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-        std::error_code ec;
-        const bool dir = parent.empty() || std::filesystem::is_directory(parent, ec);
-        return dir ? WriteResult::Failed : WriteResult::NoDirectory;
-    }
-    bool ok = std::fwrite(head.data(), 1, head.size(), f) == head.size();
-    ok = ok && std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0;
+    // The picture made whole in memory (the rows from the offset on, over
+    // whatever of the head lies there), then put in the file's place.
+    std::string bytes(reinterpret_cast<const char*>(head.data()), head.size());
     const std::size_t stride = bmpStride(width);
     std::vector<std::uint8_t> line(stride, 0);
-    for (int r = 0; ok && r < height; ++r) {
+    std::size_t at = offset;
+    for (int r = 0; r < height; ++r) {
         row(r, line.data());
-        ok = std::fwrite(line.data(), 1, stride, f) == stride;
+        if (bytes.size() < at + stride) bytes.resize(at + stride);
+        std::copy(line.begin(), line.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+        at += stride;
     }
-    return std::fclose(f) == 0 && ok ? WriteResult::Written : WriteResult::Failed;
+    if (replaceFile(path, bytes)) return WriteResult::Written;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    const bool dir = parent.empty() || std::filesystem::is_directory(parent, ec);
+    return dir ? WriteResult::Failed : WriteResult::NoDirectory;
 }
 
 bool directoryExists(const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "files/Replace.h"
 #include "files/ResultFiles.h"
 
 namespace files {
@@ -32,13 +33,8 @@ bool writePlane(const std::string& path, std::uint8_t value) {
 }
 
 bool replacePlane(const std::string& path, std::uint8_t value) {
-    const std::string p = localPath(path);
-    std::remove(p.c_str());
-    std::FILE* f = std::fopen(p.c_str(), "wb");
-    if (!f) return false;
-    const unsigned char b = value;
-    const bool ok = std::fwrite(&b, 1, 1, f) == 1;
-    return std::fclose(f) == 0 && ok;
+    const char b = static_cast<char>(value);
+    return replaceFile(localPath(path), std::string_view(&b, 1));
 }
 
 std::optional<std::string> series70File(int index) {

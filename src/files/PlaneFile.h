@@ -24,7 +24,8 @@ PlaneRead readPlane(const std::string& path);
 // False when the file cannot be opened or written.
 bool writePlane(const std::string& path, std::uint8_t value);
 
-// Deletes the file, creates it anew and writes the one byte ("zap obr").
+// The file replaced by the one byte ("zap obr"), as replaceFile does: a
+// failed write leaves the old file.
 bool replacePlane(const std::string& path, std::uint8_t value);
 
 // The files of the 70-series selector, 0 .. 4; an index outside has no file.

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "files/Replace.h"
+
 namespace files {
 
 std::string localPath(std::string_view programPath) {
@@ -27,13 +29,7 @@ std::optional<Bytes> readFile(const std::string& path) {
     return bytes;
 }
 
-bool writeFile(const std::string& path, std::string_view bytes) {
-    std::remove(path.c_str());
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
+bool writeFile(const std::string& path, std::string_view bytes) { return replaceFile(path, bytes); }
 
 namespace {
 

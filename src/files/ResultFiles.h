@@ -24,9 +24,10 @@ std::string localPath(std::string_view programPath);
 
 // The whole file, or nothing when it cannot be opened.
 std::optional<Bytes> readFile(const std::string& path);
-// Deletes the old file and writes the bytes anew (binary). False when the
-// file cannot be created (its directory is missing: directories are never
-// created) or not written whole.
+// The file replaced by the bytes (binary), never left half written: see
+// replaceFile. False when it cannot be written whole (its directory is
+// missing: directories are never created, or the disk is full); the old
+// file then stays as it was.
 bool writeFile(const std::string& path, std::string_view bytes);
 
 // ---- the sweep tables ------------------------------------------------------

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "files/Replace.h"
+
 namespace files {
 
 namespace {
@@ -23,10 +25,7 @@ bool readBytes(const std::string& path, std::size_t limit, std::vector<std::uint
 }
 
 bool writeBytes(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    std::FILE* f = std::fopen(hostPath(path).c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && ok;
+    return replaceFile(hostPath(path), std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
 bool sizeInside(int n) { return n >= 1 && n <= model::kCells; }

@@ -1,8 +1,8 @@
 #include "files/SurveyLines.h"
 
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <set>
 
 #include "model/Model.h"
 
@@ -10,65 +10,156 @@ namespace files {
 
 namespace {
 
-constexpr int kMaxPoints = model::kMaxTablePoints;
+using nlohmann::json;
 
-// The whole text is one decimal integer in min..max.
-bool integer(const std::string& text, long long min, long long max, long long& value) {
-    if (text.empty()) return false;
-    std::size_t at = text[0] == '-' ? 1 : 0;
-    if (at == text.size()) return false;
-    for (std::size_t k = at; k < text.size(); ++k)
-        if (text[k] < '0' || text[k] > '9') return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(text.c_str(), &end, 10);
-    if (errno == ERANGE || end != text.c_str() + text.size() || v < min || v > max) return false;
-    value = v;
-    return true;
-}
+constexpr int kMaxPoints = model::kMaxTablePoints;
 
 bool tableCell(long long left, long long right) {
     return left % 2 == 1 && right % 2 == 1 && left >= 1 && left <= 39 && right >= 1 && right <= 39 && left >= right;
 }
 
-}  // namespace
-
-std::string jsonField(const std::string& line, const std::string& key) {
-    const std::string pattern = "\"" + key + "\"";
-    auto at = line.find(pattern);
-    if (at == std::string::npos) return {};
-    at = line.find(':', at + pattern.size());
-    if (at == std::string::npos) return {};
-    ++at;
-    while (at < line.size() && line[at] == ' ') ++at;
-    if (at < line.size() && line[at] == '"') {
-        const auto end = line.find('"', at + 1);
-        return end == std::string::npos ? std::string() : line.substr(at, end - at + 1);
+// The line as one flat JSON object: nothing before or after it, no key twice,
+// no object or array inside.
+bool flatObject(const std::string& line, json& out, std::string& why) {
+    std::set<std::string> keys;
+    bool nested = false, twice = false;
+    std::string repeated;
+    const json::parser_callback_t watch = [&](int depth, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::key && depth == 1 && !keys.insert(parsed.get<std::string>()).second) {
+            twice = true;
+            if (repeated.empty()) repeated = parsed.get<std::string>();
+        }
+        if ((event == json::parse_event_t::object_start && depth > 0) || event == json::parse_event_t::array_start)
+            nested = true;
+        return true;
+    };
+    out = json::parse(line, watch, /*allow_exceptions=*/false);
+    if (out.is_discarded()) {
+        why = "not one JSON object (malformed, or bytes after it)";
+        return false;
     }
-    auto end = at;
-    while (end < line.size() && line[end] != ',' && line[end] != '}') ++end;
-    std::string v = line.substr(at, end - at);
-    while (!v.empty() && v.back() == ' ') v.pop_back();
-    return v;
+    if (!out.is_object()) {
+        why = "not a JSON object";
+        return false;
+    }
+    if (twice) {
+        why = "the key \"" + repeated + "\" is given twice";
+        return false;
+    }
+    if (nested) {
+        why = "an object or array inside the line";
+        return false;
+    }
+    return true;
 }
 
-bool parseSurveyLine(const std::string& line, SurveyLine& out) {
-    long long left = 0, right = 0, points = 0, trials = 0, c = -1;
-    if (!integer(jsonField(line, "left"), 0, 63, left) || !integer(jsonField(line, "right"), 0, 63, right) ||
-        !integer(jsonField(line, "points"), 1, kMaxPoints, points) ||
-        !integer(jsonField(line, "trials"), 0, LLONG_MAX, trials))
+class Fields {
+public:
+    Fields(const json& j, std::string& why) : j_(j), why_(why) {}
+    bool has(const char* key) const { return j_.contains(key); }
+    // An integer in min..max (not a fraction, not a number written with an exponent).
+    bool integer(const char* key, long long min, long long max, long long& v) {
+        const auto it = j_.find(key);
+        if (it == j_.end()) return missing(key);
+        if (it->is_number_unsigned()) {
+            const auto u = it->get<unsigned long long>();
+            if (u > static_cast<unsigned long long>(LLONG_MAX)) return range(key);
+            v = static_cast<long long>(u);
+        } else if (it->is_number_integer()) {
+            v = it->get<long long>();
+        } else {
+            return type(key, "a whole number");
+        }
+        return v >= min && v <= max ? true : range(key);
+    }
+    bool boolean(const char* key, bool& v) {
+        const auto it = j_.find(key);
+        if (it == j_.end()) return missing(key);
+        if (!it->is_boolean()) return type(key, "true or false");
+        v = it->get<bool>();
+        return true;
+    }
+    bool number(const char* key, double& v) {
+        const auto it = j_.find(key);
+        if (it == j_.end()) return missing(key);
+        if (!it->is_number()) return type(key, "a number");
+        v = it->get<double>();
+        return true;
+    }
+    // A count that is null when `broken`.
+    bool count(const char* key, bool broken, long long& v) {
+        const auto it = j_.find(key);
+        if (it == j_.end()) return missing(key);
+        if (broken) {
+            v = -1;
+            return it->is_null() ? true : type(key, "null for a broken mask");
+        }
+        return integer(key, 0, INT_MAX, v);
+    }
+    bool text(const char* key) {
+        const auto it = j_.find(key);
+        return it == j_.end() || it->is_string() ? true : type(key, "a string");
+    }
+
+private:
+    bool missing(const char* key) { return fail(std::string("no \"") + key + "\""); }
+    bool range(const char* key) { return fail(std::string("\"") + key + "\" is out of range"); }
+    bool type(const char* key, const char* what) { return fail(std::string("\"") + key + "\" is not " + what); }
+    bool fail(std::string why) {
+        why_ = std::move(why);
         return false;
-    if (!tableCell(left, right)) return false;
-    const std::string broken = jsonField(line, "broken"), growing = jsonField(line, "growing");
-    if ((broken != "true" && broken != "false") || (growing != "true" && growing != "false")) return false;
-    if (broken == "false" && !integer(jsonField(line, "C"), 0, INT_MAX, c)) return false;
-    out.left = static_cast<int>(left);
-    out.right = static_cast<int>(right);
-    out.points = static_cast<int>(points);
-    out.trials = trials;
-    out.broken = broken == "true";
-    out.growing = growing == "true";
-    out.c = out.broken ? -1 : c;
+    }
+    const json& j_;
+    std::string& why_;
+};
+
+}  // namespace
+
+bool parseSurveyLine(const std::string& line, SurveyLine& out, std::string* whyOut) {
+    std::string ignored;
+    std::string& why = whyOut ? *whyOut : ignored;
+    json j;
+    if (!flatObject(line, j, why)) return false;
+    Fields f(j, why);
+    SurveyLine r;
+    long long left = 0, right = 0, points = 0;
+    if (!f.integer("left", 0, 63, left) || !f.integer("right", 0, 63, right) ||
+        !f.integer("points", 1, kMaxPoints, points) || !f.integer("trials", 0, LLONG_MAX, r.trials) ||
+        !f.boolean("broken", r.broken) || !f.boolean("growing", r.growing) || !f.count("C", r.broken, r.c) ||
+        !f.text("reference") || !f.text("compare") || !f.text("compare6") || !f.text("agrees"))
+        return false;
+    if (!tableCell(left, right)) {
+        why = "not a cell of the table (odd codes 1..39, left >= right)";
+        return false;
+    }
+    r.left = static_cast<int>(left);
+    r.right = static_cast<int>(right);
+    r.points = static_cast<int>(points);
+    if (f.has("settled") || f.has("unseenEstimate")) {
+        r.settling = true;
+        if (!f.boolean("settled", r.settled) || !f.number("unseenEstimate", r.unseenEstimate)) return false;
+    }
+    if (f.has("C6") || f.has("broken6")) {
+        r.rule6 = true;
+        if (!f.boolean("broken6", r.broken6) || !f.count("C6", r.broken6, r.c6)) return false;
+    }
+    if (f.has("askedTrials") || f.has("untilSettled") || f.has("ruleDistance6") || f.has("minTrials")) {
+        SurveyOptions& o = r.made;
+        o.recorded = true;
+        if (!f.integer("askedTrials", 1, LLONG_MAX, o.askedTrials) || !f.boolean("untilSettled", o.untilSettled) ||
+            !f.boolean("ruleDistance6", o.ruleDistance6))
+            return false;
+        if (o.untilSettled && !f.integer("minTrials", 0, LLONG_MAX, o.minTrials)) return false;
+        if (!o.untilSettled && f.has("minTrials")) {
+            why = "\"minTrials\" without \"untilSettled\"";
+            return false;
+        }
+        if (o.untilSettled != r.settling) {
+            why = "\"untilSettled\" and \"settled\" disagree";
+            return false;
+        }
+    }
+    out = r;
     return true;
 }
 

@@ -1,11 +1,24 @@
 #pragma once
 // The survey's result lines (`zoo2d3-cli survey --jsonl`): one flat JSON object
-// per cell of the table of masks. Read from bytes, whatever they hold.
+// per cell of the table of masks. Read from bytes, whatever they hold, with a
+// strict JSON parser: a line is one object and nothing else, no key twice,
+// every value a number, a boolean, null or a string.
 #include <cstddef>
 #include <string>
 #include <vector>
 
 namespace files {
+
+// How a line was made ("askedTrials", "untilSettled", "ruleDistance6", and
+// "minTrials" with untilSettled). Lines written before the survey recorded
+// them lack them: `recorded` is false then.
+struct SurveyOptions {
+    bool recorded = false;
+    long long askedTrials = 0;  // --trials, or --max-trials with --until-settled
+    bool untilSettled = false;
+    long long minTrials = 0;    // with untilSettled
+    bool ruleDistance6 = false;
+};
 
 struct SurveyLine {
     int left = 0, right = 0;  // odd codes 1 .. 39, left >= right
@@ -14,15 +27,21 @@ struct SurveyLine {
     long long c = -1;         // "=  0" count; -1 when broken
     bool broken = false;
     bool growing = false;
+    // Played until settled ("settled" and "unseenEstimate" present):
+    bool settling = false;
+    bool settled = false;
+    double unseenEstimate = 0;
+    // The second reading of distance 6 ("C6" and "broken6" present):
+    bool rule6 = false;
+    long long c6 = -1;
+    bool broken6 = false;
+    SurveyOptions made;
 };
 
-// The raw value text of a key in a flat JSON object (a string with its
-// quotes), or "" when the key is absent.
-std::string jsonField(const std::string& line, const std::string& key);
-
 // One line; false (and `out` untouched) when it is not a result of a cell of
-// the table: a missing or malformed field, a number out of its range.
-bool parseSurveyLine(const std::string& line, SurveyLine& out);
+// the table: not one JSON object, a key given twice, a missing or malformed
+// field, a number out of its range. `why` says which.
+bool parseSurveyLine(const std::string& line, SurveyLine& out, std::string* why = nullptr);
 
 struct SurveyLines {
     std::vector<SurveyLine> lines;  // blank lines skipped

@@ -1,12 +1,17 @@
 #include "qt/QtCanvas.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
+
+#include "files/Replace.h"
 
 namespace qt {
 
@@ -20,7 +25,12 @@ QtCanvas::QtCanvas(int width, int height, ui::Color background)
 }
 
 bool QtCanvas::savePng(const std::string& path) const {
-    return image_.save(QString::fromStdString(path), "PNG");
+    // Encoded whole in memory first, then put in the file's place: a write
+    // that fails (a full disk) says so and leaves the old picture.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image_.save(&buffer, "PNG") || bytes.isEmpty()) return false;
+    return files::replaceFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 void QtCanvas::clearTo(ui::Color c) {

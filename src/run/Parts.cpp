@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <memory>
 
 namespace run {
@@ -224,7 +225,30 @@ Outcome finish(const Merger& merger, int points, bool stopAtFirst, const std::ve
 
 namespace {
 
-constexpr std::string_view kHeader = "zoo2d3 dwork part 1";
+// Format 2 adds the program that played the trials and a checksum of the
+// part; format 1 had neither, so nothing shows whether such a part was
+// changed since: it is refused.
+constexpr std::string_view kHeader = "zoo2d3 dwork part 2";
+constexpr std::string_view kOldHeader = "zoo2d3 dwork part 1";
+#ifndef ZOO_VERSION
+#define ZOO_VERSION "unknown"
+#endif
+constexpr std::string_view kProgram = "zoo2d3 " ZOO_VERSION;
+
+}  // namespace
+
+std::string partChecksum(std::string_view bytes) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const char c : bytes) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 0x100000001b3ull;
+    }
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return buf;
+}
+
+namespace {
 constexpr long long kMaxTrial = 1'000'000'000'000LL;
 constexpr long long kMaxCount = 1'000'000'000'000LL;
 
@@ -249,6 +273,7 @@ bool number(std::string_view s, long long lo, long long hi, long long& v) {
 
 std::string writePart(const Part& p) {
     std::string s(kHeader);
+    s += "\nprogram " + std::string(kProgram);
     s += "\ntest " + p.test + "\npoints " + std::to_string(p.points) + "\noffsets";
     for (int o : p.offsets) {
         s += ' ';
@@ -261,24 +286,31 @@ std::string writePart(const Part& p) {
              " " + std::to_string(e.seq) + " " + std::to_string(e.row) + " " + std::to_string(e.cell) + " " +
              std::to_string(e.count) + " " + std::to_string(e.trials) + "\n";
     }
-    return s + "end\n";
+    s += "end\n";
+    return s + "checksum " + partChecksum(s) + "\n";
 }
 
 bool parsePart(std::string_view bytes, Part& p, std::string& error) {
     p = {};
     std::vector<std::string_view> lines;
+    std::vector<std::size_t> ends;  // where each line ends, its line feed included
     for (std::size_t k = 0; k < bytes.size();) {
         const std::size_t e = bytes.find('\n', k);
         const std::size_t end = e == std::string_view::npos ? bytes.size() : e;
         std::string_view line = bytes.substr(k, end - k);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         lines.push_back(line);
+        ends.push_back(std::min(end + 1, bytes.size()));
         k = end + 1;
     }
     const auto bad = [&](std::size_t k, const std::string& what) {
         error = "line " + std::to_string(k + 1) + ": " + what;
         return false;
     };
+    if (!lines.empty() && lines[0] == kOldHeader) {
+        error = "a part of an older format, without a checksum: play its trials again";
+        return false;
+    }
     if (lines.empty() || lines[0] != kHeader) {
         error = "not a D Work part (the first line is not \"" + std::string(kHeader) + "\")";
         return false;
@@ -287,6 +319,9 @@ bool parsePart(std::string_view bytes, Part& p, std::string& error) {
     const auto keyword = [&](std::string_view word) {
         return k < lines.size() && lines[k].substr(0, word.size() + 1) == std::string(word) + " ";
     };
+    if (!keyword("program") || lines[k].size() > 100) return bad(k, "expected the program that played the trials");
+    p.program = std::string(lines[k].substr(8));
+    ++k;
     if (!keyword("test") || lines[k].size() > 1000) return bad(k, "expected the test's arguments");
     p.test = std::string(lines[k].substr(5));
     ++k;
@@ -343,8 +378,15 @@ bool parsePart(std::string_view bytes, Part& p, std::string& error) {
         error = "the part ends early (no \"end\" line)";
         return false;
     }
+    // The checksum covers every byte up to the end of the "end" line.
+    const std::size_t covered = ends[k];
+    ++k;
+    w = k < lines.size() ? words(lines[k]) : std::vector<std::string_view>{};
+    if (w.size() != 2 || w[0] != "checksum") return bad(k, "expected the checksum");
+    if (w[1] != partChecksum(bytes.substr(0, covered)))
+        return bad(k, "the checksum does not match: the part was changed after it was written");
     for (++k; k < lines.size(); ++k)
-        if (!lines[k].empty()) return bad(k, "text after \"end\"");
+        if (!lines[k].empty()) return bad(k, "text after the checksum");
     return true;
 }
 
@@ -353,6 +395,12 @@ bool mergeParts(std::vector<Part>& parts, Merger& merger, std::string& error) {
         error = "no parts";
         return false;
     }
+    for (const Part& p : parts)
+        if (p.program != parts[0].program) {
+            error = "the parts were played by different programs: \"" + parts[0].program + "\" and \"" + p.program +
+                    "\"";
+            return false;
+        }
     for (const Part& p : parts)
         if (p.test != parts[0].test || p.points != parts[0].points || p.offsets != parts[0].offsets) {
             error = "the parts belong to different tests: \"" + parts[0].test + "\" and \"" + p.test + "\"";

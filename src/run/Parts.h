@@ -142,15 +142,22 @@ Outcome finish(const Merger& merged, int points, bool stopAtFirst, const std::ve
 // A part of a test saved for a later merge: the test it belongs to (its
 // arguments, the points and offsets) and its trials.
 struct Part {
-    std::string test;  // the arguments that make the test, as one line
+    std::string program;  // the program that played the trials, with its version (read from a file)
+    std::string test;     // the arguments that make the test, as one line
     int points = 0;
     std::vector<int> offsets;
     TrialRange range;
 };
 
+// The part as this program writes it: its name and version first, a
+// checksum of all before it last.
 std::string writePart(const Part& p);
+// The checksum of a part's bytes up to its "end" line: FNV-1a, 64 bits, as 16
+// hex digits (it finds a changed byte, not a forger).
+std::string partChecksum(std::string_view bytes);
 // Reads a part from the bytes of a file; false with a message when they are
-// not one.
+// not one, or were changed after they were written (the checksum does not
+// match), or are of the older format that had no checksum.
 bool parsePart(std::string_view bytes, Part& p, std::string& error);
 
 // Orders parts by their first trial and merges them; refuses parts of another

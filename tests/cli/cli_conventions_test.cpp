@@ -54,6 +54,11 @@ TEST(CliConventions, ArgumentCases) {
         {"dwork --until-settled --min-trials -1", 2, "--min-trials must be 0..", true},
         {"script --steps-per-tick 0", 2, "--steps-per-tick takes 1..1000000000, not '0'", true},
         {"script --steps-per-tick", 2, "--steps-per-tick needs a value", true},
+        // A directory given as a file to read (CA is one).
+        {"script CA", 2, "CA is a directory", true},
+        {"survey --from CA", 2, "CA is a directory", true},
+        {"survey --cells 3/1 --trials 20 --resume CA", 2, "cannot write CA: Is a directory", true},
+        {"merge CA", 2, "CA is a directory", true},
     };
     testing_support::WorkDir dir;
     for (const Case& c : cases) {

@@ -26,7 +26,17 @@ expect_refusal "gap: trials 1..700 are missing" "$work/b"
 expect_refusal "duplicate range 1..700" "$work/a" "$work/a" "$work/b"
 expect_refusal "overlap: 1..700 and 650..800" "$work/a" "$work/over" "$work/b"
 expect_refusal "different tests" "$work/a" "$work/other"
-printf 'zoo2d3 dwork part 1\n' > "$work/cut"
+printf 'zoo2d3 dwork part 2\n' > "$work/cut"
 expect_refusal "line 2" "$work/cut"
 expect_refusal "cannot read" "$work/missing"
+# A picture that cannot be written (a full disk) is a failure, not a 0-byte PNG.
+if [ -e /dev/full ]; then
+  ln -s /dev/full "$work/full.png"
+  if "$cli" dwork --left 7 --right 1 --trials 50 --plot "$work/full.png" > /dev/null 2>&1; then
+    fail "dwork --plot on a full disk reported success"
+  fi
+  if "$cli" merge --plot "$work/full.png" "$work/a" "$work/b" > /dev/null 2>&1; then
+    fail "merge --plot on a full disk reported success"
+  fi
+fi
 echo "trace, picture and merge refusals as expected"

@@ -73,6 +73,47 @@ TEST(CliResults, JsonLinesWithNonsenseAreRefused) {
           with("\"C\": 81", "\"C\": -4"), with("\"trials\": 20000", "\"trials\": -1"),
           with("\"left\": 7", "\"left\": 4294967303"), with("\"C\": 81", std::string("\"C\": 8\0" "1", 8))})
         EXPECT_FALSE(cli::parseJsonLine(bad, r)) << bad;
+    // Lines that are not one strict JSON object of a result, with the reason
+    // the reader gives.
+    struct Case {
+        std::string line, why;
+    } cases[] = {
+        // Two lines spliced by two writers.
+        {with("\"same\"}", "\"same\"{\"left\": 7, \"right\": 1}"), "not one JSON object"},
+        {good + good, "not one JSON object"},
+        {good + " x", "not one JSON object"},
+        // An object inside the line.
+        {with("\"points\"", "{\"left\": 3, \"right\": 1}, \"points\""), "not one JSON object"},
+        {with("\"points\": 5", "\"points\": 5, \"inner\": {\"C\": 27}"), "inside"},
+        {with("\"points\": 5", "\"points\": 5, \"list\": [1]"), "inside"},
+        {with("\"C\": 81", "\"C\": 81, \"C\": 27"), "\"C\" is given twice"},
+        {with("\"left\": 7", "\"left\": 7, \"left\": 3"), "\"left\" is given twice"},
+        {with("\"C\": 81, ", ""), "no \"C\""},
+        {with("\"trials\": 20000, ", ""), "no \"trials\""},
+        {with("\"C\": 81", "\"C\": 81.0"), "\"C\" is not a whole number"},
+        {with("\"C\": 81", "\"C\": \"81\""), "\"C\" is not a whole number"},
+        {with("\"C\": 81", "\"C\": 8e1"), "\"C\" is not a whole number"},
+        {with("\"C\": 81", "\"C\": null"), "\"C\" is not a whole number"},
+        {with("\"broken\": false", "\"broken\": true"), "null for a broken mask"},
+        {with("\"trials\": 20000", "\"trials\": 99999999999999999999"), "\"trials\""},
+        {with("\"left\": 7", "\"left\": 8"), "not a cell of the table"},
+        {with("\"growing\": true", "\"growing\": 1"), "true or false"},
+        {with("\"compare\": \"same\"", "\"compare\": 1"), "not a string"},
+        {with("}", ", \"settled\": true}"), "no \"unseenEstimate\""},
+        {with("}", ", \"C6\": 12}"), "no \"broken6\""},
+        {with("}", ", \"askedTrials\": 300, \"untilSettled\": false, \"ruleDistance6\": false, \"minTrials\": 5}"),
+         "\"minTrials\" without"},
+        {with("}", ", \"askedTrials\": 300, \"untilSettled\": true, \"minTrials\": 5, \"ruleDistance6\": false}"),
+         "disagree"},
+        {good.substr(0, good.find("\"growing\"") + 4), "not one JSON object"},
+        {"", "not one JSON object"},
+        {"[1, 2]", "not a JSON object"},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_FALSE(cli::parseJsonLine(c.line, r, &why)) << c.line;
+        EXPECT_NE(why.find(c.why), std::string::npos) << c.line << "\n  gave: " << why;
+    }
 
     testing_support::WorkDir dir;
     std::ofstream("parts.jsonl") << good << "\n" << with("\"trials\": 20000", "\"trials\": -1") << "\n";

@@ -9,18 +9,15 @@
 #include <iterator>
 #include <sstream>
 
+#include "../support/FileText.h"
 #include "../support/RunCli.h"
 #include "../support/WorkDir.h"
 #include "cli/Survey.h"
 
 namespace {
 
+using testing_support::readAll;
 using testing_support::runCli;
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> out;
@@ -45,9 +42,10 @@ TEST(SurveyOutput, UnwritableOutputsAreRefusedBeforeAnyComputing) {
 
 TEST(SurveyOutput, ResumeSkipsTheCellsTheFileHoldsAndAppendsTheOthers) {
     testing_support::WorkDir dir;
-    // A result for 3/1 that a computation would not give: kept, not recomputed.
+    // A result for 3/1 that a computation would not give, of as many trials
+    // as asked: kept, not recomputed.
     const std::string mine =
-        "{\"left\": 3, \"right\": 1, \"points\": 4, \"trials\": 5, \"C\": 26, \"broken\": false, "
+        "{\"left\": 3, \"right\": 1, \"points\": 4, \"trials\": 200, \"C\": 26, \"broken\": false, "
         "\"growing\": false, \"reference\": \"4/27\", \"compare\": \"differs\"}";
     // The last line was cut short while it was written.
     std::ofstream("r.jsonl") << mine << "\n{\"left\": 7, \"right\": 1, \"poi";

@@ -1,10 +1,21 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
+#include "../support/FileText.h"
+#include "../support/WorkDir.h"
 #include "files/ResultFiles.h"
 
 namespace {
@@ -201,6 +212,71 @@ TEST(ResultFiles, QhistPointsKeepTheFirstValueOfWholeGroups) {
     const auto v = files::parseQhistPoints(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     EXPECT_EQ(v, (std::vector<std::int32_t>{100, 101, 102, 7}));
     EXPECT_EQ(files::parseQhistPoints(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), 2).size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// Runs `write` in a child process where no file may grow past `limit` bytes,
+// as on a full disk; its result.
+bool writesUnderLimit(rlim_t limit, const std::function<bool()>& write) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit r{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &r);
+        _exit(write() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(ResultFiles, AWriteThatFailsKeepsTheOldFile) {
+    testing_support::WorkDir dir;
+    files::NakTable table{};
+    for (std::size_t k = 0; k < table.size(); ++k) table[k] = static_cast<std::int32_t>(k);
+    const std::string nak = files::nakBytes(table);
+    ASSERT_TRUE(files::writeFile("nak.dat", nak));
+    std::vector<std::uint8_t> planes(static_cast<std::size_t>(files::kRiverBlocks + 3) * model::kRiverPlane, 1);
+    ASSERT_TRUE(files::writeFile("river.dat", "old river"));
+    struct Case {
+        std::string path, old;
+        std::function<bool()> write;
+    } cases[] = {
+        {"nak.dat", nak, [&] { return files::writeFile("nak.dat", std::string(nak.size() + 1, 'x')); }},
+        {"river.dat", "old river", [&] { return files::writeFile("river.dat", files::riverBytes(planes)); }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(writesUnderLimit(4096, c.write)) << c.path;
+        EXPECT_EQ(testing_support::readAll(c.path), c.old) << c.path;
+    }
+    for (const auto& e : std::filesystem::recursive_directory_iterator("."))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    // Room enough: the new bytes replace the old.
+    EXPECT_TRUE(writesUnderLimit(1 << 20, [&] { return files::writeFile("river.dat", "new"); }));
+    EXPECT_EQ(testing_support::readAll("river.dat"), "new");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ResultFiles, ReplacingWritesThroughALinkAndNeverOverAFifo) {
+    testing_support::WorkDir dir;
+    ASSERT_TRUE(files::writeFile("real.dat", "old"));
+    std::filesystem::create_symlink("real.dat", "link.dat");
+    EXPECT_TRUE(files::writeFile("link.dat", "new"));
+    EXPECT_TRUE(std::filesystem::is_symlink("link.dat"));
+    EXPECT_EQ(testing_support::readAll("real.dat"), "new");
+    // A FIFO nobody reads: the write fails at once and the FIFO stays one.
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    EXPECT_FALSE(files::writeFile("fifo", "bytes"));
+    EXPECT_TRUE(std::filesystem::is_fifo("fifo"));
+    std::filesystem::create_directory("adir");
+    EXPECT_FALSE(files::writeFile("adir", "bytes"));
+    EXPECT_TRUE(std::filesystem::is_directory("adir"));
 }
 
 }  // namespace

@@ -16,7 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cli::SurveyResult r;
         if (cli::parseJsonLine(text.substr(at, end - at), r)) {
             if (!view::MaskTable::valid(r.cell.left, r.cell.right) || r.trials < 0) __builtin_trap();
-            (void)cli::toJsonLine(r);
+            // What the survey writes of a line it took reads back as the same line.
+            const std::string line = cli::toJsonLine(r);
+            cli::SurveyResult back;
+            if (!cli::parseJsonLine(line, back) || cli::toJsonLine(back) != line) __builtin_trap();
         }
         at = end + 1;
     }

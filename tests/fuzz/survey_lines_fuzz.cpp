@@ -11,6 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (l.left < 1 || l.left > 39 || l.right < 1 || l.left < l.right || l.left % 2 == 0 || l.right % 2 == 0)
             __builtin_trap();
         if (l.points < 1 || l.trials < 0 || (l.broken ? l.c != -1 : l.c < 0)) __builtin_trap();
+        if (l.rule6 && (l.broken6 ? l.c6 != -1 : l.c6 < 0)) __builtin_trap();
+        if (l.made.recorded && (l.made.askedTrials < 1 || l.made.untilSettled != l.settling || l.made.minTrials < 0))
+            __builtin_trap();
     }
     return 0;
 }

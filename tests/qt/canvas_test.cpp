@@ -1,6 +1,14 @@
 // The QImage canvas: where each primitive puts its pixels, and the changed
 // area it reports to the view.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <QDir>
 #include <QImage>
@@ -146,6 +154,35 @@ TEST(QtCanvas, SavesPng) {
     EXPECT_EQ(qt::fromQColor(back.pixelColor(3, 4)), kRed);
     EXPECT_EQ(qt::fromQColor(back.pixelColor(0, 0)), ui::kButtonFace);
     EXPECT_FALSE(cv.savePng("/nonexistent-dir/x.png"));
+}
+
+TEST(QtCanvas, APngThatCannotBeWrittenIsAFailureAndKeepsTheOldPicture) {
+    qt::QtCanvas cv(300, 200);
+    for (int x = 0; x < 300; ++x) cv.setPixel(x, x % 200, ui::rgb(x % 256, 7 * x % 256, 0));
+    const std::string dir = std::string(ZOO_QT_SHOT_DIR) + "/full";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string old = dir + "/old.png";
+    { std::ofstream(old, std::ios::binary) << "old picture"; }
+    // A disk that is full: every write fails.
+    std::filesystem::create_symlink("/dev/full", dir + "/full.png");
+    EXPECT_FALSE(cv.savePng(dir + "/full.png"));
+    // A disk with room for a few bytes only (in a child, where no file may
+    // grow past 100 bytes).
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit r{100, 100};
+        setrlimit(RLIMIT_FSIZE, &r);
+        _exit(cv.savePng(old) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    std::ifstream in(old, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old picture");
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 }  // namespace

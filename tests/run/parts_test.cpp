@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/FileText.h"
 #include "engine/Theory.h"
 #include "run/DWork.h"
 #include "run/Parts.h"
@@ -216,7 +217,7 @@ TEST(Parts, FileRoundTripAndRefusals) {
         std::string bytes, message;
     } cases[] = {
         {"", "not a D Work part"},
-        {good.substr(0, good.size() - 4), "ends early"},
+        {good.substr(0, good.find("end\n")), "ends early"},
         {good + "seen 1 1 5 9 0 0 1 1\n", "text after"},
         {replace("points 3", "points 12"), "point count"},
         {replace("offsets -1 0 1", "offsets -1 0"), "offsets"},
@@ -234,6 +235,36 @@ TEST(Parts, FileRoundTripAndRefusals) {
         EXPECT_FALSE(run::parsePart(c.bytes, r, error)) << c.message;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+}
+
+TEST(Parts, APartChangedAfterItWasWrittenIsRefused) {
+    const std::string good = run::writePart(part(5, 40));
+    run::Part q;
+    std::string error;
+    ASSERT_TRUE(run::parsePart(good, q, error)) << error;
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        return testing_support::replaced(good, from, to);
+    };
+    // Each change leaves a part that reads well but for its checksum.
+    const std::string changed[] = {
+        replace("seen 5 5 5 0 3 4 1 1\n", "seen 5 5 5 0 3 4 1000 1\n"),  // a count x 1000
+        replace("seen 5 5 5 0 3 4 1 1\n", "seen 5 0 5 0 3 4 1 1\n"),     // another phase
+        replace("seen 5 5 5 0 3 4 1 1\n", ""),                            // a pattern deleted
+        replace("hit 5 1\n", ""),                                         // a hit removed
+        replace("trials 5 40", "trials 5 80"),
+        replace("test left 3", "test left 5"),
+        replace("program zoo2d3", "program zoo2d2"),
+    };
+    for (const std::string& bytes : changed) {
+        run::Part r;
+        EXPECT_FALSE(run::parsePart(bytes, r, error)) << bytes;
+        EXPECT_NE(error.find("checksum does not match"), std::string::npos) << error;
+    }
+    // The older format had no checksum: nothing shows it is unchanged.
+    std::string old = replace("zoo2d3 dwork part 2", "zoo2d3 dwork part 1");
+    old.erase(old.find("checksum "));
+    EXPECT_FALSE(run::parsePart(old, q, error));
+    EXPECT_NE(error.find("older format"), std::string::npos) << error;
 }
 
 TEST(Parts, MergeOrdersPartsAndRefusesGapsAndOverlaps) {

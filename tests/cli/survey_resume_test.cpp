@@ -1,0 +1,209 @@
+// What --resume, --jsonl and --from do with the files they are given: a line
+// made with other options is played again, a line cut short is played again,
+// a file that is not a survey is left alone, a file another survey writes is
+// refused, and every line read is one whole, strict JSON object.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "../support/FileText.h"
+#include "../support/RunCli.h"
+#include "../support/WorkDir.h"
+#include "cli/Survey.h"
+#include "files/SurveyLines.h"
+
+namespace {
+
+using testing_support::readAll;
+using testing_support::runCli;
+
+std::vector<std::string> sortedLines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        if (!l.empty()) out.push_back(l);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The lines a fresh survey with these arguments writes.
+std::vector<std::string> freshLines(const std::string& args) {
+    std::filesystem::remove("fresh.jsonl");
+    const auto r = runCli("survey " + args + " --jsonl fresh.jsonl");
+    EXPECT_EQ(r.status, 0) << r.output;
+    return sortedLines(readAll("fresh.jsonl"));
+}
+
+TEST(SurveyResume, LinesMadeWithOtherOptionsArePlayedAgain) {
+    testing_support::WorkDir dir;
+    struct Case {
+        const char *first, *second;
+    } cases[] = {
+        {"--cells 7/1,15/1,15/3 --trials 30", "--cells 7/1,15/1,15/3 --trials 300"},
+        // 33/1 has a distance-6 box: the second reading must not go missing.
+        {"--cells 33/1,35/3 --trials 60", "--cells 33/1,35/3 --trials 60 --rule-distance-6"},
+        {"--cells 3/1,5/1 --trials 400", "--cells 3/1,5/1 --until-settled --max-trials 400 --min-trials 100"},
+        {"--cells 3/1 --until-settled --max-trials 400 --min-trials 100",
+         "--cells 3/1 --until-settled --max-trials 400 --min-trials 300"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove("r.jsonl");
+        std::filesystem::remove("r.jsonl.replaced");
+        ASSERT_EQ(runCli(std::string("survey ") + c.first + " --jsonl r.jsonl").status, 0) << c.first;
+        const std::string before = readAll("r.jsonl");
+        const auto r = runCli(std::string("survey ") + c.second + " --resume r.jsonl");
+        ASSERT_EQ(r.status, 0) << r.output;
+        const std::size_t cells = sortedLines(before).size();
+        EXPECT_NE(r.output.find("0 cells kept, " + std::to_string(cells) + " played again"), std::string::npos)
+            << c.second << ": " << r.output;
+        EXPECT_EQ(sortedLines(readAll("r.jsonl")), freshLines(c.second)) << c.second;
+        // Nothing is lost: the lines replaced are kept beside the file.
+        EXPECT_EQ(sortedLines(readAll("r.jsonl.replaced")), sortedLines(before)) << c.second;
+    }
+    // The same options again: every line is kept and the file stays as it is.
+    const std::string done = readAll("r.jsonl");
+    const auto again = runCli("survey --cells 3/1 --until-settled --max-trials 400 --min-trials 300 --resume r.jsonl");
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_NE(again.output.find("1 cells kept, 0 played again"), std::string::npos) << again.output;
+    EXPECT_EQ(readAll("r.jsonl"), done);
+}
+
+TEST(SurveyResume, LinesWrittenBeforeOptionsWereRecordedCountWhereTheyFollowForCertain) {
+    testing_support::WorkDir dir;
+    const std::string head = "{\"left\": 11, \"right\": 1, \"points\": 5, ";
+    const std::string tail = "\"growing\": false, \"reference\": \"#\", \"compare\": \"same\"";
+    struct Case {
+        std::string line;
+        bool kept;
+    } cases[] = {
+        {head + "\"trials\": 20, \"C\": 80, \"broken\": false, " + tail + "}", true},
+        {head + "\"trials\": 19, \"C\": 80, \"broken\": false, " + tail + "}", false},
+        // Stopped by an ambiguity within the trials asked.
+        {head + "\"trials\": 1, \"C\": null, \"broken\": true, " + tail + "}", true},
+        {head + "\"trials\": 21, \"C\": null, \"broken\": true, " + tail + "}", false},
+        // Played until settled: the bounds it had are not in the line.
+        {head + "\"trials\": 20, \"C\": 80, \"broken\": false, " + tail +
+             ", \"settled\": true, \"unseenEstimate\": 0.000}",
+         false},
+    };
+    for (const Case& c : cases) {
+        std::ofstream("r.jsonl", std::ios::binary) << c.line << "\n";
+        const auto r = runCli("survey --cells 11/1 --trials 20 --resume r.jsonl");
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find(c.kept ? "1 cells kept, 0 played again" : "0 cells kept, 1 played again"),
+                  std::string::npos)
+            << c.line << ": " << r.output;
+        EXPECT_EQ(readAll("r.jsonl").rfind(c.line + "\n", 0) == 0, c.kept) << c.line;
+    }
+}
+
+TEST(SurveyResume, ALastLineWithoutItsNewlineIsPlayedAgain) {
+    testing_support::WorkDir dir;
+    const std::string args = "--cells 3/1,33/1 --trials 60 --rule-distance-6 --jobs 1";
+    const std::vector<std::string> fresh = freshLines(args);
+    ASSERT_EQ(fresh.size(), 2u);
+    const std::string& whole = fresh[1];  // 33/1, sorted after 3/1
+    ASSERT_NE(whole.find("\"left\": 33"), std::string::npos);
+    // Cut points where what is left still parses (before the second reading,
+    // in the middle of a number, the whole object) and where it does not.
+    const std::size_t cuts[] = {whole.find(", \"C6\""), whole.find("\"C\": ") + 6, whole.size(),
+                                whole.size() / 2, 1};
+    for (const std::size_t cut : cuts) {
+        std::ofstream("r.jsonl", std::ios::binary) << fresh[0] << "\n" << whole.substr(0, cut);
+        const auto r = runCli("survey " + args + " --resume r.jsonl");
+        ASSERT_EQ(r.status, 0) << cut << ": " << r.output;
+        EXPECT_NE(r.output.find("1 cells kept"), std::string::npos) << cut << ": " << r.output;
+        EXPECT_EQ(readAll("r.jsonl"), fresh[0] + "\n" + whole + "\n") << "cut at " << cut;
+    }
+}
+
+TEST(SurveyResume, AFileThatIsNotASurveyIsRefusedUntouched) {
+    testing_support::WorkDir dir;
+    const std::string cases[] = {
+        "my notes",
+        "my notes\n",
+        "{\"a\": 1}",
+        "{\"left\": 3, \"right\": 1, \"points\": 4, \"trials\": 20, \"C\": 27, \"broken\": false, \"growing\": false}\n"
+        "my notes",
+    };
+    for (const std::string& text : cases) {
+        std::ofstream("notes.txt", std::ios::binary) << text;
+        const auto r = runCli("survey --cells 3/1 --trials 20 --resume notes.txt");
+        EXPECT_EQ(r.status, 2) << text << ": " << r.output;
+        EXPECT_NE(r.output.find("notes.txt:"), std::string::npos) << r.output;
+        EXPECT_EQ(readAll("notes.txt"), text);
+    }
+    // A directory or a FIFO is refused at once (a FIFO is never waited on).
+    std::filesystem::create_directory("adir");
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    for (const char* args : {"survey --cells 3/1 --trials 20 --resume adir", "survey --from adir",
+                             "survey --cells 3/1 --trials 20 --resume fifo", "survey --from fifo", "merge fifo",
+                             "merge adir"}) {
+        const int status =
+            std::system((std::string("timeout 20 ") + ZOO_CLI_PATH + " " + args + " > out.txt 2>&1").c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << args << ": " << readAll("out.txt");
+    }
+}
+
+TEST(SurveyResume, ASecondWriterOfTheSameFileIsRefused) {
+    testing_support::WorkDir dir;
+    const std::string line =
+        "{\"left\": 3, \"right\": 1, \"points\": 4, \"trials\": 20, \"C\": 27, \"broken\": false, \"growing\": false}\n";
+    std::ofstream("r.jsonl", std::ios::binary) << line;
+    // Another survey holds the file.
+    const int fd = ::open("r.jsonl", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    for (const char* how : {"--jsonl", "--resume"}) {
+        const auto r = runCli(std::string("survey --cells 3/1,5/1 --trials 20 ") + how + " r.jsonl");
+        EXPECT_EQ(r.status, 2) << how << ": " << r.output;
+        EXPECT_NE(r.output.find("another survey is writing r.jsonl"), std::string::npos) << r.output;
+        EXPECT_EQ(readAll("r.jsonl"), line) << how;
+    }
+    ::close(fd);
+    EXPECT_EQ(runCli("survey --cells 3/1,5/1 --trials 20 --resume r.jsonl").status, 0);
+    EXPECT_EQ(sortedLines(readAll("r.jsonl")).size(), 2u);
+}
+
+TEST(SurveyLines, FromNamesTheFileAndLineOfARefusedLine) {
+    testing_support::WorkDir dir;
+    const std::string a =
+        "{\"left\": 7, \"right\": 1, \"points\": 5, \"trials\": 300, \"C\": 81, \"broken\": false, "
+        "\"growing\": false, \"reference\": \"5/81\", \"compare\": \"same\"}";
+    std::ofstream("spliced.jsonl") << a << "\n" << a.substr(0, a.size() - 1) << a << "\n";
+    const auto r = runCli("survey --from spliced.jsonl");
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("spliced.jsonl:2: not a survey result line"), std::string::npos) << r.output;
+    // The same result from a line that records its options and one written
+    // before lines did: one cell, not a conflict.
+    std::string recorded = a;
+    recorded.insert(recorded.size() - 1, ", \"askedTrials\": 300, \"untilSettled\": false, \"ruleDistance6\": false");
+    std::ofstream("both.jsonl") << a << "\n" << recorded << "\n";
+    const auto both = runCli("survey --from both.jsonl");
+    EXPECT_EQ(both.status, 0) << both.output;
+    EXPECT_NE(both.output.find("\n1 cells: 1 match"), std::string::npos) << both.output;
+}
+
+TEST(SurveyLines, TheCommittedSurveysStillLoad) {
+    for (const char* name : {"survey.jsonl", "survey-20k.jsonl", "survey-200k.jsonl"}) {
+        const std::string text = readAll(std::string(ZOO_SOURCE_DIR) + "/results/" + name);
+        const auto r = files::parseSurveyLines(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+        EXPECT_EQ(r.badLine, 0) << name;
+        EXPECT_EQ(r.lines.size(), 210u) << name;
+        std::vector<std::pair<int, int>> cells;
+        for (const auto& l : r.lines) cells.emplace_back(l.left, l.right);
+        std::sort(cells.begin(), cells.end());
+        EXPECT_EQ(std::unique(cells.begin(), cells.end()), cells.end()) << name;
+    }
+}
+
+}  // namespace
