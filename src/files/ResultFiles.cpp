@@ -238,7 +238,7 @@ PictureMask parsePictureMask(const std::uint8_t* data, std::size_t size, int wid
     }
     const bool topDown = info->height < 0 && p.height > 0;
     const std::uint64_t stride = bmpStride(p.width);
-    const std::uint64_t headEnd = 14 + std::uint64_t{info->infoSize == 12 ? 12u : 40u};
+    const std::uint64_t headEnd = 14 + std::uint64_t{info->infoSize};
     if (info->offset < headEnd || info->offset + stride * static_cast<std::uint64_t>(p.height) > size) {
         p.problem = std::to_string(size) + " bytes: the pixels do not lie within the file";
         return p;

@@ -249,7 +249,7 @@ void TForm1::N5d121Click() {
 // working directory is refused in the status bar and the command does nothing.
 bool TForm1::seriesPlaneFile(std::string& file) {
     file = "obr\\" + m.seriesName + ".dat";
-    const std::string refusal = files::nameRefusal(file);
+    const std::string refusal = files::nameRefusal(m.seriesName);
     if (!refusal.empty()) StatusBar1.setSimpleText(refusal);
     return refusal.empty();
 }

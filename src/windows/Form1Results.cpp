@@ -54,8 +54,7 @@ void TForm1::CTEObrUU1Click() { loadSeries(m, StatusBar1, "data\\OU_XX.dat"); }
 
 void TForm1::zaplambdKdatO1Click() {
     const char* const prefixes[3] = {"data\\RO_", "data\\KO_", "data\\LO_"};
-    // The three names differ only in their prefix.
-    const std::string refusal = files::nameRefusal(prefixes[0] + m.seriesName + ".dat");
+    const std::string refusal = files::nameRefusal(m.seriesName);
     if (!refusal.empty()) {
         StatusBar1.setSimpleText(refusal);
         return;

@@ -12,7 +12,11 @@ TEST(Names, AUserNameStaysInTheWorkingDirectory) {
         bool accepted;
     };
     const Case cases[] = {
-        {"obr\\e0.dat", true},
+        {"e0", true},                          // typed names
+        {"sub/e1", true},
+        {"../../victim", false},
+        {"/tmp/victim", false},
+        {"obr\\e0.dat", true},                 // program paths
         {"obr\\sub\\run.7.dat", true},         // a sub-directory
         {"obr/..x.dat", true},                 // dots inside a name
         {"data\\RO_...dat", true},

@@ -195,7 +195,8 @@ TEST(ResultFiles, PictureBlueAboveSixtyIsSetBottomRowFirst) {
     topDown[22] = topDown[23] = topDown[24] = topDown[25] = 0xFF;
     topDown[22] = 0xFE;  // -2
     EXPECT_EQ(files::parsePictureMask(topDown.data(), topDown.size(), 3, 2).set,
-              (std::vector<std::uint8_t>{0, 0, 1, 0, 1, 1}));
+              (std::vector<std::uint8_t>{0, 1, 1, 0, 1, 0}))
+        << "file row 0 is image row 0";
 }
 
 // What is not a whole 24-bit picture of the frame size is refused whole.

@@ -503,7 +503,7 @@ TEST_F(Form1Test, SeriesNamesLeavingTheWorkingDirectoryAreRefused) {
     const std::vector<unsigned char> victim(68, 7);
     WorkDir::write("CA/ca.dat", victim);
     const std::string outside = (dir.path() / "abs").string();
-    for (const std::string name : {"../CA/ca", "..\\CA\\ca", "sub/../../CA/ca", outside}) {
+    for (const std::string& name : std::vector<std::string>{"../CA/ca", "..\\CA\\ca", "sub/../../CA/ca", outside}) {
         SCOPED_TRACE(name);
         f.Edit17.setText(name);
         m.passCounter = 9;
