@@ -9,7 +9,9 @@
 // find that still fails, as a script to replay with `zoo2d3-cli script`.
 //
 //   ZOO_MONKEY_SEEDS=N     seeds 1 .. N (default 8)
-//   ZOO_MONKEY_ACTIONS=N   actions per seed (default 2500)
+//   ZOO_MONKEY_ACTIONS=N   actions per seed (default 1500: with every experiment's
+//                          files present an action does more than it did in
+//                          an empty directory, and the run keeps its length)
 //   ZOO_MONKEY_SEED=S      only seed S
 //   ZOO_MONKEY_GUARD_S=N   the wall-clock guard of one seed's run, in s
 //   ZOO_MONKEY_DUMP=DIR    also write each seed's script to DIR
@@ -88,6 +90,8 @@ std::vector<std::string> actions(const std::vector<Component>& all, std::uint32_
         "", "abc", "-5", "0", "1", "2", "7", "11", "64", "65", "-1", "2147483647", "2147483648",
         "-2147483649", "99999999999999999999", "1e400", "3.5", " 8", "0x10", std::string(300, '9'),
         std::string(300, 'z'), "-0", "+3", "../victim", "sub/../../victim"};
+    static const std::set<std::string> heavy = {"Button75", "WriteaRIVE1", "Button77", "ReadaREVE1"};
+    int heavyLeft = 2;
     std::vector<std::string> lines;
     lines.reserve(static_cast<std::size_t>(count));
     const std::vector<std::string> forms = [&] {
@@ -123,6 +127,9 @@ std::vector<std::string> actions(const std::vector<Component>& all, std::uint32_
             continue;
         }
         const Component& c = all[static_cast<std::size_t>(pick(static_cast<int>(all.size())))];
+        // The river planes are 39 MB a write or read: a few per seed try them,
+        // more would only make the run slow.
+        if (heavy.count(c.name) && heavyLeft-- <= 0) continue;
         if (c.kind == "Form") {
             lines.push_back("mouse " + c.name + " down " + std::to_string(pick(600)) + " " + std::to_string(pick(400)));
         } else if (c.kind == "Button" || c.kind == "MenuItem") {
@@ -278,7 +285,7 @@ TEST(Monkey, EveryControlTakesRandomActionsWithoutCrashOrHang) {
     const std::vector<Component> all = components();
     ASSERT_GT(all.size(), 100u);
     const int seeds = envInt("ZOO_MONKEY_SEEDS", 8);
-    const int count = envInt("ZOO_MONKEY_ACTIONS", 2500);
+    const int count = envInt("ZOO_MONKEY_ACTIONS", 1500);
     const int only = envInt("ZOO_MONKEY_SEED", 0);
     const unsigned guard = static_cast<unsigned>(envInt("ZOO_MONKEY_GUARD_S", 600));
     stepsPerTick = envInt("ZOO_MONKEY_STEPS_PER_TICK", 2000);
