@@ -53,7 +53,6 @@ void TForm1::zapOBR2Click() {
 void TForm1::CTEObrUU1Click() { loadSeries(m, StatusBar1, "data\\OU_XX.dat"); }
 
 void TForm1::zaplambdKdatO1Click() {
-    const char* const prefixes[3] = {"data\\RO_", "data\\KO_", "data\\LO_"};
     const std::string refusal = files::nameRefusal(m.seriesName);
     if (!refusal.empty()) {
         StatusBar1.setSimpleText(refusal);
@@ -61,10 +60,10 @@ void TForm1::zaplambdKdatO1Click() {
     }
     m.passCounter -= 2;
     const files::LambdaFiles f = files::lambdaFiles(m, m.passCounter);
-    const std::string* texts[3] = {&f.ro, &f.ko, &f.lo};
-    for (int k = 0; k < 3; ++k) {
-        const std::string path = files::localPath(prefixes[k] + m.seriesName + ".dat");
-        const std::string* text = texts[k];
+    const std::pair<const char*, const std::string*> outs[3] = {
+        {"data\\RO_", &f.ro}, {"data\\KO_", &f.ko}, {"data\\LO_", &f.lo}};
+    for (const auto& [prefix, text] : outs) {
+        const std::string path = files::localPath(prefix + m.seriesName + ".dat");
         if (!files::writeFile(path, *text)) {
             StatusBar1.setSimpleText(cannotCreate(path));
             m.passCounter += 2;  // the command did not happen
