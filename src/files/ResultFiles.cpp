@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "files/Frames.h"
 #include "files/Replace.h"
 
 namespace files {
@@ -227,19 +228,28 @@ PictureMask parsePictureMask(const std::uint8_t* data, std::size_t size, int wid
     p.width = std::max(width, 0);
     p.height = std::max(height, 0);
     p.set.assign(static_cast<std::size_t>(p.width) * p.height, 0);
-    if (size < 14) return p;
-    const std::uint32_t offset = data[10] | (data[11] << 8) | (data[12] << 16) | (static_cast<std::uint32_t>(data[13]) << 24);
-    if (offset > size) return p;
-    p.readable = true;
-    // Pixel rows are padded to whole 4-byte words.
-    const std::size_t stride = (3 * static_cast<std::size_t>(p.width) + 3) & ~std::size_t{3};
+    const std::string wanted =
+        "not a 24-bit picture of " + std::to_string(p.width) + " x " + std::to_string(p.height) + " pixels";
+    const std::optional<BmpInfo> info = parseBmpInfo(data, size);
+    if (!info || info->bits != 24 || info->compression != 0 || info->width != p.width ||
+        (info->height != p.height && info->height != -static_cast<std::int64_t>(p.height))) {
+        p.problem = wanted;
+        return p;
+    }
+    const bool topDown = info->height < 0 && p.height > 0;
+    const std::uint64_t stride = bmpStride(p.width);
+    const std::uint64_t headEnd = 14 + std::uint64_t{info->infoSize};
+    if (info->offset < headEnd || info->offset + stride * static_cast<std::uint64_t>(p.height) > size) {
+        p.problem = std::to_string(size) + " bytes: the pixels do not lie within the file";
+        return p;
+    }
     for (int r = 0; r < p.height; ++r) {
-        const std::size_t start = offset + static_cast<std::size_t>(r) * stride;
-        if (start > size || size - start < 3 * static_cast<std::size_t>(p.width)) break;
-        const int y = p.height - 1 - r;
+        const std::size_t start = info->offset + static_cast<std::size_t>(r) * stride;
+        const int y = topDown ? r : p.height - 1 - r;
         for (int x = 0; x < p.width; ++x)
             if (data[start + 3 * static_cast<std::size_t>(x)] > 60) p.set[static_cast<std::size_t>(y) * p.width + x] = 1;
     }
+    p.readable = true;
     return p;
 }
 

@@ -85,13 +85,16 @@ bool parseRiver(const std::uint8_t* data, std::size_t size, std::vector<std::uin
 std::vector<std::int32_t> parseQhistPoints(const std::uint8_t* data, std::size_t size, int groups = 50);
 
 // ---- pictures ------------------------------------------------------------------
-// A 24-bit picture of width x height pixels whose pixel rows start at the
-// offset stored at byte 10, bottom row first. A pixel is set when its first
-// (blue) byte is above 60. Rows the file does not hold whole are not set.
+// An uncompressed 24-bit BMP of exactly width x height pixels (rows bottom
+// first, or top first where the header's height is negative), its rows padded
+// to 4 bytes and all within the bytes. A pixel is set when its first (blue)
+// byte is above 60. Anything else is refused whole: nothing is set and
+// `problem` says why.
 struct PictureMask {
     int width = 0, height = 0;
     std::vector<std::uint8_t> set;  // [y * width + x], y = 0 at the top
-    bool readable = false;          // the header held a usable offset
+    bool readable = false;          // the bytes are such a picture
+    std::string problem;            // "" when readable
 };
 PictureMask parsePictureMask(const std::uint8_t* data, std::size_t size, int width, int height);
 

@@ -199,7 +199,7 @@ void App::addExperimentsMenu() {
         if (w == form1.get()) continue;
         const QString text = QString::fromStdString(w->caption.empty() ? w->name : w->name + "  " + w->caption);
         QObject::connect(menu->addAction(withMnemonic(text, menu->actions())), &QAction::triggered, mainWindow.get(),
-                         [this, w] { ui::fire([&] { host.showModal(*w); }); });
+                         [this, w] { ui::fire([&] { host.showModal(*w); }, w->name); });
     }
 }
 
@@ -232,6 +232,7 @@ std::string helpText() {
 }
 
 App::~App() {
+    ui::Dispatcher::onFailure() = nullptr;
     // Views first: they hold callbacks into the forms. The dialogs and the
     // Experiments window are children of the main window, so they go before it.
     host.closeAll();
@@ -246,6 +247,14 @@ void App::start() {
     step("start-up");
     form1->show();
     restoreSettings();
+    // From now on a command that fails is said in a box and the program goes
+    // on (a failure within the start-up above ends it instead).
+    ui::Dispatcher::onFailure() = [this](const std::string& what, const std::string& why) {
+        host.messageBox("Command failed",
+                        (what.empty() ? std::string("A command") : "The command of " + what) + " failed: " + why +
+                            "\nThe program goes on; what the command did before it failed stays as it is.",
+                        false);
+    };
 }
 
 void App::savePicture() {

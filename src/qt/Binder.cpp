@@ -484,20 +484,20 @@ void ClientArea::mousePressEvent(QMouseEvent* e) {
     QPoint pos;
     if (!form_.onMouseDown || !toPicture(e->position().toPoint(), pos)) return;
     const int button = buttonNumber(e->button());
-    ui::fire([&] { form_.onMouseDown(button, pos.x(), pos.y()); });
+    ui::fire([&] { form_.onMouseDown(button, pos.x(), pos.y()); }, form_.name);
 }
 
 void ClientArea::mouseReleaseEvent(QMouseEvent* e) {
     QPoint pos;
     if (!form_.onMouseUp || !toPicture(e->position().toPoint(), pos)) return;
     const int button = buttonNumber(e->button());
-    ui::fire([&] { form_.onMouseUp(button, pos.x(), pos.y()); });
+    ui::fire([&] { form_.onMouseUp(button, pos.x(), pos.y()); }, form_.name);
 }
 
 void ClientArea::mouseMoveEvent(QMouseEvent* e) {
     QPoint pos;
     if (!form_.onMouseMove || !toPicture(e->position().toPoint(), pos)) return;
-    ui::fire([&] { form_.onMouseMove(pos.x(), pos.y()); });
+    ui::fire([&] { form_.onMouseMove(pos.x(), pos.y()); }, form_.name);
 }
 
 // ---- FormBinder ------------------------------------------------------------------

@@ -24,6 +24,10 @@ std::string sweepRefusal(const model::Sweep& s) {
     return {};
 }
 
+std::int32_t heldSweepSetting(long typed) {
+    return static_cast<std::int32_t>(std::clamp(typed, -kSweepSettingLimit, kSweepSettingLimit));
+}
+
 void startSweep(model::Sweep& s) {
     s.sweepCols = s.sweepNBmax - s.sweepNBmin;
     s.sweepRows = sweepRowsFor(s);

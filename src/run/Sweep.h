@@ -2,6 +2,7 @@
 // The parameter sweep of "Make table": every ring length Lmin .. Lmax - 1,
 // every NB NBmin .. NBmax - 1, a number of trials each; the time and B count
 // of every run gathered per (NB, length).
+#include <cstdint>
 #include <string>
 
 #include "model/Model.h"
@@ -15,6 +16,14 @@ namespace run {
 std::string sweepRefusal(const model::Sweep& s);
 // Rows of the sweep: the lengths Lmin .. min(Lmax, 65) - 1.
 int sweepRowsFor(const model::Sweep& s);
+
+// A sweep setting (Lmin, Lmax, NBmin, NBmax, trials) as its field is typed,
+// held within ±1 000 000: far beyond any length, NB or trial count a sweep
+// can take (the refusal above still names it), and far enough from the ends
+// of int32 that the sweep's sums (a length is Lmin plus a row, an NB is
+// NBmin plus a column) stay in range while a sweep runs and its fields change.
+constexpr long kSweepSettingLimit = 1000000;
+std::int32_t heldSweepSetting(long typed);
 
 // "Make table": the table size, run 0, the tables cleared where the sweep writes.
 void startSweep(model::Sweep& s);

@@ -59,7 +59,7 @@ void Timer::setInterval(int ms) {
 bool Timer::tick() {
     if (!enabled_ || interval_ <= 0 || !Dispatcher::idle() || !onTimer) return false;
     due = scheduler_.now + interval_;
-    fire(onTimer);
+    fire(onTimer, name);
     return true;
 }
 

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/Canvas.h"
@@ -32,13 +34,40 @@ struct Dispatcher {
         Busy& operator=(const Busy&) = delete;
     };
     static bool idle() { return depth() == 0; }
+    // What becomes of an exception that escapes the outermost handler: a front
+    // end that goes on after a failed command sets this (the desktop shows a
+    // box); unset, the exception goes on to the caller (the command line
+    // ends). `what` names the control, timer or window whose handler failed.
+    using FailureHandler = std::function<void(const std::string& what, const std::string& why)>;
+    static FailureHandler& onFailure() {
+        static thread_local FailureHandler h;
+        return h;
+    }
+    // Runs `f` as a handler; the outermost one reports a failure as above.
+    // The report is made while the dispatcher is still busy, so no tick runs
+    // behind a box.
+    template <class F>
+    static void run(std::string_view what, F&& f) {
+        const bool outermost = idle();
+        Busy busy;
+        if (!outermost || !onFailure()) {
+            f();
+            return;
+        }
+        try {
+            f();
+        } catch (const std::exception& e) {
+            onFailure()(std::string(what), e.what());
+        } catch (...) {
+            onFailure()(std::string(what), "an unknown error");
+        }
+    }
 };
 
-// Run an event callback as a handler.
-inline void fire(const std::function<void()>& f) {
+// Run an event callback as a handler of the control (timer, window) `what`.
+inline void fire(const std::function<void()>& f, std::string_view what = {}) {
     if (!f) return;
-    Dispatcher::Busy busy;
-    f();
+    Dispatcher::run(what, f);
 }
 
 class Form;
@@ -114,7 +143,7 @@ public:
         if (c == checked_) return;
         checked_ = c;
         notify();
-        fire(onClick);
+        fire(onClick, name);
     }
     std::function<void()> onClick;
 
@@ -135,7 +164,7 @@ public:
         if (i == index_) return;
         index_ = i;
         notify();
-        if (i >= 0) fire(onClick);
+        if (i >= 0) fire(onClick, name);
     }
     std::function<void()> onClick;
 
@@ -152,7 +181,7 @@ public:
         if (t == text_) return;
         text_ = t;
         notify();
-        fire(onChange);
+        fire(onChange, name);
     }
     // The field's value as the C library's decimal conversion reads it, held
     // within the range of a 32-bit int.
@@ -180,7 +209,7 @@ public:
         if (p != position_) { position_ = p; notify(); }
     }
     // A press of an arrow: +1 or -1 within the limits, then the click handler.
-    void press(int delta) { setPosition(position_ + delta); fire(onClick); }
+    void press(int delta) { setPosition(position_ + delta); fire(onClick, name); }
     std::function<void()> onClick;
 
 private:
@@ -190,7 +219,7 @@ private:
 class Button : public Control {
 public:
     using Control::Control;
-    void click() { if (enabled()) fire(onClick); }
+    void click() { if (enabled()) fire(onClick, name); }
     std::function<void()> onClick;
 };
 
@@ -247,10 +276,7 @@ public:
     // A press on the picture, in picture pixels (the stretch undone).
     std::function<void(int button, int x, int y)> onMouseDown;
     void mouseDown(int button, int x, int y) {
-        if (onMouseDown) {
-            Dispatcher::Busy busy;
-            onMouseDown(button, x, y);
-        }
+        if (onMouseDown) Dispatcher::run(name, [&] { onMouseDown(button, x, y); });
     }
 };
 
@@ -293,7 +319,7 @@ public:
     void click() {
         if (!enabled()) return;
         if (autoCheck) setChecked(!checked_);
-        fire(onClick);
+        fire(onClick, name);
     }
     std::function<void()> onClick;
     MenuItem* parentItem = nullptr;
@@ -415,7 +441,7 @@ public:
     std::function<void(int button, int x, int y)> onMouseUp;
     std::function<void()> onShow;
 
-    void show() { visible = true; fire(onShow); }
+    void show() { visible = true; fire(onShow, name); }
     Control* find(const std::string& controlName) const;
     // Called once the layout is built: what is hidden now is hidden by it.
     void markLayout();

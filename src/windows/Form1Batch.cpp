@@ -27,6 +27,11 @@ void TForm1::OpenFiles::close(std::FILE*& f) {
     f = nullptr;
 }
 
+std::FILE* TForm1::OpenFiles::create(const std::string& path) {
+    if (!files::writeFile(path, {})) return nullptr;
+    return std::fopen(path.c_str(), "ab");
+}
+
 // ---- the lambda batch ---------------------------------------------------------
 
 void TForm1::zaplambdX1Click() {
@@ -157,8 +162,7 @@ void TForm1::WriteQhistanyn1Click() {
     std::array<std::FILE*, 4> made{};
     for (int k = 0; k < 4; ++k) {
         const std::string path = files::localPath(names[k]);
-        std::remove(path.c_str());
-        made[k] = std::fopen(path.c_str(), "wb");
+        made[k] = OpenFiles::create(path);
         if (!made[k]) {
             for (std::FILE*& f : made) OpenFiles::close(f);
             StatusBar1.setSimpleText(cannotCreate(path));
@@ -183,8 +187,7 @@ void TForm1::WriteQhist1Click() {
         return;
     }
     const std::string out = files::localPath("8r50\\L4.dat");
-    std::remove(out.c_str());
-    std::FILE* f = std::fopen(out.c_str(), "wb");
+    std::FILE* f = OpenFiles::create(out);
     if (!f) {
         StatusBar1.setSimpleText(cannotCreate(out));
         return;

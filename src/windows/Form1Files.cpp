@@ -34,32 +34,58 @@ void rebuildDual(model::Model& m) {
 
 }  // namespace
 
-void TForm1::WriteSquare(int number) { files::writeSquare(files::squareFileName(number), m.ringLength, m.primaryRow); }
+// Every square command writes into an existing file; one that cannot says so.
+void TForm1::WriteSquare(int number) {
+    std::string problem;
+    if (!files::writeSquare(files::squareFileName(number), m.ringLength, m.primaryRow, &problem))
+        StatusBar1.setSimpleText(problem);
+}
+
+// The configuration of square file `number`, or false (the status bar says
+// which file and why) when it cannot be taken: the command then changes nothing.
+bool TForm1::loadSquare(int number, SquareConfiguration& to) {
+    to.length = m.ringLength;
+    to.row = m.primaryRow;
+    const files::SquareLoad r = files::readSquare(files::squareFileName(number), to.length, to.row);
+    if (!r.accepted) StatusBar1.setSimpleText(r.problem);
+    return r.accepted;
+}
+
+void TForm1::takeSquare(const SquareConfiguration& c) {
+    m.ringLength = c.length;
+    m.primaryRow = c.row;
+}
 
 void TForm1::ReadCA1Click() {
+    SquareConfiguration c;
+    if (!loadSquare(1, c)) return;
     resetForLoad(m, false);
     Vnacalo1.setChecked(false);
     Estobr1.setChecked(false);
     resetCounters(m);
-    files::readSquare(files::squareFileName(1), m.ringLength, m.primaryRow);
+    takeSquare(c);
     rebuildDual(m);
     Edit5.setText(std::to_string(m.ringLength));
     Button3Click();
 }
 
 void TForm1::readSquare3(int number) {
+    SquareConfiguration c;
+    if (!loadSquare(number, c)) return;
     resetForLoad(m, false);
     Button8Click();
     Vnacalo1.setChecked(false);
     Estobr1.setChecked(false);
     resetCounters(m);
-    files::readSquare(files::squareFileName(number), m.ringLength, m.primaryRow);
+    takeSquare(c);
     rebuildDual(m);
     Edit5.setText(std::to_string(m.ringLength));
     Button3Click();
 }
 
 void TForm1::Rsq51Click() {
+    SquareConfiguration c;
+    if (!loadSquare(5, c)) return;
     resetForLoad(m, true);
     Vnacalo1.setChecked(false);
     Estobr1.setChecked(false);
@@ -76,7 +102,7 @@ void TForm1::Rsq51Click() {
     }
     resetForLoad(m, false);
     resetCounters(m);
-    files::readSquare(files::squareFileName(5), m.ringLength, m.primaryRow);
+    takeSquare(c);
     rebuildDual(m);
     Edit5.setText(std::to_string(m.ringLength));
     Button8Click();
@@ -84,7 +110,9 @@ void TForm1::Rsq51Click() {
 }
 
 void TForm1::sq21Click() {
-    files::readSquare(files::squareFileName(2), m.ringLength, m.primaryRow);
+    SquareConfiguration c;
+    if (!loadSquare(2, c)) return;
+    takeSquare(c);
     m.squareRows = m.squareCols = m.ringLength;
     Edit1.setText(std::to_string(m.ringLength));
 }

@@ -2,6 +2,7 @@
 // the script of backward and forward steps that follows them, "xsta 68" and
 // "X ma".
 #include "engine/Freeze.h"
+#include "files/Names.h"
 #include "files/PlaneFile.h"
 #include "files/ResultFiles.h"
 #include "windows/TForm1.h"
@@ -244,17 +245,29 @@ void TForm1::N5d121Click() {
     readPlane("CA/ca_REG5.dat");
 }
 
+// The plane file the series name (Edit17) names; a name that leaves the
+// working directory is refused in the status bar and the command does nothing.
+bool TForm1::seriesPlaneFile(std::string& file) {
+    file = "obr\\" + m.seriesName + ".dat";
+    const std::string refusal = files::nameRefusal(m.seriesName);
+    if (!refusal.empty()) StatusBar1.setSimpleText(refusal);
+    return refusal.empty();
+}
+
 void TForm1::cteobr1Click() {
+    std::string file;
+    if (!seriesPlaneFile(file)) return;
     const PlaneNotes notes(*this);
     setSquareSize(70);
-    readPlane("obr\\" + m.seriesName + ".dat");
+    readPlane(file);
     Button12Click();
 }
 
 void TForm1::zapobr1Click() {
+    std::string file;
+    if (!seriesPlaneFile(file)) return;
     const PlaneNotes notes(*this);
     setSquareSize(70);
-    const std::string file = "obr\\" + m.seriesName + ".dat";
     if (!files::replacePlane(file, m.squareCells[0])) notePlane("Not written: " + files::localPath(file));
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "files/Missing.h"
+#include "files/Names.h"
 #include "files/ResultFiles.h"
 #include "windows/TForm1.h"
 
@@ -52,6 +53,11 @@ void TForm1::zapOBR2Click() {
 void TForm1::CTEObrUU1Click() { loadSeries(m, StatusBar1, "data\\OU_XX.dat"); }
 
 void TForm1::zaplambdKdatO1Click() {
+    const std::string refusal = files::nameRefusal(m.seriesName);
+    if (!refusal.empty()) {
+        StatusBar1.setSimpleText(refusal);
+        return;
+    }
     m.passCounter -= 2;
     const files::LambdaFiles f = files::lambdaFiles(m, m.passCounter);
     const std::pair<const char*, const std::string*> outs[3] = {
@@ -74,8 +80,7 @@ void TForm1::Risminit1Click() {
 void TForm1::N1b1Click() {
     const std::string path = files::localPath("data\\lambd.dat");
     OpenFiles::close(openFiles.lambd);
-    std::remove(path.c_str());
-    openFiles.lambd = std::fopen(path.c_str(), "wb");
+    openFiles.lambd = OpenFiles::create(path);
     if (!openFiles.lambd) StatusBar1.setSimpleText(cannotCreate(path));
 }
 
@@ -156,8 +161,14 @@ std::optional<files::PictureMask> loadPicture(const model::Model& m, ui::StatusB
         status.setSimpleText(cannotOpen(path));
         return std::nullopt;
     }
-    return files::parsePictureMask(bytes->data(), bytes->size(), std::clamp(m.frameWidth, 0, kPictureMaxSide),
-                                   std::clamp(m.frameHeight, 0, kPictureMaxSide));
+    files::PictureMask p = files::parsePictureMask(bytes->data(), bytes->size(),
+                                                   std::clamp(m.frameWidth, 0, kPictureMaxSide),
+                                                   std::clamp(m.frameHeight, 0, kPictureMaxSide));
+    if (!p.readable) {
+        status.setSimpleText("Cannot read " + path + ": " + p.problem);
+        return std::nullopt;
+    }
+    return p;
 }
 }  // namespace
 

@@ -64,7 +64,8 @@ void TForm1::Button58Click() {
     setup::generateConfiguration(m);
     Button3Click();
     StatusBar1.setSimpleText(std::to_string(m.stepCount));
-    if (keepsReplayFile) WriteSquare(5);
+    // The replay file is kept only where the user made it: Random says nothing of it.
+    if (keepsReplayFile) files::writeSquare(files::squareFileName(5), m.ringLength, m.primaryRow);
     Label57.setCaption("X");
     Button5Click();
     if (RadioGroup12.itemIndex() != 0) Button6Click();

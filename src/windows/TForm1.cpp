@@ -1,4 +1,5 @@
 #include "windows/TForm1.h"
+#include "run/Sweep.h"
 
 namespace windows {
 
@@ -449,7 +450,7 @@ void TForm1::bindBatchHandlers() {
     zapaRIVE1.onClick = [this] { zapaRIVE1Click(); };
     READFROMFILE1.onClick = [this] { READFROMFILE1Click(); };
     READFROMFILER1.onClick = [this] { READFROMFILER1Click(); };
-    const auto setting = [this](ui::Edit& e, std::int32_t& v) { e.onChange = [&e, &v] { v = static_cast<std::int32_t>(e.value()); }; };
+    const auto setting = [](ui::Edit& e, std::int32_t& v) { e.onChange = [&e, &v] { v = run::heldSweepSetting(e.value()); }; };
     setting(Edit13, m.sweepLmin);
     setting(Edit14, m.sweepLmax);
     setting(Edit11, m.sweepNBmin);

@@ -439,6 +439,7 @@ public:
     void N5d121Click();
     void cteobr1Click();
     void zapobr1Click();
+    bool seriesPlaneFile(std::string& file);
     void ReadsqPARAD1Click();
     // The plane-file script: read the byte, then steps 4 .. 7 (noise only when asked).
     void planeScript(const std::string& file, bool noise);
@@ -534,6 +535,9 @@ public:
         OpenFiles& operator=(const OpenFiles&) = delete;
         ~OpenFiles();
         static void close(std::FILE*& f);
+        // A new empty file in place of the old one (replaced as every writer
+        // replaces a file), kept open; nullptr when it cannot be made.
+        static std::FILE* create(const std::string& path);
     };
     OpenFiles openFiles;
     // ---- end of result files and batches -------------------------------------------
@@ -643,6 +647,12 @@ public:
     void sq21Click();
     void readSquare3(int number);
     void Rsq51Click();
+    struct SquareConfiguration {
+        std::int32_t length = 0;
+        model::Row row{};
+    };
+    bool loadSquare(int number, SquareConfiguration& to);
+    void takeSquare(const SquareConfiguration& c);
     void showCHANGE21Click();
     void F11Click();
 

@@ -1,8 +1,6 @@
 #include "windows/TForm10.h"
 
-#include <fstream>
-#include <iterator>
-
+#include "files/Input.h"
 #include "files/SurveyLines.h"
 #include "view/MaskTable.h"
 
@@ -68,12 +66,15 @@ void TForm10::LoadSurvey1Click() {
 }
 
 bool TForm10::loadSurvey(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (host) host->messageBox("Survey results", "Cannot read " + path, false);
+    // A regular file only (a FIFO or a device would hang the window), of the
+    // size the command line also reads at most.
+    constexpr std::size_t kMaxSurveyFile = std::size_t{64} << 20;
+    std::string bytes, error;
+    if (!files::readRegularFile(path, kMaxSurveyFile, bytes, error)) {
+        if (!error.empty() && error[0] == 'c') error[0] = 'C';  // "cannot read PATH: reason"
+        if (host) host->messageBox("Survey results", error, false);
         return false;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     const files::SurveyLines lines =
         files::parseSurveyLines(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     if (lines.badLine || lines.lines.empty()) {

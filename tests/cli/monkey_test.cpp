@@ -9,7 +9,9 @@
 // find that still fails, as a script to replay with `zoo2d3-cli script`.
 //
 //   ZOO_MONKEY_SEEDS=N     seeds 1 .. N (default 8)
-//   ZOO_MONKEY_ACTIONS=N   actions per seed (default 2500)
+//   ZOO_MONKEY_ACTIONS=N   actions per seed (default 1500: with every experiment's
+//                          files present an action does more than it did in
+//                          an empty directory, and the run keeps its length)
 //   ZOO_MONKEY_SEED=S      only seed S
 //   ZOO_MONKEY_GUARD_S=N   the wall-clock guard of one seed's run, in s
 //   ZOO_MONKEY_DUMP=DIR    also write each seed's script to DIR
@@ -34,6 +36,9 @@
 #include <vector>
 
 #include "cli/Script.h"
+#include "files/Frames.h"
+#include "files/ResultFiles.h"
+#include "files/RuleFile.h"
 
 namespace {
 
@@ -84,7 +89,9 @@ std::vector<std::string> actions(const std::vector<Component>& all, std::uint32_
     static const std::vector<std::string> typed = {
         "", "abc", "-5", "0", "1", "2", "7", "11", "64", "65", "-1", "2147483647", "2147483648",
         "-2147483649", "99999999999999999999", "1e400", "3.5", " 8", "0x10", std::string(300, '9'),
-        std::string(300, 'z'), "-0", "+3"};
+        std::string(300, 'z'), "-0", "+3", "../victim", "sub/../../victim"};
+    static const std::set<std::string> heavy = {"Button75", "WriteaRIVE1", "Button77", "ReadaREVE1"};
+    int heavyLeft = 2;
     std::vector<std::string> lines;
     lines.reserve(static_cast<std::size_t>(count));
     const std::vector<std::string> forms = [&] {
@@ -120,6 +127,9 @@ std::vector<std::string> actions(const std::vector<Component>& all, std::uint32_
             continue;
         }
         const Component& c = all[static_cast<std::size_t>(pick(static_cast<int>(all.size())))];
+        // The river planes are 39 MB a write or read: a few per seed try them,
+        // more would only make the run slow.
+        if (heavy.count(c.name) && heavyLeft-- <= 0) continue;
         if (c.kind == "Form") {
             lines.push_back("mouse " + c.name + " down " + std::to_string(pick(600)) + " " + std::to_string(pick(400)));
         } else if (c.kind == "Button" || c.kind == "MenuItem") {
@@ -148,6 +158,54 @@ std::string joined(const std::vector<std::string>& lines) {
     return s;
 }
 
+// Bytes of a file, made here: nothing is taken from anywhere else.
+void put(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::string bmp(int width, int height, std::uint8_t fill) {
+    const std::vector<std::uint8_t> head = files::makeBmpHeader(width, height);
+    std::string b(head.begin(), head.end());
+    b.append(static_cast<std::size_t>(files::bmpStride(width)) * static_cast<std::size_t>(height), static_cast<char>(fill));
+    return b;
+}
+
+// Every folder the experiments read and write, each holding an example of
+// every file they read, so that the monkey reaches the sweep, the count
+// tables, the river planes, the series, the pictures, the video frames and
+// the rule files, not only the square files.
+void makeExperimentFiles(const fs::path& work) {
+    for (const char* dir : {"CA", "data", "dataN", "aT1d", "obr", "LOG", "8r50", "video", "video1_0", "video1_1",
+                            "video1_2", "videoDD3", "IMPROVE", "examp", "MA"})
+        fs::create_directories(work / dir);
+    std::string square(68, '\0');
+    square[0] = 9;  // a ring of 9 cells: C, B and A in turn
+    for (int k = 0; k < 64; ++k) square[4 + static_cast<std::size_t>(k)] = static_cast<char>(k % 3);
+    for (const char* name : {"ca.dat", "ca2.dat", "ca3.dat", "ca4.dat", "ca5.dat"}) put(work / "CA" / name, square);
+    for (const char* name : {"ca31.dat", "ca71.dat", "ca70.dat", "ca70_2.dat", "ca70_3.dat", "ca70_4.dat",
+                             "ca70_5.dat", "ca70x.dat", "ca_1d.dat", "caD1X.dat", "c5a_923.dat", "c5a_10000.dat",
+                             "c_1ax.dat", "c_1cx.dat", "c_1kx.dat", "ca_REG5.dat", "cawri.dat", "caPAR.dat"})
+        put(work / "CA" / name, "\1");
+    put(work / "obr" / "e0.dat", "\1");
+    const std::string series = "0 4 1\n1 6 2\n2 9 3\n3 0 4\n";
+    put(work / "data" / "UU_XX.dat", series);
+    put(work / "data" / "OU_XX.dat", series);
+    put(work / "data" / "1_1.BMP", bmp(512, 512, 0).replace(54 + 3 * 600, 3 * 40, 3 * 40, '\xff'));
+    put(work / "data" / "dxx.dat", std::string(560, '\0'));
+    put(work / "data" / "filedem24.bmp", bmp(files::kStripWidth, 8, 40));
+    put(work / files::templateFileName(512, 512), bmp(512, 512, 0));
+    for (const char* name : {"aBLx0.dat", "aBLy0.dat", "aLIx0.dat", "aLIy0.dat"})
+        put(work / "aT1d" / name, std::string(files::kNakBytes, '\1'));
+    std::string points;
+    for (int k = 0; k < 50 * 17; ++k) points += std::to_string(k % 17 == 0 ? 2 + k / 17 % 60 : k % 7) + ' ';
+    put(work / "8r50" / "8r.dat", points);
+    std::string rule(files::kRuleBytes, '\0');
+    for (std::size_t k = 0; k < rule.size(); ++k) rule[k] = static_cast<char>(k % 3);
+    put(work / "IMPROVE" / "imp000.dat", rule);
+    put(work / "examp" / "Exr.dat", rule);
+    put(work / "MA" / "mafin.dat", std::string(64 * 64, '\0'));
+}
+
 struct Scratch {
     fs::path outer, work;
     Scratch() {
@@ -157,9 +215,7 @@ struct Scratch {
         if (!mkdtemp(buf.data())) std::abort();
         outer = buf.data();
         work = outer / "work";
-        fs::create_directories(work / "CA");
-        for (const char* name : {"ca.dat", "ca2.dat", "ca3.dat", "ca4.dat", "ca5.dat"})
-            std::ofstream(work / "CA" / name, std::ios::binary);
+        makeExperimentFiles(work);
     }
     ~Scratch() {
         std::error_code ec;
@@ -229,7 +285,7 @@ TEST(Monkey, EveryControlTakesRandomActionsWithoutCrashOrHang) {
     const std::vector<Component> all = components();
     ASSERT_GT(all.size(), 100u);
     const int seeds = envInt("ZOO_MONKEY_SEEDS", 8);
-    const int count = envInt("ZOO_MONKEY_ACTIONS", 2500);
+    const int count = envInt("ZOO_MONKEY_ACTIONS", 1500);
     const int only = envInt("ZOO_MONKEY_SEED", 0);
     const unsigned guard = static_cast<unsigned>(envInt("ZOO_MONKEY_GUARD_S", 600));
     stepsPerTick = envInt("ZOO_MONKEY_STEPS_PER_TICK", 2000);
@@ -253,7 +309,7 @@ TEST(Monkey, EveryControlTakesRandomActionsWithoutCrashOrHang) {
             ADD_FAILURE() << "seed " << seed << (r == Result::Hung ? " hung" : " crashed") << " (" << how << ") in "
                           << count << " actions; the shortest failing script found (" << least.size()
                           << " lines; replay it with zoo2d3-cli script --steps-per-tick "
-                          << stepsPerTick << " FILE in a directory holding CA/ca*.dat):\n"
+                          << stepsPerTick << " FILE in a directory made as makeExperimentFiles makes it):\n"
                           << joined(least);
             continue;
         }

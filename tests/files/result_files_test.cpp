@@ -16,6 +16,7 @@
 
 #include "../support/FileText.h"
 #include "../support/WorkDir.h"
+#include "files/Frames.h"
 #include "files/ResultFiles.h"
 
 namespace {
@@ -173,9 +174,8 @@ TEST(ResultFiles, RiverBlocksHoldFourPlanesAndReadBackOverlapping) {
 
 std::vector<std::uint8_t> bmp(int width, int height, int offset, const std::vector<std::uint8_t>& bluePerPixel) {
     const int stride = (3 * width + 3) & ~3;
-    std::vector<std::uint8_t> b(offset + stride * height, 0);
-    b[0] = 'B';
-    b[1] = 'M';
+    std::vector<std::uint8_t> b = files::makeBmpHeader(width, height);
+    b.resize(offset + stride * height, 0);
     b[10] = static_cast<std::uint8_t>(offset);
     for (int r = 0; r < height; ++r)
         for (int x = 0; x < width; ++x) b[offset + r * stride + 3 * x] = bluePerPixel[r * width + x];
@@ -186,16 +186,50 @@ TEST(ResultFiles, PictureBlueAboveSixtyIsSetBottomRowFirst) {
     // File rows bottom first: file row 0 is image row 1.
     const auto b = bmp(3, 2, 54, {60, 61, 255, 0, 200, 59});
     const files::PictureMask p = files::parsePictureMask(b.data(), b.size(), 3, 2);
-    ASSERT_TRUE(p.readable);
+    ASSERT_TRUE(p.readable) << p.problem;
     EXPECT_EQ(p.set, (std::vector<std::uint8_t>{0, 1, 0, 0, 1, 1}));
-    // A file cut inside the second row sets only the first.
-    const files::PictureMask cut = files::parsePictureMask(b.data(), b.size() - 5, 3, 2);
-    EXPECT_EQ(cut.set, (std::vector<std::uint8_t>{0, 0, 0, 0, 1, 1}));
-    // An offset past the end, or a file too short for one, reads nothing.
-    auto far = b;
-    far[12] = 1;
-    EXPECT_FALSE(files::parsePictureMask(far.data(), far.size(), 3, 2).readable);
-    EXPECT_FALSE(files::parsePictureMask(b.data(), 12, 3, 2).readable);
+    // Pixels further on (offset 60) and a top-down picture (negative height).
+    const auto later = bmp(3, 2, 60, {60, 61, 255, 0, 200, 59});
+    EXPECT_EQ(files::parsePictureMask(later.data(), later.size(), 3, 2).set, p.set);
+    auto topDown = b;
+    topDown[22] = topDown[23] = topDown[24] = topDown[25] = 0xFF;
+    topDown[22] = 0xFE;  // -2
+    EXPECT_EQ(files::parsePictureMask(topDown.data(), topDown.size(), 3, 2).set,
+              (std::vector<std::uint8_t>{0, 1, 1, 0, 1, 0}))
+        << "file row 0 is image row 0";
+}
+
+// What is not a whole 24-bit picture of the frame size is refused whole.
+TEST(ResultFiles, PictureThatIsNotTheFrameIsRefused) {
+    const auto good = bmp(3, 2, 54, {255, 255, 255, 255, 255, 255});
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    const auto with = [&](std::size_t at, std::uint8_t v) {
+        auto b = good;
+        b[at] = v;
+        return b;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"text", std::vector<std::uint8_t>(100, 'x')},
+        {"zeros", std::vector<std::uint8_t>(good.size(), 0)},
+        {"cut in the last row", std::vector<std::uint8_t>(good.begin(), good.end() - 5)},
+        {"header only", std::vector<std::uint8_t>(good.begin(), good.begin() + 54)},
+        {"offset past the end", with(12, 1)},
+        {"offset inside the header", with(10, 20)},
+        {"8 bits", with(28, 8)},
+        {"compressed", with(30, 1)},
+        {"another width", with(18, 4)},
+        {"another height", with(22, 3)},
+    };
+    for (const Case& c : cases) {
+        const files::PictureMask p = files::parsePictureMask(c.bytes.data(), c.bytes.size(), 3, 2);
+        EXPECT_FALSE(p.readable) << c.what;
+        EXPECT_FALSE(p.problem.empty()) << c.what;
+        EXPECT_EQ(p.set, std::vector<std::uint8_t>(6, 0)) << c.what;
+    }
 }
 
 TEST(ResultFiles, QhistPointsKeepTheFirstValueOfWholeGroups) {

@@ -64,31 +64,53 @@ TEST(SquareFile, MissingFileChangesNothing) {
     EXPECT_EQ(row, sampleRow());
 }
 
-TEST(SquareFile, ShortFileLoadsTheBytesItHolds) {
+// A file the writer cannot have written whole is refused and changes nothing;
+// the problem names the file.
+TEST(SquareFile, ShortOrNoRegularFileIsRefused) {
     WorkDir dir;
-    // Length 12 and the first three cells only.
+    std::filesystem::create_directory("CA/dir.dat");
     WorkDir::write("CA/ca2.dat", {12, 0, 0, 0, 0, 1, 0});
-    std::int32_t len = 40;
-    model::Row row{};
-    row.fill(2);
-    const auto res = files::readSquare("CA/ca2.dat", len, row);
-    EXPECT_TRUE(res.accepted);
-    EXPECT_EQ(res.bytes, 7);
-    EXPECT_EQ(len, 12);
-    EXPECT_EQ(row[0], 0);
-    EXPECT_EQ(row[1], 1);
-    EXPECT_EQ(row[2], 0);
-    EXPECT_EQ(row[3], 2);
+    WorkDir::write("CA/ca3.dat", std::vector<unsigned char>(67, 1));
+    WorkDir::write("CA/ca4.dat", std::vector<unsigned char>(68, 0));
+    struct Case {
+        const char* path;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"CA/ca.dat", "Cannot read CA/ca.dat: 0 bytes, not 68"},
+        {"CA/ca2.dat", "Cannot read CA/ca2.dat: 7 bytes, not 68"},
+        {"CA/ca3.dat", "Cannot read CA/ca3.dat: 67 bytes, not 68"},
+        {"CA/ca4.dat", "Cannot read CA/ca4.dat: ring length 0, not 1 .. 64"},
+        {"CA/dir.dat", "Cannot read CA/dir.dat: it is a directory"},
+        {"CA/none.dat", "Cannot open CA/none.dat"},
+        {"nodir/ca.dat", "Cannot open nodir/ca.dat: make the directory \"nodir\" first (the program never creates it)"},
+    };
+    for (const Case& c : cases) {
+        std::int32_t len = 40;
+        model::Row row{};
+        row.fill(2);
+        const auto res = files::readSquare(c.path, len, row);
+        EXPECT_FALSE(res.accepted) << c.path;
+        EXPECT_EQ(res.problem, c.problem);
+        EXPECT_EQ(len, 40) << c.path;
+        EXPECT_EQ(row[0], 2) << c.path;
+    }
+}
 
-    // Two bytes replace the low half of the length only.
-    WorkDir::write("CA/ca2.dat", {7, 0});
-    len = 40;
-    EXPECT_TRUE(files::readSquare("CA/ca2.dat", len, row).accepted);
-    EXPECT_EQ(len, 7);
-    // An empty file holds nothing to load.
-    WorkDir::write("CA/ca2.dat", {});
-    EXPECT_TRUE(files::readSquare("CA/ca2.dat", len, row).opened);
-    EXPECT_EQ(len, 7);
+TEST(SquareFile, AFailedWriteSaysWhy) {
+    WorkDir dir(false);
+    std::filesystem::create_directory("CA/dir.dat");
+    std::string problem;
+    EXPECT_FALSE(files::writeSquare("CA/ca.dat", 11, sampleRow(), &problem));
+    EXPECT_EQ(problem, "Cannot write CA/ca.dat: no such file (the program writes only into an existing square file)");
+    EXPECT_FALSE(files::writeSquare("CA/dir.dat", 11, sampleRow(), &problem));
+    EXPECT_EQ(problem, "Cannot write CA/dir.dat: it is a directory");
+    EXPECT_FALSE(files::writeSquare("none/ca.dat", 11, sampleRow(), &problem));
+    EXPECT_EQ(problem, "Cannot write none/ca.dat: make the directory \"none\" first (the program never creates it)");
+    if (std::filesystem::exists("/dev/full")) {
+        EXPECT_FALSE(files::writeSquare("/dev/full", 11, sampleRow(), &problem));
+        EXPECT_EQ(problem, "Cannot write /dev/full: No space left on device");
+    }
 }
 
 TEST(SquareFile, LengthOutsideTheRowsIsRefusedAndNothingChanges) {

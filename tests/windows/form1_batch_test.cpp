@@ -9,6 +9,7 @@
 
 #include "../support/Form1Fixture.h"
 #include "../support/Oracles.h"
+#include "files/Frames.h"
 #include "files/ResultFiles.h"
 
 namespace {
@@ -211,6 +212,25 @@ TEST_F(Form1Test, ConecWritesAndStops) {
     EXPECT_EQ(text("dataN/9_cont.dat"), "5 2 \n") << "the rows before the cursor row";
 }
 
+// Settings typed while a sweep runs are held where the sweep's sums stay in
+// range: the labels of the tables and the NB of the next run.
+TEST_F(Form1Test, SweepSettingsTypedDuringASweepAreHeld) {
+    std::filesystem::create_directory("dataN");
+    makeTable(f, 5, 9, 1, 2, 1);
+    ASSERT_TRUE(app.runUntil([&] { return m.sweepRow == 2 && f.Timer1.enabled(); }));
+    f.Edit13.setText("2147483647");
+    f.PConec1.click();
+    EXPECT_EQ(text("dataN/9_cont.dat"), "1000000 1 \n1000001 1 \n") << "two rows, labelled Lmin + row";
+    f.Edit13.setText("-2147483648");
+    EXPECT_EQ(m.sweepLmin, -1000000);
+    f.Edit13.setText("5");
+    f.Edit11.setText("2147483647");
+    ASSERT_TRUE(app.runUntil([&] { return f.Timer9.enabled() || !m.sweepActive; }));
+    f.Timer9.tick();
+    EXPECT_EQ(f.Edit7.text(), "1000000") << "NB of the next run: NBmin + column";
+    f.Conec1.click();
+}
+
 TEST_F(Form1Test, ReNakLoadsNegatedCountsTheSameEachTime) {
     std::filesystem::create_directory("aT1d");
     for (std::size_t k = 0; k < m.tableBLx.size(); ++k) {
@@ -316,8 +336,8 @@ TEST_F(Form1Test, SeriesCommandsReadReverseAndName) {
 
 TEST_F(Form1Test, PictureSetsCellsWhereBlueIsAboveSixty) {
     std::filesystem::create_directory("data");
-    std::vector<std::uint8_t> b(54 + 512 * 512 * 3, 0);
-    b[10] = 54;
+    std::vector<std::uint8_t> b = files::makeBmpHeader(512, 512);
+    b.resize(54 + 512 * 512 * 3, 0);
     const auto pixel = [&](int x, int y) -> std::uint8_t& { return b[54 + (511 - y) * 1536 + 3 * x]; };
     pixel(12, 3) = 61;  // cell 3 / 5 + 12 / 5 = 2
     pixel(30, 0) = 60;  // cell 6: not set
@@ -331,6 +351,21 @@ TEST_F(Form1Test, PictureSetsCellsWhereBlueIsAboveSixty) {
     std::filesystem::remove("data/1_1.BMP");
     f.READFROMFILE1.click();
     EXPECT_EQ(f.StatusBar1.simpleText(), "Cannot open data/1_1.BMP");
+
+    // Bytes that are no picture of the frame size (here one of 511 x 512,
+    // and a file of zeros) change nothing and are named.
+    for (auto& c : m.squareCells) c = model::A;
+    const auto before = m.squareCells;
+    auto narrower = b;
+    narrower[18] = 0xFF;
+    narrower[19] = 0x01;
+    for (const auto& bytes : {narrower, std::vector<std::uint8_t>(b.size(), 0)}) {
+        WorkDir::write("data/1_1.BMP", bytes);
+        f.READFROMFILE1.click();
+        EXPECT_EQ(m.squareCells, before);
+        EXPECT_EQ(f.StatusBar1.simpleText().rfind("Cannot read data/1_1.BMP: not a 24-bit picture of 512 x 512", 0), 0u)
+            << f.StatusBar1.simpleText();
+    }
 }
 
 // The picture is read at the frame size the "Y" window's "Size" group sets.
@@ -345,8 +380,8 @@ TEST_F(Form1Test, PictureIsReadAtTheFrameSizeOfTheYWindow) {
         app.videoSettings->RadioGroup1.onClick();
         ASSERT_EQ(m.frameWidth, c.width);
         const int stride = (3 * c.width + 3) / 4 * 4;
-        std::vector<std::uint8_t> b(54 + static_cast<std::size_t>(stride) * c.height, 0);
-        b[10] = 54;
+        std::vector<std::uint8_t> b = files::makeBmpHeader(c.width, c.height);
+        b.resize(54 + static_cast<std::size_t>(stride) * c.height, 0);
         // Pixel (200, 95) and the bottom right pixel: cells 95/5 + 200/5 = 59 and
         // (h-1)/5 + (w-1)/5.
         const auto pixel = [&](int x, int y) -> std::uint8_t& {
@@ -453,6 +488,44 @@ TEST(LambdaBatchFigures, DrawnAndUndrawnBatchesAgree) {
     EXPECT_EQ(fields(stats[0]), fields(stats[1]));
     EXPECT_EQ(drawn.form->Label73.caption(), plain.form->Label73.caption());
     EXPECT_EQ(drawn.model->random.state, plain.model->random.state);
+}
+
+}  // namespace
+
+namespace {
+
+// A series name (Edit17) that would leave the working directory is refused
+// by every command that builds a file name from it: nothing is written,
+// deleted or read, and nothing of the command happens.
+TEST_F(Form1Test, SeriesNamesLeavingTheWorkingDirectoryAreRefused) {
+    std::filesystem::create_directory("obr");
+    std::filesystem::create_directory("data");
+    const std::vector<unsigned char> victim(68, 7);
+    WorkDir::write("CA/ca.dat", victim);
+    const std::string outside = (dir.path() / "abs").string();
+    for (const std::string& name : std::vector<std::string>{"../CA/ca", "..\\CA\\ca", "sub/../../CA/ca", outside}) {
+        SCOPED_TRACE(name);
+        f.Edit17.setText(name);
+        m.passCounter = 9;
+        m.squareRows = m.squareCols = 12;
+        m.squareCells[0] = model::A;
+        for (ui::MenuItem* command : {&f.zapobr1, &f.cteobr1, &f.zaplambdKdatO1}) {
+            f.StatusBar1.setSimpleText("");
+            command->click();
+            EXPECT_EQ(f.StatusBar1.simpleText().rfind("Refused name \"" + name + "\": ", 0), 0u)
+                << command->name << ": " << f.StatusBar1.simpleText();
+        }
+        EXPECT_EQ(WorkDir::read("CA/ca.dat"), victim);
+        EXPECT_FALSE(std::filesystem::exists(outside + ".dat"));
+        EXPECT_EQ(m.passCounter, 9);
+        EXPECT_EQ(m.squareRows, 12) << "the command did nothing";
+        EXPECT_EQ(m.squareCells[0], model::A);
+    }
+    // A name in a sub-directory is the user's to choose.
+    std::filesystem::create_directory("obr/sub");
+    f.Edit17.setText("sub/e1");
+    f.zapobr1.click();
+    EXPECT_EQ(WorkDir::read("obr/sub/e1.dat").size(), 1u);
 }
 
 }  // namespace

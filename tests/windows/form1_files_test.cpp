@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "../support/Form1Fixture.h"
 
 namespace {
@@ -49,26 +51,58 @@ TEST_F(Form1Test, ReadSquareKeepsTheDualValueOfACCell) {
     EXPECT_EQ(m.dualRow[2], model::A);
 }
 
-TEST_F(Form1Test, MissingOrRefusedFileLeavesTheConfigurationButResets) {
-    std::filesystem::remove("CA/ca.dat");
+// A square file that cannot be taken (missing, short, all zeros, a
+// directory, a length past the rows) changes nothing: no reset, no load, no
+// redraw; the status bar names the file. Every square reader behaves so.
+TEST_F(Form1Test, ARefusedSquareFileChangesNothing) {
     f.Button6.click();
     app.runUntil([&] { return m.stepCount >= 2; });
+    f.Button7.click();
+    m.passCounter = 5;
+    m.cellBalance[0] = 3;
     const auto row = m.primaryRow;
-    const int len = m.ringLength;
-    f.ReadCA1.click();
-    EXPECT_EQ(m.primaryRow, row);
-    EXPECT_EQ(m.ringLength, len);
-    EXPECT_EQ(m.stepCount, 0) << "the resets still run";
-
-    std::vector<unsigned char> bytes(68, 1);
-    bytes[0] = 65;
-    bytes[1] = bytes[2] = bytes[3] = 0;
-    WorkDir::write("CA/ca3.dat", bytes);
+    const int len = m.ringLength, steps = m.stepCount, rows = m.squareRows;
+    std::vector<unsigned char> longRing(68, 1);
+    longRing[0] = 65;
+    longRing[1] = longRing[2] = longRing[3] = 0;
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"missing", [] { std::filesystem::remove("CA/ca.dat"); }, "Cannot open CA/ca.dat"},
+        {"short", [] { WorkDir::write("CA/ca.dat", {9, 0, 0, 0, 1}); }, "Cannot read CA/ca.dat: 5 bytes, not 68"},
+        {"zeros", [] { WorkDir::write("CA/ca.dat", std::vector<unsigned char>(68, 0)); },
+         "Cannot read CA/ca.dat: ring length 0, not 1 .. 64"},
+        {"directory", [] { std::filesystem::remove("CA/ca.dat"); std::filesystem::create_directory("CA/ca.dat"); },
+         "Cannot read CA/ca.dat: it is a directory"},
+        {"length 65", [&] { std::filesystem::remove_all("CA/ca.dat"); WorkDir::write("CA/ca.dat", longRing); },
+         "Cannot read CA/ca.dat: ring length 65, not 1 .. 64"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        canvas.clear();
+        f.ReadCA1.click();
+        EXPECT_EQ(f.StatusBar1.simpleText(), c.status);
+        EXPECT_EQ(m.primaryRow, row);
+        EXPECT_EQ(m.ringLength, len);
+        EXPECT_EQ(m.stepCount, steps);
+        EXPECT_EQ(m.passCounter, 5);
+        EXPECT_EQ(m.cellBalance[0], 3);
+        EXPECT_TRUE(canvas.log.empty()) << "nothing redrawn";
+    }
+    // The other readers: R sq(2) .. R sq(5).
+    for (const char* name : {"CA/ca2.dat", "CA/ca3.dat", "CA/ca4.dat", "CA/ca5.dat"}) WorkDir::write(name, {9, 0, 0});
     f.Timer1.setEnabled(true);
-    f.Rsq31.click();
-    EXPECT_EQ(m.ringLength, len) << "a length beyond the rows is refused";
-    EXPECT_EQ(m.primaryRow, row);
-    EXPECT_FALSE(f.Timer1.enabled()) << "R sq(3) clears";
+    for (ui::MenuItem* read : {&f.sq21, &f.Rsq31, &f.sq41, &f.Rsq51}) {
+        read->click();
+        EXPECT_EQ(f.StatusBar1.simpleText().rfind("Cannot read CA/ca", 0), 0u) << read->name;
+    }
+    EXPECT_TRUE(f.Timer1.enabled()) << "R sq(3) did not clear";
+    EXPECT_EQ(m.squareRows, rows) << "R sq(2) did not resize";
+    EXPECT_EQ(m.stepCount, steps);
 }
 
 TEST_F(Form1Test, ReplayOfTheLastRandomConfiguration) {
@@ -113,6 +147,13 @@ TEST_F(Form1Test, SquareWritersNeverCreateFiles) {
     std::filesystem::remove("CA/ca4.dat");
     f.Wsq41.click();
     EXPECT_FALSE(std::filesystem::exists("CA/ca4.dat"));
+    EXPECT_EQ(f.StatusBar1.simpleText(),
+              "Cannot write CA/ca4.dat: no such file (the program writes only into an existing square file)");
+    std::filesystem::create_directory("CA/ca.dat.d");
+    std::filesystem::remove("CA/ca.dat");
+    std::filesystem::rename("CA/ca.dat.d", "CA/ca.dat");
+    f.WriteCA1.click();
+    EXPECT_EQ(f.StatusBar1.simpleText(), "Cannot write CA/ca.dat: it is a directory");
     f.Wsq21.click();
     EXPECT_EQ(WorkDir::read("CA/ca2.dat").size(), 68u);
 }
