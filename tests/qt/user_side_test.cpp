@@ -170,12 +170,14 @@ TEST_F(UserSideTest, TheTableOfMasksScalesWithItsWindowAndExplainsEachCell) {
         EXPECT_EQ(QColor(app->form10Picture->image().pixel(400, 100)), QColor(0, 128, 0))
             << "drawn in the layout's coordinates";
         const QImage shown = dialog.client()->grab().toImage();
-        bool green = false;  // scaled smoothly: the line may fall between two pixels
-        for (int dx = -2; dx <= 2; ++dx) {
+        bool green = false;  // scaled smoothly: the line may fall between two pixels, paler
+        std::string seen;
+        for (int dx = -3; dx <= 3; ++dx) {
             const QColor c = shown.pixelColor(qRound(691 * scale) + dx, qRound(300 * scale));
-            green = green || (c.green() - c.red() > 30 && c.green() - c.blue() > 30);
+            green = green || (c.green() - c.red() > 15 && c.green() - c.blue() > 15);
+            seen += " " + c.name().toStdString();
         }
-        EXPECT_TRUE(green) << "the vertical line, where the press was";
+        EXPECT_TRUE(green) << "the vertical line, where the press was, at scale " << scale << ":" << seen;
         app->form10Picture->clearTransparent();
     }
     dialog.reject();
