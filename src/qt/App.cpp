@@ -76,6 +76,9 @@ App::App(AppOptions opts) : options(std::move(opts)) {
     form10Picture->clearTransparent();
     form10->canvas = form10Picture.get();
     host.setPicture(*form10, form10Picture.get(), true);
+    // The table of masks follows its window's size, and opens with its
+    // picture as drawn where the screen has room for it.
+    host.scaleWithWindow(*form10, static_cast<double>(form10->Image1.pictureWidth) / form10->Image1.width);
     // What is drawn straight onto the window lasts until it is shown again.
     form10->onShow = [this, show = form10->onShow] {
         form10Picture->clearTransparent();

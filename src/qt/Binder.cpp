@@ -15,16 +15,19 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegion>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "qt/QtCanvas.h"
 
@@ -180,6 +183,13 @@ public:
         stale_ = true;
         update();
     }
+    // Drawn at the size it is shown (sharp text at any size) instead of at
+    // its own size and then stretched.
+    void setDrawnAsShown(bool on) {
+        if (on == asShown_) return;
+        asShown_ = on;
+        invalidate();
+    }
     const QImage& content() {
         render();
         return canvas_->image();
@@ -201,22 +211,44 @@ protected:
     void mousePressEvent(QMouseEvent* e) override {
         e->accept();
         if (!image_.onMouseDown || width() <= 0 || height() <= 0) return;
-        // Back from the stretched widget to the picture's pixels.
-        const QPointF p = e->position();
-        const int x = static_cast<int>(p.x() * image_.pictureWidth / width());
-        const int y = static_cast<int>(p.y() * image_.pictureHeight / height());
-        image_.mouseDown(buttonNumber(e->button()), x, y);
+        const QPoint p = toPicture(e->position());
+        image_.mouseDown(buttonNumber(e->button()), p.x(), p.y());
         if (afterPress) afterPress();
+    }
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::ToolTip || !image_.tipAt) return QWidget::event(e);
+        auto* help = static_cast<QHelpEvent*>(e);
+        const QPoint p = toPicture(help->pos());
+        const std::string tip = width() > 0 && height() > 0 ? image_.tipAt(p.x(), p.y()) : std::string();
+        if (tip.empty()) {
+            QToolTip::hideText();
+            e->ignore();
+        } else {
+            // Shown again as the pointer moves on to another cell.
+            QToolTip::showText(help->globalPos(), QString::fromStdString(tip), this, QRect(help->pos(), QSize(1, 1)));
+        }
+        return true;
+    }
+    void resizeEvent(QResizeEvent*) override {
+        if (asShown_) stale_ = true;
     }
 
 public:
     std::function<void()> afterPress;
 
 private:
+    // Back from the stretched widget to the picture's pixels.
+    QPoint toPicture(QPointF at) const {
+        return QPoint(static_cast<int>(at.x() * image_.pictureWidth / width()),
+                      static_cast<int>(at.y() * image_.pictureHeight / height()));
+    }
     void render() {
         const int w = std::max(image_.pictureWidth, 1), h = std::max(image_.pictureHeight, 1);
-        if (!canvas_ || canvas_->image().width() != w || canvas_->image().height() != h) {
-            canvas_ = std::make_unique<QtCanvas>(w, h, ui::kWhite);
+        const QSize size = asShown_ ? (QSizeF(this->size()) * devicePixelRatioF()).toSize().expandedTo(QSize(1, 1))
+                                    : QSize(w, h);
+        if (!canvas_ || canvas_->image().size() != size) {
+            canvas_ = std::make_unique<QtCanvas>(size.width(), size.height(), ui::kWhite);
+            canvas_->setScale(static_cast<double>(size.width()) / w, static_cast<double>(size.height()) / h);
             stale_ = true;
         }
         if (!stale_) return;
@@ -229,6 +261,7 @@ private:
     ui::Image& image_;
     std::unique_ptr<QtCanvas> canvas_;
     bool stale_ = true;
+    bool asShown_ = false;
     std::uint64_t copied_ = 0;  // the source's change count when last copied
 };
 
@@ -320,11 +353,20 @@ public:
         setAttribute(Qt::WA_NoSystemBackground, true);
     }
 
+    // The picture shown `scale` times its size.
+    double scale = 1;
+
 protected:
     void paintEvent(QPaintEvent* e) override {
         QPainter p(this);
         const QRect r = e->rect();
-        p.drawImage(r.topLeft(), picture_.image(), r);
+        if (scale == 1) {
+            p.drawImage(r.topLeft(), picture_.image(), r);
+            return;
+        }
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.scale(scale, scale);
+        p.drawImage(QPoint(0, 0), picture_.image());
     }
 
 private:
@@ -404,7 +446,8 @@ ClientArea::ClientArea(ui::Form& form, QtCanvas* picture, QWidget* parent, bool 
     connect(repaint_, &QTimer::timeout, this, [this] {
         if (!picture_) return;
         const QRect r = picture_->takeDirty();
-        if (overlay_) overlay_->update(r);
+        if (overlay_ && layoutScale_ != 1) overlay_->update();
+        else if (overlay_) overlay_->update(r);
         else if (zoom_ == 1 && origin_.isNull()) update(r);
         else update(toArea(r));
     });
@@ -422,6 +465,22 @@ ClientArea::~ClientArea() {
 
 void ClientArea::raisePicture() {
     if (overlay_) overlay_->raise();
+}
+
+void ClientArea::setLayoutScale(double scale) {
+    if (scale <= 0 || scale == layoutScale_) return;
+    layoutScale_ = scale;
+    if (overlay_) {
+        static_cast<PictureOverlay*>(overlay_)->scale = scale;
+        overlay_->setGeometry(rect());
+        overlay_->update();
+    }
+}
+
+void ClientArea::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (overlay_) overlay_->setGeometry(rect());
+    if (onResize) onResize();
 }
 
 void ClientArea::setPictureView(double zoom, QPoint origin) {
@@ -445,6 +504,12 @@ QRect ClientArea::toArea(const QRect& r) const {
 }
 
 bool ClientArea::toPicture(const QPoint& at, QPoint& onPicture) const {
+    if (layoutScale_ != 1) {
+        // Back to the form's layout; nothing beyond it.
+        const QPointF p = QPointF(at) / layoutScale_;
+        onPicture = QPoint(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())));
+        return QRect(0, 0, form_.width, form_.height).contains(onPicture);
+    }
     if (!picture_ || overlay_ || (zoom_ == 1 && origin_.isNull())) {
         onPicture = at;
         return true;
@@ -758,6 +823,9 @@ void FormBinder::refresh(Binding& b) {
         if (b.sync) b.sync();
         if (!b.inStatusBar) {
             QRect g(c->left, c->top, c->width, c->height);
+            if (scale_ != 1)
+                g = QRect(qRound(c->left * scale_), qRound(c->top * scale_), qRound(c->width * scale_),
+                          qRound(c->height * scale_));
             if (b.autoWidth) {
                 const QSize hint = w->sizeHint();
                 g.setWidth(std::max(g.width(), hint.width()));
@@ -773,6 +841,15 @@ void FormBinder::refresh(Binding& b) {
         if (b.memoTimer && b.memoStale && !b.memoTimer->isActive()) b.memoTimer->start();
     }
     syncing_ = false;
+}
+
+void FormBinder::setLayoutScale(double scale) {
+    if (scale <= 0 || scale == scale_) return;
+    scale_ = scale;
+    for (auto& b : bindings_) {
+        if (auto* image = dynamic_cast<ImageWidget*>(b->widget.data())) image->setDrawnAsShown(scale != 1);
+        refresh(*b);
+    }
 }
 
 void FormBinder::refreshMemo(Binding& b) {

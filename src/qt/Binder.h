@@ -46,18 +46,28 @@ public:
     QPoint pictureOrigin() const { return origin_; }
     // Where the picture is shown, in the area's coordinates.
     QRect shownPicture() const;
+    // The whole layout shown `scale` times its size (a window whose content
+    // follows its size): what the form draws onto the window, and presses
+    // mapped back to the layout's coordinates, those beyond it dropped. The
+    // controls' widgets are the binder's (FormBinder::setLayoutScale).
+    void setLayoutScale(double scale);
+    double layoutScale() const { return layoutScale_; }
+    // Runs after every change of the area's size.
+    std::function<void()> onResize;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     ui::Form& form_;
     QtCanvas* picture_;
     QWidget* overlay_ = nullptr;  // the picture over the controls, if it lies there
     double zoom_ = 1;
+    double layoutScale_ = 1;
     QPoint origin_;
     QRect toArea(const QRect& onPicture) const;
     // Where a point of the area lies on the picture; nothing beside it.
@@ -104,6 +114,10 @@ public:
     // Runs after every user action on a control or menu item, once the
     // handlers are done (a dialog closes when its form has hidden itself).
     std::function<void()> afterUserAction;
+    // The controls placed and sized `scale` times their layout (fonts keep
+    // their size); pictures are then drawn at the size they are shown.
+    void setLayoutScale(double scale);
+    double layoutScale() const { return scale_; }
     // Memo widgets show new content at most this often.
     static constexpr int kMemoRefreshMs = 200;
     static constexpr const char* kNotBuiltTip = "Not built yet";
@@ -124,6 +138,7 @@ private:
     std::vector<std::unique_ptr<Binding>> bindings_;
     std::unordered_map<const ui::Control*, Binding*> byControl_;
     bool syncing_ = false;  // a widget is being set from its control
+    double scale_ = 1;
 };
 
 }  // namespace qt

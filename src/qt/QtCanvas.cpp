@@ -48,7 +48,7 @@ void QtCanvas::clearTransparent() {
 QRect QtCanvas::takeDirty() { return std::exchange(dirty_, QRect()); }
 
 void QtCanvas::touched(const QRect& r) {
-    const QRect clipped = r.intersected(image_.rect());
+    const QRect clipped = (view_.isIdentity() ? r : view_.mapRect(r).adjusted(-1, -1, 1, 1)).intersected(image_.rect());
     if (clipped.isEmpty()) return;
     ++changes_;
     const bool wasClean = dirty_.isEmpty();
@@ -57,6 +57,7 @@ void QtCanvas::touched(const QRect& r) {
 }
 
 void QtCanvas::setUp(QPainter& p, bool withPen, bool withBrush) const {
+    p.setTransform(view_);
     // Pixel-exact shapes, as the picture is read back pixel by pixel.
     p.setRenderHint(QPainter::Antialiasing, false);
     if (withPen && penStyle == ui::PenStyle::Solid) {
@@ -132,6 +133,7 @@ void QtCanvas::fillRect(int x1, int y1, int x2, int y2) {
     if (r.isEmpty() || brushStyle != ui::BrushStyle::Solid) return;
     if (penMode == ui::PenMode::Copy) {
         QPainter p(&image_);
+        p.setTransform(view_);
         p.fillRect(r, toQColor(brushColor));
     } else {
         QPainter p(&image_);
@@ -142,13 +144,20 @@ void QtCanvas::fillRect(int x1, int y1, int x2, int y2) {
 }
 
 ui::Color QtCanvas::pixel(int x, int y) {
-    if (!image_.valid(x, y)) return ui::kWhite;
-    return fromQColor(QColor(image_.pixel(x, y)));
+    const QPoint at = toImage(x, y);
+    if (!image_.valid(at)) return ui::kWhite;
+    return fromQColor(QColor(image_.pixel(at)));
 }
 
 void QtCanvas::setPixel(int x, int y, ui::Color c) {
-    if (!image_.valid(x, y)) return;
-    image_.setPixel(x, y, toQColor(c).rgb());
+    if (view_.isIdentity()) {
+        if (!image_.valid(x, y)) return;
+        image_.setPixel(x, y, toQColor(c).rgb());
+    } else {
+        QPainter p(&image_);
+        p.setTransform(view_);
+        p.fillRect(QRect(x, y, 1, 1), toQColor(c));
+    }
     touched(QRect(x, y, 1, 1));
 }
 
@@ -167,7 +176,8 @@ void QtCanvas::textOut(int x, int y, const std::string& text, int pixels, bool b
     const QFontMetrics fm(font);
     p.drawText(0, fm.ascent(), s);
     const QRect local(0, 0, fm.horizontalAdvance(s) + 2, fm.height() + 1);
-    touched(p.transform().mapRect(local).adjusted(-1, -1, 1, 1));
+    // In drawing coordinates: the text's own turn and place, not the view's.
+    touched((QTransform().translate(x, y).rotate(-angle)).mapRect(local).adjusted(-1, -1, 1, 1));
 }
 
 }  // namespace qt

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QTransform>
 
 #include "ui/Canvas.h"
 
@@ -29,6 +30,10 @@ public:
     void clearTo(ui::Color c);
     // Make the whole image transparent (a picture laid over other widgets).
     void clearTransparent();
+    // Drawing coordinates times (sx, sy) are the image's pixels: a picture
+    // drawn at the size it is shown, so that its text stays sharp. The
+    // changed area (takeDirty) is in the image's pixels.
+    void setScale(double sx, double sy) { view_ = QTransform::fromScale(sx, sy); }
     // Counts the changes, so a view that copies the picture knows when to.
     std::uint64_t changes() const { return changes_; }
 
@@ -49,10 +54,13 @@ public:
 
 private:
     void setUp(QPainter& p, bool withPen, bool withBrush) const;
+    // The image's pixel of a drawing coordinate.
+    QPoint toImage(int x, int y) const { return view_.map(QPoint(x, y)); }
     void touched(const QRect& r);
     int penMargin() const { return penWidth > 1 ? penWidth : 1; }
 
     QImage image_;
+    QTransform view_;
     QRect dirty_;
     std::uint64_t changes_ = 0;
     int penX_ = 0, penY_ = 0;

@@ -96,6 +96,7 @@ FormDialog& QtHost::dialogFor(ui::Form& form) {
         auto it = pictures_.find(&form);
         const Picture picture = it == pictures_.end() ? Picture{} : it->second;
         slot = std::make_unique<FormDialog>(form, picture.picture, mainWindow, picture.overControls, dialogFilter);
+        if (auto s = scaling_.find(&form); s != scaling_.end()) slot->scaleWithWindow(s->second);
     }
     return *slot;
 }

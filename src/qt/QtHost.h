@@ -57,6 +57,10 @@ public:
     void setPicture(ui::Form& form, QtCanvas* picture, bool overControls = false) {
         pictures_[&form] = {picture, overControls};
     }
+    // A form whose dialog's content follows the dialog's size, opening
+    // `openScale` times the form's size where the screen allows
+    // (FormDialog::scaleWithWindow); set before its first showing.
+    void scaleWithWindow(ui::Form& form, double openScale) { scaling_[&form] = openScale; }
     void closeAll();
     // The controls a secondary window shows itself (all when empty); set
     // before its first showing.
@@ -78,6 +82,7 @@ private:
         bool overControls = false;
     };
     std::map<ui::Form*, Picture> pictures_;
+    std::map<ui::Form*, double> scaling_;
 };
 
 // Runs every timer of a scheduler on a QTimer. A tick calls Timer::tick(),

@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
@@ -129,6 +130,33 @@ FormDialog::FormDialog(ui::Form& form, QtCanvas* picture, QWidget* parent, bool 
         if (!form_.visible && isVisible()) accept();
     };
     connect(this, &QDialog::finished, this, [this] { form_.visible = false; });
+}
+
+void FormDialog::scaleWithWindow(double openScale) {
+    const int w = std::max(form_.width, 1), h = std::max(form_.height, 1);
+    client_->setMinimumSize(w / 2, h / 2);
+    client_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    client_->onResize = [this] { fitLayout(); };
+    const int menuHeight = layout()->menuBar() ? layout()->menuBar()->sizeHint().height() : 0;
+    double scale = openScale;
+    if (const QScreen* s = screen()) {
+        // Leave room for the window frame the window manager adds.
+        const QSize avail = s->availableGeometry().size() - QSize(16, 48 + menuHeight);
+        scale = std::min({scale, static_cast<double>(avail.width()) / w, static_cast<double>(avail.height()) / h});
+    }
+    scale = std::max(scale, 1.0);
+    resize(qRound(w * scale), qRound(h * scale) + menuHeight);
+    fitLayout();
+}
+
+double FormDialog::layoutScale() const { return client_->layoutScale(); }
+
+void FormDialog::fitLayout() {
+    const double scale = std::min(static_cast<double>(client_->width()) / std::max(form_.width, 1),
+                                  static_cast<double>(client_->height()) / std::max(form_.height, 1));
+    if (scale <= 0) return;
+    client_->setLayoutScale(scale);
+    binder_->setLayoutScale(scale);
 }
 
 FormDialog::~FormDialog() {

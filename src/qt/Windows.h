@@ -65,8 +65,16 @@ public:
     ClientArea* client() const { return client_; }
     FormBinder& binder() const { return *binder_; }
     ui::Form& form() const { return form_; }
+    // The window's content follows its size: the form's layout shown as
+    // large as the window holds it, the proportions kept. The window opens
+    // `openScale` times the layout's size, as far as the screen allows, and
+    // never smaller than the layout.
+    void scaleWithWindow(double openScale);
+    // The layout's scale as shown now (1 while it does not scale).
+    double layoutScale() const;
 
 private:
+    void fitLayout();
     ui::Form& form_;
     ClientArea* client_;
     std::unique_ptr<FormBinder> binder_;

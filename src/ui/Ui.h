@@ -275,6 +275,8 @@ public:
     void invalidate() { notify(); }
     // A press on the picture, in picture pixels (the stretch undone).
     std::function<void(int button, int x, int y)> onMouseDown;
+    // The tooltip at a point of the picture, in picture pixels; empty for none.
+    std::function<std::string(int x, int y)> tipAt;
     void mouseDown(int button, int x, int y) {
         if (onMouseDown) Dispatcher::run(name, [&] { onMouseDown(button, x, y); });
     }

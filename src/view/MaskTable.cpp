@@ -1,7 +1,7 @@
 #include "view/MaskTable.h"
 
 #include <algorithm>
-
+#include <cstdio>
 #include <cstdlib>
 
 namespace view {
@@ -107,7 +107,9 @@ void positionStrip(ui::Canvas& cv, int x, int y, int code) {
 
 constexpr int kHeaderText = 13;
 constexpr int kCountText = 15;
-constexpr int kSuperText = 11;
+constexpr int kSuperText = 12;
+// N over the light grey: dark, so that it reads at the window's size.
+constexpr ui::Color kSuperColor = ui::rgb(40, 40, 40);
 
 void headers(ui::Canvas& cv) {
     const int gridSize = kMaskCodeCount * kTableCell;
@@ -135,13 +137,17 @@ void headers(ui::Canvas& cv) {
     }
 }
 
-// A light cell's numbers: C (or "?") in the middle, N as a white superscript
+// N at the top right of a light cell.
+void superscriptN(ui::Canvas& cv, int x, int y, int size, int n, int pixels) {
+    const std::string ns = std::to_string(n);
+    text(cv, x + size - 3 - textWidth(ns, pixels, false), y + 1, ns, kSuperColor, pixels);
+}
+
+// A light cell's numbers: C (or "?") in the middle, N as a dark superscript
 // at the top right.
 void actsContent(ui::Canvas& cv, int x, int y, int size, int n, const std::string& count, ui::Color countColor,
                  int countPixels) {
-    const std::string ns = std::to_string(n);
-    const int superPixels = countPixels * kSuperText / kCountText;
-    text(cv, x + size - 3 - textWidth(ns, superPixels, false), y + 2, ns, ui::kWhite, superPixels);
+    superscriptN(cv, x, y, size, n, countPixels * kSuperText / kCountText);
     text(cv, x + (size - textWidth(count, countPixels, true)) / 2, y + (size - countPixels) / 2 + 2, count,
          countColor, countPixels, true);
 }
@@ -221,32 +227,40 @@ void legendBox(ui::Canvas& cv, int x1, int y1, int x2, int y2) {
     cv.rectangle(x1, y1, x2, y2);
 }
 
+// The orange stripe of a cell not settled: the middle of its top edge,
+// between the "+" at the left and N at the right.
+void unsettledStripe(ui::Canvas& cv, const PixelRect& c) {
+    fill(cv, c.x1 + 15, c.y1 + 3, c.x2 - 16, c.y1 + 8, kTableUnsettledColor);
+}
+
 // The rows that explain the marks of computed and measured values, one
 // meaning for each colour wherever a table is drawn: the mark at `mx`, its
-// text at `tx`, from `y` down; `same` adds the row of an agreeing value,
-// `unsettled` the row of a cell played to its limit without settling.
+// text at `tx`, from `y` down, `step` apart; `same` adds the row of an
+// agreeing value, `unsettled` the row of a cell played to its limit without
+// settling. Returns where a next row would start.
 constexpr int kMark = 22;
-void markRows(ui::Canvas& cv, int mx, int tx, int y, bool same, bool unsettled) {
+int markRows(ui::Canvas& cv, int mx, int tx, int y, bool same, bool unsettled, int step = kMark + 4) {
     if (same) {
         text(cv, mx - 4, y + 3, "4/27", kTableSameColor, 11, true);
         text(cv, tx, y + 3, "agrees with the reference", ui::kBlack, 14);
-        y += kMark + 4;
+        y += step;
     }
     fill(cv, mx, y, mx + kMark, y + kMark, kTableActsColor);
     frame(cv, mx, y, mx + kMark, y + kMark, kTableNewColor);
     text(cv, tx, y + 3, "new value (the reference has \"?\")", ui::kBlack, 14);
-    y += kMark + 4;
+    y += step;
     fill(cv, mx, y, mx + kMark, y + kMark, kTableActsColor);
     frame(cv, mx, y, mx + kMark, y + kMark, kTableDiffersColor);
     text(cv, tx, y + 3, "differs from the reference", ui::kBlack, 14);
-    y += kMark + 4;
+    y += step;
     text(cv, mx + 5, y, "+", ui::kBlack, 16, true);
     text(cv, tx, y + 3, "C still grew during the last tenth of the trials", ui::kBlack, 14);
-    if (!unsettled) return;
-    y += kMark;
+    y += step;
+    if (!unsettled) return y;
     fill(cv, mx + kMark / 2 - 5, y + 3, mx + kMark / 2 + 5, y + 7, kTableUnsettledColor);
     frame(cv, mx, y, mx + kMark, y + kMark, ui::kBlack);
     text(cv, tx, y + 3, "not settled within --max-trials (--until-settled)", ui::kBlack, 14);
+    return y + step;
 }
 
 // Over the blank part below the diagonal: the box spans columns 1 … 15 and
@@ -269,7 +283,7 @@ void legend(ui::Canvas& cv, bool surveyMarks) {
     const int cx = sx + (sq - textWidth("C", 20, true)) / 2 - 4, cy = ly + (sq - 20) / 2;
     text(cv, cx, cy, "C", ui::kBlack, 20, true);
     text(cv, cx + textWidth("C", 20, true) + 1, cy + 12, "R", ui::kBlack, 11, true);
-    text(cv, cx + textWidth("C", 20, true) + 1, cy - 6, "N", ui::kWhite, 11);
+    text(cv, cx + textWidth("C", 20, true) + 1, cy - 6, "N", kSuperColor, 11);
     text(cv, sx + sq + 20, ly + (sq - 16) / 2, "IPF acts(?)", ui::kBlack, 16);
     if (!surveyMarks) return;
 
@@ -338,18 +352,25 @@ void drawSurveyTable(ui::Canvas& cv, const MaskTable& cells, const SurveyMarks& 
             cell(cv, left, right, cells.get(left, right),
                  {marks.fresh.get(left, right), marks.differs.get(left, right), marks.growing.get(left, right)});
         }
-    // A cell that has not settled gets an orange stripe at the middle of its
-    // top edge, between the "+" at the left and N at the right.
+    // A cell that has not settled gets an orange stripe.
     for (int r = 0; r < kMaskCodeCount; ++r)
         for (int l = r; l < kMaskCodeCount; ++l) {
             const int left = maskCodeAt(l), right = maskCodeAt(r);
             if (!marks.unsettled.get(left, right)) continue;
-            const PixelRect c = tableCellRect(left, right);
-            fill(cv, c.x1 + 15, c.y1 + 3, c.x2 - 16, c.y1 + 8, kTableUnsettledColor);
+            unsettledStripe(cv, tableCellRect(left, right));
         }
     grid(cv);
     headers(cv);
     legend(cv, true);
+}
+
+MeasuredCell MeasuredCell::distance6() const {
+    MeasuredCell d = *this;
+    d.c = c6;
+    d.broken = broken6;
+    d.growing = false;
+    d.rule6 = false;
+    return d;
 }
 
 Measured compareMeasured(const MeasuredCell& m) {
@@ -360,31 +381,124 @@ Measured compareMeasured(const MeasuredCell& m) {
     return (m.points == ref.n && m.c == ref.c) ? Measured::Same : Measured::Differs;
 }
 
+namespace {
+
+ui::Color meaningColor(Measured how) {
+    return how == Measured::Differs ? kTableDiffersColor : how == Measured::New ? kTableNewColor : kTableSameColor;
+}
+
+// A measured value as its strip shows it: "#", the count alone where the
+// cell already shows the same N, else "N/C".
+std::string measuredText(const MeasuredCell& m) {
+    if (m.broken) return "#";
+    const MaskCell ref = referenceCell(m.left, m.right);
+    if (ref.kind == MaskCell::Kind::Acts && ref.n == m.points) return std::to_string(m.c);
+    return std::to_string(m.points) + "/" + std::to_string(m.c);
+}
+
+// A white strip from y1 to y2 across the cell, holding a measured value at
+// most `most` pixels high in the colour of what it means.
+void readingStrip(ui::Canvas& cv, const PixelRect& r, int y1, int y2, const MeasuredCell& m, int most) {
+    fill(cv, r.x1 + 2, y1, r.x2 - 1, y2, ui::kWhite);
+    const std::string value = measuredText(m);
+    // Bold digits are at most 0.7 em wide: the value stays inside the cell.
+    const int room = kTableCell - 6;
+    const int pixels = std::min(most, room * 10 / (7 * static_cast<int>(value.size())));
+    text(cv, r.x1 + (kTableCell - textWidth(value, pixels, true)) / 2, y1 + (y2 - y1 - pixels) / 2, value,
+         meaningColor(compareMeasured(m)), pixels, true);
+}
+
+}  // namespace
+
 void drawMeasured(ui::Canvas& cv, const std::vector<MeasuredCell>& cells) {
     cv.penMode = ui::PenMode::Copy;
     for (const MeasuredCell& m : cells) {
         if (!MaskTable::valid(m.left, m.right)) continue;
         const PixelRect r = tableCellRect(m.left, m.right);
+        const MaskCell ref = referenceCell(m.left, m.right);
+        const bool dark = ref.kind == MaskCell::Kind::Broken;
+        if (m.rule6) {
+            // Two readings: the reference's count moves up, smaller, to make
+            // room for a strip each.
+            if (ref.kind == MaskCell::Kind::Acts) {
+                fill(cv, r.x1 + 1, r.y1 + 1, r.x2, r.y2, kTableActsColor);
+                const std::string count = ref.known() ? std::to_string(ref.c) : "?";
+                superscriptN(cv, r.x1, r.y1, kTableCell, ref.n, kSuperText);
+                text(cv, r.x1 + (kTableCell - textWidth(count, 12, true)) / 2, r.y1 + 6, count, ui::kBlack, 12, true);
+            }
+            readingStrip(cv, r, r.y2 - 24, r.y2 - 13, m.distance6(), 11);
+            readingStrip(cv, r, r.y2 - 12, r.y2 - 1, m, 11);
+        } else {
+            readingStrip(cv, r, r.y2 - 14, r.y2 - 1, m, 12);
+        }
         const Measured how = compareMeasured(m);
-        const std::string value = m.broken ? "#" : std::to_string(m.points) + "/" + std::to_string(m.c);
-        const int pixels = std::min(10, (kTableCell - 4) * 10 / (6 * static_cast<int>(value.size())));
-        const bool dark = referenceCell(m.left, m.right).kind == MaskCell::Kind::Broken;
-        // A white strip at the bottom carries the measured value.
-        fill(cv, r.x1 + 2, r.y2 - 12, r.x2 - 1, r.y2 - 1, ui::kWhite);
-        const ui::Color meaning = how == Measured::Differs ? kTableDiffersColor
-                                  : how == Measured::New   ? kTableNewColor
-                                                           : kTableSameColor;
-        text(cv, r.x1 + (kTableCell - textWidth(value, pixels, true)) / 2, r.y2 - 12, value, meaning, pixels, true);
-        if (how != Measured::Same) frame(cv, r.x1 + 1, r.y1 + 1, r.x2, r.y2, meaning);
+        const Measured how6 = m.rule6 ? compareMeasured(m.distance6()) : Measured::Same;
+        // A frame in the colour of the first reading that does not agree.
+        if (how != Measured::Same) frame(cv, r.x1 + 1, r.y1 + 1, r.x2, r.y2, meaningColor(how));
+        else if (how6 != Measured::Same) frame(cv, r.x1 + 1, r.y1 + 1, r.x2, r.y2, meaningColor(how6));
         if (m.growing) text(cv, r.x1 + 4, r.y1 + 1, "+", dark ? ui::kWhite : ui::kBlack, 13, true);
+        if (m.unsettled()) unsettledStripe(cv, r);
     }
     // The legend, in the blank part below the diagonal above the table's own:
     // rows 21 … 27 (indices 10 … 13), left of the diagonal's column 21.
+    constexpr int kStep = kMark + 2;
     const int x1 = kTableGridLeft + 16, y1 = kTableGridTop + 10 * kTableCell + 4;
-    const int x2 = x1 + 396, y2 = y1 + 4 * (kMark + 4) + 36;
+    const int x2 = x1 + 396, y2 = y1 + 30 + 6 * kStep + 2;
     legendBox(cv, x1, y1, x2, y2);
-    text(cv, x1 + 12, y1 + 8, "Survey results (measured)", ui::kBlack, 14, true);
-    markRows(cv, x1 + 16, x1 + 56, y1 + 32, true, false);
+    text(cv, x1 + 12, y1 + 7, "Survey results (measured)", ui::kBlack, 14, true);
+    const int mx = x1 + 16, tx = x1 + 56;
+    const int y = markRows(cv, mx, tx, y1 + 30, true, true, kStep);
+    // Two strips: the reading of distance 6 above the panel's.
+    fill(cv, mx, y, mx + kMark, y + kMark, kTableActsColor);
+    fill(cv, mx + 2, y + 5, mx + kMark - 2, y + 12, ui::kWhite);
+    fill(cv, mx + 2, y + 14, mx + kMark - 2, y + kMark - 2, ui::kWhite);
+    text(cv, tx, y + 3, "upper strip: distance 6 read by the rule too", ui::kBlack, 14);
+}
+
+namespace {
+
+const char* meaningText(Measured how) {
+    switch (how) {
+        case Measured::Same:
+            return "agrees with the reference";
+        case Measured::New:
+            return "new (the reference has \"?\")";
+        case Measured::Differs:
+            break;
+    }
+    return "differs from the reference";
+}
+
+std::string valueText(const MeasuredCell& m) {
+    return m.broken ? "IPF broken (#)" : std::to_string(m.points) + "/" + std::to_string(m.c);
+}
+
+}  // namespace
+
+std::string cellTip(int left, int right, const MeasuredCell* m) {
+    if (!MaskTable::valid(left, right)) return {};
+    const MaskCell ref = referenceCell(left, right);
+    std::string s = "Mask " + std::to_string(left) + "/" + std::to_string(right) + " (left " +
+                    std::to_string(left) + ", right " + std::to_string(right) + ")\nReference: ";
+    s += ref.kind == MaskCell::Kind::Broken ? "IPF broken (#)"
+         : ref.known()                      ? "N = " + std::to_string(ref.n) + ", C = " + std::to_string(ref.c)
+                                            : "N = " + std::to_string(ref.n) + ", C unknown (?)";
+    if (!m) return s;
+    s += "\nSurvey: " + valueText(*m) + ", " + meaningText(compareMeasured(*m));
+    s += "\n" + std::to_string(m->trials) + (m->trials == 1 ? " trial" : " trials");
+    if (m->broken) s += " (an ambiguity is final)";
+    if (m->growing) s += "; C still grew during the last tenth of them";
+    if (m->settling) {
+        char estimate[32];
+        std::snprintf(estimate, sizeof estimate, "%.1f", m->unseenEstimate);
+        s += m->settled ? "\nSettled" : "\nNot settled within the trial limit";
+        if (!m->broken) s += std::string(" (unseen patterns estimated at ") + estimate + ")";
+    }
+    if (m->rule6) {
+        const MeasuredCell d = m->distance6();
+        s += "\nDistance 6 read by the rule too: " + valueText(d) + ", " + meaningText(compareMeasured(d));
+    }
+    return s;
 }
 
 void drawHighlight(ui::Canvas& cv, int left, int right) {

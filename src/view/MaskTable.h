@@ -116,23 +116,44 @@ struct SurveyMarks {
 };
 void drawSurveyTable(ui::Canvas& canvas, const MaskTable& cells, const SurveyMarks& marks);
 
-// Measured values shown beside the reference values of the table.
+// Measured values shown beside the reference values of the table: what a
+// survey line records of its cell.
 struct MeasuredCell {
     int left = 0, right = 0;
     int points = 0;
     long long c = -1;  // -1: broken
     bool broken = false;
     bool growing = false;
+    long long trials = 0;
+    // Played until settled: whether it settled within the trial limit, and
+    // the estimate of the patterns still unseen.
+    bool settling = false, settled = false;
+    double unseenEstimate = 0;
+    // The second reading, with the rule reading distance 6 too.
+    bool rule6 = false;
+    long long c6 = -1;  // -1: broken
+    bool broken6 = false;
+
+    bool unsettled() const { return settling && !settled; }
+    // The cell as the second reading measured it.
+    MeasuredCell distance6() const;
 };
 // How a measured cell stands against the reference: the same, differs, or a
 // count where the reference has "?".
 enum class Measured { Same, Differs, New };
 Measured compareMeasured(const MeasuredCell& m);
-// Over a drawn reference table: each measured value small at the bottom of
-// its cell in the colour of what it means (green agrees, blue new, red
-// differs; "#" for broken), a red frame on a difference, "+" on a count
-// still growing, and a legend box with the rows of the survey's picture.
+// Over a drawn reference table, in white strips at the bottom of each
+// measured cell: the measured value in the colour of what it means (green
+// agrees, blue new, red differs; "#" for broken; the count alone where the
+// cell shows the same N), the second reading of distance 6 in a strip above
+// it; a red frame on a difference, "+" on a count still growing, the orange
+// stripe on a cell not settled; and a legend box with the rows of the
+// survey's picture and the second reading's.
 void drawMeasured(ui::Canvas& canvas, const std::vector<MeasuredCell>& cells);
+// What a cell of the table holds, for its tooltip: the mask, the reference's
+// value and, with `measured`, the survey's: the value and what it means, the
+// trials, whether it grew or settled, and the distance-6 reading.
+std::string cellTip(int left, int right, const MeasuredCell* measured = nullptr);
 // A frame around one cell (the mask in use), when the codes name a cell.
 constexpr ui::Color kTableHighlightColor = ui::rgb(0, 160, 0);
 void drawHighlight(ui::Canvas& canvas, int left, int right);

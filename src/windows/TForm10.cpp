@@ -10,6 +10,7 @@ TForm10::TForm10() : ui::Form("Form10", "Correct- incorrect mask") {
     width = 702;
     height = 705;
     Click121.setChecked(true);
+    Click121.setVisible(false);  // choosing it changes nothing
     Image1.at(0, 0, 681, 641);
     Image1.pictureWidth = view::kTablePictureWidth;
     Image1.pictureHeight = view::kTablePictureHeight;
@@ -23,6 +24,7 @@ TForm10::TForm10() : ui::Form("Form10", "Correct- incorrect mask") {
     };
     Click121.onClick = [this] { Click121Click(); };
     Image1.onMouseDown = [this](int button, int x, int y) { Image1MouseDown(button, x, y); };
+    Image1.tipAt = [this](int x, int y) { return Image1Tip(x, y); };
     LoadSurvey1.onClick = [this] { LoadSurvey1Click(); };
     ClearSurvey1.onClick = [this] { ClearSurvey1Click(); };
     ClearSurvey1.setEnabled(false);
@@ -58,6 +60,17 @@ void TForm10::Image1MouseDown(int button, int x, int y) {
     Image1.invalidate();
 }
 
+std::string TForm10::Image1Tip(int x, int y) const {
+    int left = 0, right = 0;
+    if (!view::cellAt(x, y, left, right)) return {};
+    // The last line of a cell counts, as the picture draws them in order.
+    const view::MeasuredCell* shown = nullptr;
+    for (const view::MeasuredCell& m : measured)
+        if (m.left == left && m.right == right) shown = &m;
+    const std::string tip = view::cellTip(left, right, shown);
+    return onPickMask ? tip + "\nClick: use this mask in the test" : tip;
+}
+
 void TForm10::LoadSurvey1Click() {
     if (!host) return;
     const std::string path = host->openFileName("Survey results (*.jsonl)|*.jsonl|All files|*");
@@ -85,8 +98,23 @@ bool TForm10::loadSurvey(const std::string& path) {
         return false;
     }
     measured.clear();
-    for (const files::SurveyLine& l : lines.lines)
-        measured.push_back({l.left, l.right, l.points, l.c, l.broken, l.growing});
+    for (const files::SurveyLine& l : lines.lines) {
+        view::MeasuredCell m;
+        m.left = l.left;
+        m.right = l.right;
+        m.points = l.points;
+        m.c = l.c;
+        m.broken = l.broken;
+        m.growing = l.growing;
+        m.trials = l.trials;
+        m.settling = l.settling;
+        m.settled = l.settled;
+        m.unseenEstimate = l.unseenEstimate;
+        m.rule6 = l.rule6;
+        m.c6 = l.c6;
+        m.broken6 = l.broken6;
+        measured.push_back(m);
+    }
     ClearSurvey1.setEnabled(true);
     Image1.invalidate();
     return true;

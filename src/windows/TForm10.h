@@ -25,7 +25,8 @@ public:
     void FormShow();
     // Presses on the margin around the picture (the picture takes its own).
     void FormMouseDown(int button, int x, int y);
-    void Click121Click() {}  // the item only carries its check mark
+    // The item only carries its check mark: the layout hides it.
+    void Click121Click() {}
 
     // ---- the table working with the test ----------------------------------------
     // A click on a cell of the table hands its mask to the main window; the
@@ -33,6 +34,9 @@ public:
     std::function<void(int left, int right)> onPickMask;
     std::function<std::pair<int, int>()> currentMask;
     void Image1MouseDown(int button, int x, int y);
+    // The tooltip of the cell under a point of the picture: its reference
+    // value and what the survey results shown say of it.
+    std::string Image1Tip(int x, int y) const;
     // Survey results (`zoo2d3-cli survey --jsonl` lines) shown beside the
     // reference values.
     ui::MenuItem LoadSurvey1{this, "LoadSurvey1", "Load survey results...", &File1};

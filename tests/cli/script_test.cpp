@@ -266,7 +266,7 @@ TEST(ScriptList, OneLinePerComponentWithItsKindAndWhetherTheLayoutHidesIt) {
                              "UpDown2\tUpDown\t0\n", "GroupBoxStep\tGroupBox\tStep work\thidden\n",
                              "Button6\tButton\tGO\thidden\n",  // in the hidden group "Manage"
                              "StatusBar1\tStatusBar\t\n", "Form2.Button1\tButton\tOK\n",
-                             "Form10.Image1\tImage\t\n", "Form10.Click121\tMenuItem\tClick 12\n"})
+                             "Form10.Image1\tImage\t\n", "Form10.Click121\tMenuItem\tClick 12\thidden\n"})
         EXPECT_NE(list.find(line), std::string::npos) << line;
     std::ostringstream one;
     ASSERT_TRUE(cli::listComponents("Form2", one));

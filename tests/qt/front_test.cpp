@@ -266,6 +266,11 @@ TEST_F(FrontTest, TableAndAboutOpenModallyWhileTheTestRunsOn) {
         modal = d.isModal() || d.windowModality() != Qt::NonModal;
         ran = runsWhileOpen();
         auto& dialog = static_cast<qt::FormDialog&>(d);
+        // The table follows its window's size: at the layout's own size it
+        // shows pixel for pixel.
+        d.resize(d.width() - dialog.client()->width() + 702, d.height() - dialog.client()->height() + 705);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.client()->size() == QSize(702, 705); }, 3000));
+        EXPECT_EQ(dialog.layoutScale(), 1.0);
         EXPECT_TRUE(d.grab().toImage().save(shotPath("reference-table.png")));
         table = dialog.client()->grab().toImage();
         // A press on the margin right of the picture draws the green cross

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolTip>
 
 #include "qt/App.h"
 #include "qt/Windows.h"
@@ -116,6 +117,69 @@ TEST_F(UserSideTest, AClickOnTheTableLoadsThatMask) {
     EXPECT_EQ(f().Label107.caption(), "7");
     EXPECT_EQ(f().Label108.caption(), "1");
     EXPECT_TRUE(f().CheckBox5.checked());
+    dialog.reject();
+}
+
+}  // namespace
+
+namespace {
+
+// The table of masks follows its window: its picture, what is drawn onto the
+// window and the presses on both scale together; each cell has a tooltip.
+TEST_F(UserSideTest, TheTableOfMasksScalesWithItsWindowAndExplainsEachCell) {
+    f().showCHANGE21.click();
+    qt::FormDialog& dialog = app->host.dialogFor(*app->form10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isVisible(); }, 3000));
+    QWidget* image = dialog.binder().widget(&app->form10->Image1);
+    ASSERT_NE(image, nullptr);
+    EXPECT_GE(dialog.layoutScale(), 1.0) << "never smaller than the layout at opening";
+    EXPECT_FALSE(dialog.binder().action(&app->form10->Click121)->isVisible()) << "\"Click 12\" does nothing: hidden";
+
+    const auto centre = [&](int left, int right) {
+        const view::PixelRect cell = view::tableCellRect(left, right);
+        return QPoint((cell.x1 + cell.x2) / 2 * image->width() / view::kTablePictureWidth,
+                      (cell.y1 + cell.y2) / 2 * image->height() / view::kTablePictureHeight);
+    };
+    for (const QSize client : {QSize(702 * 3 / 2, 705 * 3 / 2), QSize(702 * 3 / 4, 705)}) {
+        dialog.resize(client.width(), client.height() + (dialog.height() - dialog.client()->height()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.client()->size() == client; }, 3000));
+        const double scale = std::min(client.width() / 702.0, client.height() / 705.0);
+        EXPECT_DOUBLE_EQ(dialog.layoutScale(), scale);
+        EXPECT_EQ(image->geometry(), QRect(0, 0, qRound(681 * scale), qRound(641 * scale)));
+
+        // A click on a cell still loads that mask.
+        QTest::mouseClick(image, Qt::LeftButton, Qt::NoModifier, centre(9, 7));
+        EXPECT_EQ(f().Label107.caption(), "9");
+        EXPECT_EQ(f().Label108.caption(), "7");
+        QTest::mouseClick(image, Qt::LeftButton, Qt::NoModifier, centre(3, 1));
+        EXPECT_EQ(f().Label107.caption(), "3");
+
+        // The tooltip of the cell under the pointer.
+        QHelpEvent help(QEvent::ToolTip, centre(31, 15), image->mapToGlobal(centre(31, 15)));
+        QApplication::sendEvent(image, &help);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_TRUE(QToolTip::text().startsWith("Mask 31/15")) << QToolTip::text().toStdString();
+        const view::PixelRect cell = view::tableCellRect(31, 15);
+        EXPECT_EQ(QToolTip::text().toStdString(), app->form10->Image1Tip((cell.x1 + cell.x2) / 2, (cell.y1 + cell.y2) / 2));
+        QToolTip::hideText();
+
+        // A press on the margin draws the two green lines at the layout's
+        // place, shown scaled with the window.
+        const QPoint margin(qRound(690 * scale), qRound(100 * scale));
+        QTest::mouseClick(dialog.client(), Qt::LeftButton, Qt::NoModifier, margin);
+        EXPECT_EQ(QColor(app->form10Picture->image().pixel(400, 100)), QColor(0, 128, 0))
+            << "drawn in the layout's coordinates";
+        const QImage shown = dialog.client()->grab().toImage();
+        bool green = false;  // scaled smoothly: the line may fall between two pixels, paler
+        std::string seen;
+        for (int dx = -3; dx <= 3; ++dx) {
+            const QColor c = shown.pixelColor(qRound(691 * scale) + dx, qRound(300 * scale));
+            green = green || (c.green() - c.red() > 15 && c.green() - c.blue() > 15);
+            seen += " " + c.name().toStdString();
+        }
+        EXPECT_TRUE(green) << "the vertical line, where the press was, at scale " << scale << ":" << seen;
+        app->form10Picture->clearTransparent();
+    }
     dialog.reject();
 }
 

@@ -169,7 +169,7 @@ TEST_F(TablePicture, EachCellIsShadedAsItsKind) {
     EXPECT_GT(broken[0].y1, cell.y1);
 }
 
-TEST_F(TablePicture, ActingCellsShowAWhiteNAndABlackCount) {
+TEST_F(TablePicture, ActingCellsShowADarkNAndABlackCount) {
     struct Case {
         int left, right;
         const char *n, *c;
@@ -181,7 +181,10 @@ TEST_F(TablePicture, ActingCellsShowAWhiteNAndABlackCount) {
         const auto& n = texts[0].text == k.n ? texts[0] : texts[1];
         const auto& c = texts[0].text == k.n ? texts[1] : texts[0];
         EXPECT_EQ(n.text, k.n);
-        EXPECT_EQ(n.color, ui::kWhite);
+        // Dark on the light grey, so that it reads at the window's size.
+        const ui::Color grey = n.color & 0xFF;
+        EXPECT_TRUE(n.color == ui::rgb(grey, grey, grey) && grey <= 64) << std::hex << n.color;
+        EXPECT_GE(n.pixels, 12);
         EXPECT_EQ(c.text, k.c);
         EXPECT_EQ(c.color, ui::kBlack);
         EXPECT_TRUE(c.bold);
@@ -344,6 +347,128 @@ TEST(MaskTablePicture, SurveyMarksAndLongCountsFitAndAreExplained) {
         EXPECT_TRUE(std::any_of(cv.texts.begin(), cv.texts.end(),
                                 [&](const auto& t) { return t.text.find(words) != std::string::npos; }))
             << words;
+}
+
+}  // namespace
+
+namespace {
+
+// A survey's line for a cell: the panel's reading and, with `rule6`, the
+// reading with distance 6.
+view::MeasuredCell measured(int left, int right, int points, long long c, long long trials) {
+    view::MeasuredCell m;
+    m.left = left;
+    m.right = right;
+    m.points = points;
+    m.c = c;
+    m.broken = c < 0;
+    m.trials = trials;
+    return m;
+}
+
+bool inside(const view::PixelRect& cell, const testing_support::Primitive& p) {
+    return cell.contains({p.x1, p.y1, p.x2, p.y2});
+}
+
+TEST(MeasuredPicture, UnsettledAndDistanceSixReadingsAreDrawnWhereTheFileSaysSo) {
+    auto unsettled = measured(31, 15, 10, 1276, 5000000);  // the reference has "10/?"
+    unsettled.settling = true;
+    auto settled = measured(7, 1, 5, 81, 337000);
+    settled.settling = settled.settled = true;
+    auto twoReadings = measured(37, 7, 7, 405, 200000);  // the reference: 7/405
+    twoReadings.rule6 = true;
+    twoReadings.c6 = 369;
+    TextCanvas cv;
+    view::drawReferenceTable(cv);
+    cv.clear();
+    cv.texts.clear();
+    view::drawMeasured(cv, {unsettled, settled, twoReadings});
+
+    const auto stripes = [&](int left, int right) {
+        int n = 0;
+        for (const auto& p : cv.of("fillRect"))
+            if (p.brushColor == view::kTableUnsettledColor && inside(view::tableCellRect(left, right), p)) ++n;
+        return n;
+    };
+    EXPECT_EQ(stripes(31, 15), 1) << "not settled within the limit";
+    EXPECT_EQ(stripes(7, 1), 0) << "settled";
+    EXPECT_EQ(stripes(37, 7), 0) << "not played until settled";
+
+    // The value alone where the cell shows the same N, in the colour of its
+    // meaning (the reference's own count is black).
+    const auto textIn = [&](int left, int right, const std::string& t) {
+        for (const auto& x : cv.textsIn(view::tableCellRect(left, right)))
+            if (x.text == t && x.color != ui::kBlack) return x;
+        ADD_FAILURE() << t << " not in " << left << "/" << right;
+        return TextCanvas::Text{};
+    };
+    EXPECT_EQ(textIn(31, 15, "1276").color, view::kTableNewColor);
+    EXPECT_EQ(textIn(7, 1, "81").color, view::kTableSameColor);
+    // Two readings: the panel's agrees at the bottom, distance 6's differs above it.
+    const auto panel = textIn(37, 7, "405"), rule6 = textIn(37, 7, "369");
+    EXPECT_EQ(panel.color, view::kTableSameColor);
+    EXPECT_EQ(rule6.color, view::kTableDiffersColor);
+    EXPECT_LT(rule6.y, panel.y);
+    EXPECT_TRUE(panel.bold && panel.pixels >= 11 && rule6.pixels >= 11) << "readable";
+    // The reference's own count stays in the cell, above both.
+    const auto reference = std::find_if(cv.texts.begin(), cv.texts.end(), [&](const auto& t) {
+        return t.text == "405" && t.color == ui::kBlack && t.y < rule6.y;
+    });
+    EXPECT_NE(reference, cv.texts.end());
+    const auto frames = cv.of("rectangle");
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [&](const auto& p) {
+        return p.penColor == view::kTableDiffersColor && inside(view::tableCellRect(37, 7), p);
+    })) << "a reading that differs frames its cell";
+
+    // The legend explains both marks.
+    for (const char* words : {"not settled", "distance 6"})
+        EXPECT_TRUE(std::any_of(cv.texts.begin(), cv.texts.end(),
+                                [&](const auto& t) { return t.text.find(words) != std::string::npos; }))
+            << words;
+}
+
+TEST(MeasuredPicture, TheLegendStaysInTheBlankPartAboveTheTablesOwn) {
+    TextCanvas cv;
+    view::drawMeasured(cv, {});
+    const auto boxes = cv.of("rectangle");
+    ASSERT_FALSE(boxes.empty());
+    const auto& box = boxes.front();
+    // Left of the diagonal in every row it spans, above the legend of the table.
+    const int lastRow = (box.y2 - view::kTableGridTop) / view::kTableCell;
+    EXPECT_LE(box.x2, view::kTableGridLeft + (box.y1 - view::kTableGridTop) / view::kTableCell * view::kTableCell);
+    EXPECT_LT(lastRow, 15);
+    EXPECT_LE(box.y2, view::kTableGridTop + 14 * view::kTableCell + 14);
+}
+
+TEST(CellTip, SaysTheReferenceAndWhatTheSurveyRecorded) {
+    EXPECT_EQ(view::cellTip(3, 1), "Mask 3/1 (left 3, right 1)\nReference: N = 4, C = 27");
+    EXPECT_EQ(view::cellTip(5, 1), "Mask 5/1 (left 5, right 1)\nReference: IPF broken (#)");
+    EXPECT_EQ(view::cellTip(39, 39), "Mask 39/39 (left 39, right 39)\nReference: N = 9, C unknown (?)");
+    EXPECT_EQ(view::cellTip(1, 3), "") << "below the diagonal: no cell";
+
+    auto m = measured(31, 15, 10, 1276, 5000000);
+    m.settling = true;
+    m.unseenEstimate = 19.8;
+    m.growing = true;
+    EXPECT_EQ(view::cellTip(31, 15, &m),
+              "Mask 31/15 (left 31, right 15)\nReference: N = 10, C unknown (?)\n"
+              "Survey: 10/1276, new (the reference has \"?\")\n"
+              "5000000 trials; C still grew during the last tenth of them\n"
+              "Not settled within the trial limit (unseen patterns estimated at 19.8)");
+
+    auto two = measured(37, 7, 7, 405, 200000);
+    two.settling = two.settled = true;
+    two.rule6 = true;
+    two.broken6 = true;
+    const std::string tip = view::cellTip(37, 7, &two);
+    EXPECT_NE(tip.find("Survey: 7/405, agrees with the reference\n200000 trials\nSettled"), std::string::npos) << tip;
+    EXPECT_NE(tip.find("\nDistance 6 read by the rule too: IPF broken (#), differs from the reference"),
+              std::string::npos)
+        << tip;
+
+    const auto broken = measured(5, 1, 4, -1, 1);
+    EXPECT_NE(view::cellTip(5, 1, &broken).find("Survey: IPF broken (#), agrees with the reference\n1 trial (an ambiguity is final)"),
+              std::string::npos);
 }
 
 }  // namespace

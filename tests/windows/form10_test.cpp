@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -99,16 +100,56 @@ TEST_F(Form10, ShowsTheReferenceTableTheSameAtEveryOpening) {
     expectSameLog(first.log, reference.log);
 }
 
-TEST_F(Form10, MenuItemKeepsItsCheckMarkAndDoesNothing) {
+TEST_F(Form10, MenuItemKeepsItsCheckMarkDoesNothingAndIsHidden) {
     ASSERT_EQ(form.menu.size(), 1u);
     EXPECT_EQ(form.menu[0]->caption(), "File");
     // "Click 12" first; the survey's commands follow it.
     ASSERT_GE(form.File1.children.size(), 1u);
     EXPECT_EQ(form.File1.children[0], &form.Click121);
     EXPECT_TRUE(form.Click121.checked());
+    // A command without effect is not offered: the layout hides it.
+    EXPECT_FALSE(form.Click121.visible());
+    EXPECT_TRUE(form.Click121.hiddenInLayout);
+    EXPECT_TRUE(form.LoadSurvey1.visible());
     form.Click121.click();
     EXPECT_TRUE(form.Click121.checked());
     EXPECT_TRUE(window.log.empty());
+}
+
+TEST_F(Form10, EachCellsTooltipGivesWhatTheSurveyFileRecords) {
+    const std::string path = testing::TempDir() + "form10_tips.jsonl";
+    std::ofstream(path)
+        << "{\"left\": 31, \"right\": 15, \"points\": 10, \"trials\": 5000000, \"C\": 1276, "
+           "\"broken\": false, \"growing\": false, \"reference\": \"10/?\", \"compare\": \"new\", "
+           "\"settled\": false, \"unseenEstimate\": 19.800}\n"
+           "{\"left\": 37, \"right\": 7, \"points\": 7, \"trials\": 250000, \"C\": 405, \"broken\": false, "
+           "\"growing\": false, \"reference\": \"7/405\", \"compare\": \"same\", \"settled\": true, "
+           "\"unseenEstimate\": 0.000, \"C6\": 369, \"broken6\": false, \"compare6\": \"differs\", "
+           "\"agrees\": \"panel\"}\n";
+    ASSERT_TRUE(form.loadSurvey(path));
+    ASSERT_TRUE(form.Image1.tipAt);
+    const auto tipOf = [&](int left, int right) {
+        const view::PixelRect r = view::tableCellRect(left, right);
+        return form.Image1.tipAt((r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2);
+    };
+    const std::string unsettled = tipOf(31, 15);
+    EXPECT_EQ(unsettled.rfind("Mask 31/15", 0), 0u) << unsettled;
+    for (const char* words : {"Survey: 10/1276, new", "5000000 trials",
+                              "Not settled within the trial limit (unseen patterns estimated at 19.8)"})
+        EXPECT_NE(unsettled.find(words), std::string::npos) << words << " in\n" << unsettled;
+    const std::string two = tipOf(37, 7);
+    for (const char* words : {"Survey: 7/405, agrees", "250000 trials", "Settled",
+                              "Distance 6 read by the rule too: 7/369, differs from the reference"})
+        EXPECT_NE(two.find(words), std::string::npos) << words << " in\n" << two;
+    // A cell the file does not hold: the reference only; no cell: no tooltip.
+    EXPECT_EQ(tipOf(3, 1), view::cellTip(3, 1));
+    EXPECT_EQ(form.Image1.tipAt(5, 5), "");
+    // Once hidden, the survey's values leave the tooltips too.
+    form.ClearSurvey1.click();
+    EXPECT_EQ(tipOf(31, 15), view::cellTip(31, 15));
+    // Where a click loads the mask, the tooltip says so.
+    form.onPickMask = [](int, int) {};
+    EXPECT_NE(tipOf(3, 1).find("Click: use this mask"), std::string::npos);
 }
 
 TEST(Form2, AboutShowsNameAndVersionAndOkHidesIt) {
@@ -122,6 +163,32 @@ TEST(Form2, AboutShowsNameAndVersionAndOkHidesIt) {
     EXPECT_TRUE(about.visible);
     about.Button1.click();
     EXPECT_FALSE(about.visible);
+}
+
+}  // namespace
+
+namespace {
+
+// The survey files kept with the sources load, with what they record.
+TEST(Form10Results, TheCommittedSurveyFilesLoadWithTheirMarks) {
+    for (const char* name : {"survey.jsonl", "survey-20k.jsonl", "survey-200k.jsonl"}) {
+        windows::TForm10 form;
+        ui::HeadlessHost host;
+        form.host = &host;
+        ASSERT_TRUE(form.loadSurvey(std::string(ZOO_SOURCE_DIR) + "/results/" + name)) << name;
+        EXPECT_EQ(form.measured.size(), 210u) << name;
+        EXPECT_TRUE(host.boxes.empty()) << name;
+    }
+    windows::TForm10 form;
+    ASSERT_TRUE(form.loadSurvey(std::string(ZOO_SOURCE_DIR) + "/results/survey.jsonl"));
+    int unsettled = 0, rule6 = 0;
+    for (const auto& m : form.measured) {
+        unsettled += m.unsettled();
+        rule6 += m.rule6;
+        EXPECT_GT(m.trials, 0);
+    }
+    EXPECT_EQ(unsettled, 46) << "as the survey's report counts them";
+    EXPECT_EQ(rule6, 74) << "the cells with a distance-6 box";
 }
 
 }  // namespace

@@ -92,8 +92,9 @@ TEST_F(Form1Test, SurveyResultsShowBesideTheReference) {
     EXPECT_EQ(view::kTableSameColor, ui::rgb(0, 128, 0));
     EXPECT_EQ(view::kTableDiffersColor, ui::rgb(204, 0, 0));
     EXPECT_EQ(view::kTableNewColor, ui::rgb(0, 0, 204));
-    EXPECT_TRUE(cv.has("4/27", view::kTableSameColor)) << "agrees: in green";
-    EXPECT_TRUE(cv.has("5/80", view::kTableDiffersColor)) << "differs: in red";
+    // The count alone, as the cell shows the same N.
+    EXPECT_TRUE(cv.has("27", view::kTableSameColor)) << "agrees: in green";
+    EXPECT_TRUE(cv.has("80", view::kTableDiffersColor)) << "differs: in red";
     EXPECT_TRUE(framed(cv, 7, 1, view::kTableDiffersColor));
     EXPECT_FALSE(framed(cv, 3, 1, view::kTableDiffersColor));
     EXPECT_TRUE(cv.has("+", ui::kBlack)) << "7/1 still grows";
