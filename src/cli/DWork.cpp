@@ -83,9 +83,17 @@ namespace {
 DWorkResult runInOneWindow(const DWorkOptions& o) {
     windows::HeadlessApp app;
     windows::TForm1& f = *app.form;
-    long long checkpointCount = -1;
+    long long checkpointCount = -1, lastNew = 0, lastC = 0;
+    std::int32_t total = 0, zeros = 0;
     // Trials follow one another within a tick: the counts are taken as each ends.
     f.onTrialFinished = [&] {
+        // A pattern enters the table once, with its mirror: "Total" grows
+        // in the trial that first sees it.
+        const engine::Evaluation& e = f.evaluation.table;
+        if (e.total > total) lastNew = f.m.testTrialCount;
+        if (e.counts[0] > zeros) lastC = f.m.testTrialCount;
+        total = e.total;
+        zeros = e.counts[0];
         if (f.finishedTrials == o.checkpoint) checkpointCount = f.m.testValueCounts[0];
         if (o.progress && f.finishedTrials % 1000 == 0) o.progress(f.finishedTrials, o.trials);
     };
@@ -94,6 +102,8 @@ DWorkResult runInOneWindow(const DWorkOptions& o) {
     app.runUntil([&] { return f.finishedTrials >= o.trials || f.ambiguityStopped; });
     DWorkResult r = readPanel(f);
     r.checkpointCount = checkpointCount;
+    r.lastNewPattern = lastNew;
+    r.lastCChange = lastC;
     return r;
 }
 
@@ -243,7 +253,12 @@ bool playsApart(const DWorkOptions& o) {
     return o.jobs > 1 || o.apart || o.firstTrial > 1 || o.untilSettled || o.keepPart || !o.traceAt.empty();
 }
 
-DWorkResult runDWork(const DWorkOptions& o) { return playsApart(o) ? runApart(o) : runInOneWindow(o); }
+DWorkResult runDWork(const DWorkOptions& o) {
+    DWorkResult r = playsApart(o) ? runApart(o) : runInOneWindow(o);
+    r.left = o.left;
+    r.right = o.right;
+    return r;
+}
 
 std::string testLine(const DWorkOptions& o, const model::Model& m) {
     std::string s = "left " + std::to_string(o.left) + " right " + std::to_string(o.right) + " points " +
@@ -276,6 +291,8 @@ DWorkResult resultOf(const run::Merger& merger, int points, const std::vector<in
     r.ambiguityCell = out.firstCell;
     r.unseenEstimate = out.unseenEstimate;
     r.settled = out.settled;
+    r.lastNewPattern = merger.lastNewPattern();
+    r.lastCChange = merger.lastCChange();
     r.trace = out.at;
     return r;
 }
@@ -325,8 +342,19 @@ std::string traceLine(const run::TableState& s) {
     return out + "}";
 }
 
+run::Verdict verdictOf(const DWorkResult& r, bool settling) {
+    const long long c = r.valueCounts[0];
+    // Whether "=  0" grew during the last tenth: from its count nine tenths
+    // in where that was taken, else from the last trial that added to it.
+    const bool grew = r.checkpointCount >= 0 ? c > r.checkpointCount : run::grewInLastTenth(r.lastCChange, r.trials);
+    return run::verdictOf(r.ambiguities > 0, settling && r.settled, grew);
+}
+
 std::string toJson(const DWorkResult& r, bool settling) {
+    const bool broken = r.ambiguities > 0;
+    const auto orNull = [](bool known, long long v) { return known ? std::to_string(v) : std::string("null"); };
     std::string s = "{";
+    if (r.left >= 0) s += "\"left\": " + std::to_string(r.left) + ", \"right\": " + std::to_string(r.right) + ", ";
     s += "\"trials\": " + std::to_string(r.trials);
     s += ", \"hits\": " + std::to_string(r.hits);
     s += ", \"total\": " + std::to_string(r.total);
@@ -337,6 +365,14 @@ std::string toJson(const DWorkResult& r, bool settling) {
     s += ", \"points\": " + std::to_string(r.points);
     s += ", \"offsets\": " + jsonArray(r.offsets);
     s += ", \"firstWarning\": " + (r.firstWarning.empty() ? std::string("null") : jsonString(r.firstWarning));
+    s += ", \"Cr\": " + orNull(!broken, r.valueCounts[0]);
+    s += ", \"verdict\": \"" + std::string(run::verdictName(verdictOf(r, settling))) + "\"";
+    s += ", \"lastNewPattern\": " + orNull(!broken, r.lastNewPattern);
+    s += ", \"detectionFloor\": " + run::floorText(r.trials);
+    const bool where = broken && r.ambiguityTrial >= 0;
+    s += ", \"ambiguityTrial\": " + orNull(where, r.ambiguityTrial);
+    s += ", \"ambiguityRow\": " + orNull(where, r.ambiguityRow);
+    s += ", \"ambiguityCell\": " + orNull(where, r.ambiguityCell);
     if (settling) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.3f", r.unseenEstimate);

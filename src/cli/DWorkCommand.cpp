@@ -139,7 +139,7 @@ bool writePlot(const std::string& path, const std::vector<run::TableState>& stat
 
 // The result as text or JSON, and the trace and the picture if asked for.
 int report(const cli::DWorkResult& r, bool json, bool settling, const std::string& tracePath,
-           const std::string& plotPath, const char* who, const cli::DWorkOptions* options = nullptr) {
+           const std::string& plotPath, const char* who) {
     if (!r.failure.empty()) {
         std::fprintf(stderr, "zoo2d3-cli %s: %s\n", who, r.failure.c_str());
         return 3;
@@ -177,14 +177,7 @@ int report(const cli::DWorkResult& r, bool json, bool settling, const std::strin
         return 0;
     }
     // What was tested, the numbers under the JSON's names, then the verdict.
-    std::string text = toText(options ? *options : cli::DWorkOptions{}, r, options != nullptr);
-    if (settling) {
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "unseenEstimate %.3f\nsettled      %s\n", r.unseenEstimate,
-                      r.settled ? "true" : "false");
-        text.insert(text.rfind('\n', text.size() - 2) + 1, buf);
-    }
-    std::fputs(text.c_str(), stdout);
+    std::fputs(toText(r, settling).c_str(), stdout);
     return 0;
 }
 
@@ -369,7 +362,7 @@ int dworkCommand(const std::vector<std::string>& args) {
         if (!files::replaceFile(statePath, run::writePart(r.part), &why)) return fail(why + " (the old file stays)");
         return 0;
     }
-    return report(r, json, o.untilSettled, tracePath, plotPath, "dwork", &o);
+    return report(r, json, o.untilSettled, tracePath, plotPath, "dwork");
 }
 
 const char* mergeHelp() {
@@ -428,6 +421,13 @@ int mergeCommand(const std::vector<std::string>& args) {
     // after nine tenths of them.
     const long long checkpoint = checkpointOf(merger.merged().last);
     cli::DWorkResult r = cli::resultOf(merger, p.points, p.offsets, stopAtFirst, unite(asked, {checkpoint}));
+    // The mask from the test line of the parts ("left L right R ...").
+    int left = -1, right = -1;
+    if (std::sscanf(p.test.c_str(), "left %d right %d", &left, &right) == 2 && left >= 0 && left <= 63 &&
+        right >= 0 && right <= 63) {
+        r.left = left;
+        r.right = right;
+    }
     std::erase_if(r.trace, [&](const run::TableState& s) {
         if (s.trials == checkpoint) r.checkpointCount = s.table.counts[0];
         return !std::binary_search(asked.begin(), asked.end(), s.trials);

@@ -164,28 +164,67 @@ TEST(CliConventions, TheVerdictLooksAtTheLastTenthOfTheTrials) {
     ASSERT_NE(at.output.find("\"valueCounts\": [239,"), std::string::npos) << at.output;
     const auto growing = runCli("dwork --left 15 --right 3 --trials 2506");
     ASSERT_EQ(growing.status, 0) << growing.output;
-    EXPECT_NE(growing.output.find("Cr \xe2\x89\xa5 239 (still growing)"), std::string::npos) << growing.output;
+    EXPECT_NE(growing.output.find("Cr \xe2\x89\xa5 239 after 2506 trials (still growing in the last tenth)"),
+              std::string::npos)
+        << growing.output;
     const auto still = runCli("dwork --left 15 --right 3 --trials 2507");
     ASSERT_EQ(still.status, 0) << still.output;
-    EXPECT_EQ(still.output.find("still growing"), std::string::npos) << still.output;
-    EXPECT_NE(still.output.find("239"), std::string::npos) << still.output;
+    EXPECT_NE(still.output.find("Cr \xe2\x89\xa5 239 after 2507 trials (no growth in the last tenth)"),
+              std::string::npos)
+        << still.output;
+    // The JSON says the same, and names the trial of the last new pattern
+    // (of any phase: at least the one that took "=  0" to 239).
+    const auto json = runCli("dwork --left 15 --right 3 --trials 2507 --json");
+    EXPECT_NE(json.output.find("\"verdict\": \"steady\""), std::string::npos) << json.output;
+    const std::size_t key = json.output.find("\"lastNewPattern\": ");
+    ASSERT_NE(key, std::string::npos) << json.output;
+    const long long lastNew = std::stoll(json.output.substr(key + 18));
+    EXPECT_GE(lastNew, 2257);
+    EXPECT_LE(lastNew, 2507);
 }
 
+// "settled" is said only of a test played until settled whose settling rule
+// held; a plain run says how far it got and whether "=  0" grew in the last
+// tenth of its trials.
 TEST(CliConventions, Verdicts) {
-    cli::DWorkResult r;
-    r.valueCounts[0] = 81;
-    r.checkpointCount = 81;
-    EXPECT_EQ(cli::verdict(r), "Cr = 81 (settled)");
-    r.valueCounts[0] = 242;
-    r.checkpointCount = 240;
-    EXPECT_EQ(cli::verdict(r), "Cr \xe2\x89\xa5 242 (still growing)");
-    r.checkpointCount = -1;  // the run ended before the checkpoint: nothing says it settled
-    EXPECT_EQ(cli::verdict(r), "Cr \xe2\x89\xa5 242 (still growing)");
-    r.ambiguities = 2;
-    r.ambiguityTrial = 12;
-    r.ambiguityRow = 3;
-    r.ambiguityCell = 5;
-    EXPECT_EQ(cli::verdict(r), "broken: ambiguity in trial 12 at row 3, cell 5");
+    struct Case {
+        long long c, checkpoint;  // "=  0" at the end and nine tenths in (-1: not taken)
+        long long lastGrowth;     // the last trial that added to "=  0"
+        bool settling, settled;
+        int ambiguities;
+        const char* text;
+        run::Verdict verdict;
+    };
+    const Case cases[] = {
+        {81, 81, 10, true, true, 0, "Cr = 81 (settled)", run::Verdict::Settled},
+        // The rule held, but the test was not played until settled.
+        {81, 81, 10, false, true, 0, "Cr \xe2\x89\xa5 81 after 3000 trials (no growth in the last tenth)",
+         run::Verdict::Steady},
+        // Played until settled, up to the last trial asked, without settling.
+        {81, -1, 10, true, false, 0, "Cr \xe2\x89\xa5 81 after 3000 trials (no growth in the last tenth)",
+         run::Verdict::Steady},
+        {81, -1, 2701, true, false, 0, "Cr \xe2\x89\xa5 81 after 3000 trials (still growing in the last tenth)",
+         run::Verdict::Growing},
+        {81, -1, 2700, false, false, 0, "Cr \xe2\x89\xa5 81 after 3000 trials (no growth in the last tenth)",
+         run::Verdict::Steady},
+        {242, 240, 2900, false, false, 0,
+         "Cr \xe2\x89\xa5 242 after 3000 trials (still growing in the last tenth)", run::Verdict::Growing},
+        {242, 240, 2900, true, true, 2, "broken: ambiguity in trial 12 at row 3, cell 5", run::Verdict::Broken},
+    };
+    for (const Case& c : cases) {
+        cli::DWorkResult r;
+        r.trials = 3000;
+        r.valueCounts[0] = c.c;
+        r.checkpointCount = c.checkpoint;
+        r.lastCChange = c.lastGrowth;
+        r.settled = c.settled;
+        r.ambiguities = c.ambiguities;
+        r.ambiguityTrial = 12;
+        r.ambiguityRow = 3;
+        r.ambiguityCell = 5;
+        EXPECT_EQ(cli::verdict(r, c.settling), c.text);
+        EXPECT_EQ(cli::verdictOf(r, c.settling), c.verdict) << c.text;
+    }
 }
 
 }  // namespace
