@@ -354,7 +354,6 @@ std::string toJson(const DWorkResult& r, bool settling) {
     const bool broken = r.ambiguities > 0;
     const auto orNull = [](bool known, long long v) { return known ? std::to_string(v) : std::string("null"); };
     std::string s = "{";
-    if (r.left >= 0) s += "\"left\": " + std::to_string(r.left) + ", \"right\": " + std::to_string(r.right) + ", ";
     s += "\"trials\": " + std::to_string(r.trials);
     s += ", \"hits\": " + std::to_string(r.hits);
     s += ", \"total\": " + std::to_string(r.total);
@@ -362,6 +361,7 @@ std::string toJson(const DWorkResult& r, bool settling) {
     s += ", \"U\": " + jsonArray(r.u);
     s += ", \"ambiguities\": " + std::to_string(r.ambiguities);
     s += ", \"stopped\": " + std::string(r.stopped ? "true" : "false");
+    if (r.left >= 0) s += ", \"left\": " + std::to_string(r.left) + ", \"right\": " + std::to_string(r.right);
     s += ", \"points\": " + std::to_string(r.points);
     s += ", \"offsets\": " + jsonArray(r.offsets);
     s += ", \"firstWarning\": " + (r.firstWarning.empty() ? std::string("null") : jsonString(r.firstWarning));

@@ -278,7 +278,7 @@ std::string markdownTable(const std::vector<SurveyResult>& results) {
                 else s << text;
                 if (r->growing) s << '+';
                 if (r->settling && !r->settled) s << '~';
-                if (!r->broken) s << " <sub>p\xe2\x89\xa5" << run::floorText(r->trials) << "</sub>";
+                if (!r->broken && r->trials > 0) s << " <sub>p\xe2\x89\xa5" << run::floorText(r->trials) << "</sub>";
                 if (r->rule6)
                     s << " [r6 " << (r->broken6 ? std::string("#") : std::to_string(r->points) + "/" + std::to_string(r->c6))
                       << ", " << agreement(*r) << "]";

@@ -116,13 +116,16 @@ TEST(CliConventions, TextResultStartsWithWhatWasTestedAndEndsWithTheVerdict) {
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output.rfind("mask         left 7, right 1\noffsets      0 1 -1 -2 -3\npoints       5\n", 0), 0u)
         << r.output;
-    EXPECT_NE(r.output.find("\nCr = 81 (settled)\n"), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.substr(r.output.size() - 18), "Cr = 81 (settled)\n");
+    // Not played until settled: how far it got, not "settled".
+    const std::string verdict = "\nCr \xe2\x89\xa5 81 after 400 trials (no growth in the last tenth)\n";
+    ASSERT_GT(r.output.size(), verdict.size());
+    EXPECT_EQ(r.output.substr(r.output.size() - verdict.size()), verdict) << r.output;
+    EXPECT_EQ(r.output.find("settled"), std::string::npos) << r.output;
 
     // The same words as the JSON for the same numbers.
     const auto json = runCli("dwork --left 7 --right 1 --trials 400 --json").output;
     for (const char* key : {"trials", "hits", "total", "valueCounts", "U", "ambiguities", "stopped", "points",
-                            "offsets"}) {
+                            "offsets", "lastNewPattern", "detectionFloor"}) {
         EXPECT_NE(json.find(std::string("\"") + key + "\""), std::string::npos) << key;
         EXPECT_NE(r.output.find(std::string("\n") + key + " "), std::string::npos) << key;
     }
@@ -131,6 +134,11 @@ TEST(CliConventions, TextResultStartsWithWhatWasTestedAndEndsWithTheVerdict) {
     ASSERT_EQ(broken.status, 0) << broken.output;
     EXPECT_NE(broken.output.find("\nbroken: ambiguity in trial 1 at row 14, cell 0\n"), std::string::npos)
         << broken.output;
+    // The JSON gives the mask, the verdict and where the first ambiguity came, as numbers.
+    const auto brokenJson = runCli("dwork --left 5 --right 1 --trials 400 --json").output;
+    for (const char* part : {"\"left\": 5, \"right\": 1,", "\"Cr\": null, \"verdict\": \"broken\"",
+                             "\"ambiguityTrial\": 1, \"ambiguityRow\": 14, \"ambiguityCell\": 0"})
+        EXPECT_NE(brokenJson.find(part), std::string::npos) << part << " in " << brokenJson;
 }
 
 // --until-settled stops at the first check at or past --min-trials where the

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "../support/DetectionFloor.h"
 #include "../support/FileText.h"
 #include "../support/RunCli.h"
 #include "../support/WorkDir.h"
@@ -16,6 +17,7 @@
 
 namespace {
 
+using testing_support::floorOf;
 using testing_support::readAll;
 using testing_support::runCli;
 
@@ -52,7 +54,8 @@ TEST(SurveyOutput, ResumeSkipsTheCellsTheFileHoldsAndAppendsTheOthers) {
     const auto r = runCli("survey --cells 3/1,7/1,5/1 --trials 200 --jobs 2 --resume r.jsonl");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("4/26 (ref 4/27)"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("| 5/81 |"), std::string::npos) << r.output;
+    // Each cell carries the detection floor of its trials: 4.6 / 200.
+    EXPECT_NE(r.output.find("| 5/81 <sub>p\xe2\x89\xa5" + floorOf(200) + "</sub> |"), std::string::npos) << r.output;
     const auto lines = linesOf(readAll("r.jsonl"));
     ASSERT_EQ(lines.size(), 3u) << readAll("r.jsonl");
     EXPECT_EQ(lines[0], mine);
@@ -134,6 +137,12 @@ TEST(SurveyOutput, ASubsetShowsOnlyItsRowsAndColumns) {
     EXPECT_EQ(lines[1], "|---|---|---|");
     EXPECT_EQ(lines[2], "| 1 | 5/81 |  |");
     EXPECT_EQ(lines[3], "| 5 |  | 6/135 |");
+    // Played cells carry their detection floor, broken ones none.
+    results[0].trials = 2000;
+    results[1].broken = true;
+    const auto played = linesOf(cli::markdownTable(results));
+    EXPECT_EQ(played[2], "| 1 | 5/81 <sub>p\xe2\x89\xa5" + floorOf(2000) + "</sub> |  |");
+    EXPECT_EQ(played[3].find("<sub>"), std::string::npos) << played[3];
 }
 
 TEST(SurveyOutput, AHeadlessRunWithAPictureSaysNothingOnStandardError) {
