@@ -11,6 +11,7 @@
 #include "cli/Commands.h"
 #include "cli/DWork.h"
 #include "cli/DWorkText.h"
+#include "cli/Outputs.h"
 #include "cli/Parse.h"
 #include "files/Input.h"
 #include "files/Replace.h"
@@ -345,6 +346,12 @@ int dworkCommand(const std::vector<std::string>& args) {
 #ifndef ZOO_SURVEY_PNG
     if (!plotPath.empty()) return fail("--plot is not available in this build (built without Qt)");
 #endif
+    {
+        // Every output is checked before the first trial.
+        std::string error;
+        if (!checkOutputs({{"--save-state", statePath}, {"--trace", tracePath}, {"--plot", plotPath}}, error))
+            return fail(error);
+    }
     if (!tracePath.empty()) o.traceAt = cli::logSpaced(o.trials);
     if (!plotPath.empty()) o.traceAt = unite(o.traceAt, plotPoints(o.trials));
     if (isatty(2)) {
@@ -360,7 +367,8 @@ int dworkCommand(const std::vector<std::string>& args) {
         if (!r.failure.empty()) return report(r, json, false, "", "", "dwork");
         std::string why;
         if (!files::replaceFile(statePath, run::writePart(r.part), &why)) return fail(why + " (the old file stays)");
-        return 0;
+        // The result of the trials saved, as without --save-state.
+        return report(r, json, o.untilSettled, tracePath, plotPath, "dwork");
     }
     return report(r, json, o.untilSettled, tracePath, plotPath, "dwork");
 }
@@ -401,6 +409,10 @@ int mergeCommand(const std::vector<std::string>& args) {
 #ifndef ZOO_SURVEY_PNG
     if (!plotPath.empty()) return failMerge("--plot is not available in this build (built without Qt)");
 #endif
+    {
+        std::string error;
+        if (!checkOutputs({{"--trace", tracePath}, {"--plot", plotPath}}, error)) return failMerge(error);
+    }
     std::vector<run::Part> parts;
     for (const std::string& file : files) {
         std::string bytes, error;

@@ -20,6 +20,7 @@
 
 #include "cli/Commands.h"
 #include "cli/DWork.h"
+#include "cli/Outputs.h"
 #include "cli/Parse.h"
 #include "cli/Survey.h"
 #include "files/Input.h"
@@ -53,35 +54,6 @@ bool parseCell(const std::string& text, SurveyCell& cell) {
     if (!view::MaskTable::valid(static_cast<int>(l), static_cast<int>(r))) return false;
     cell.left = static_cast<int>(l);
     cell.right = static_cast<int>(r);
-    return true;
-}
-
-// Whether a file can be written there: an existing file writable, or a
-// writable directory to make it in.
-bool writable(const std::string& path, std::string& why) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::exists(path, ec)) {
-        if (fs::is_directory(path, ec)) {
-            why = "it is a directory";
-            return false;
-        }
-        if (access(path.c_str(), W_OK) != 0) {
-            why = std::strerror(errno);
-            return false;
-        }
-        return true;
-    }
-    fs::path dir = fs::path(path).parent_path();
-    if (dir.empty()) dir = ".";
-    if (!fs::is_directory(dir, ec)) {
-        why = "there is no directory " + dir.string();
-        return false;
-    }
-    if (access(dir.c_str(), W_OK | X_OK) != 0) {
-        why = std::strerror(errno);
-        return false;
-    }
     return true;
 }
 
@@ -431,14 +403,15 @@ int surveyCommand(const std::vector<std::string>& args) {
             return fail("--resume appends to its own file; give --jsonl only with the same file");
         jsonlPath = resumePath;
     }
-    if (!jsonlPath.empty() && jsonlPath == pngPath) return fail("--jsonl and --png name the same file " + v0(jsonlPath));
 #ifndef ZOO_SURVEY_PNG
     if (!pngPath.empty()) return fail("--png is not available in this build (built without Qt)");
 #endif
-    // Every output is checked before any computing.
-    if (!pngPath.empty()) {
-        std::string why;
-        if (!writable(pngPath, why)) return fail("cannot write " + pngPath + ": " + why);
+    // Every output is checked before any computing (the lines' file where it is opened).
+    if (!jsonlPath.empty() && !pngPath.empty() && sameFile(jsonlPath, pngPath))
+        return fail("--jsonl and --png name the same file " + v0(jsonlPath));
+    {
+        std::string error;
+        if (!checkOutputs({{"--png", pngPath}}, error)) return fail(error);
     }
 
     std::vector<SurveyResult> results;

@@ -145,6 +145,28 @@ TEST(SurveyOutput, ASubsetShowsOnlyItsRowsAndColumns) {
     EXPECT_EQ(played[3].find("<sub>"), std::string::npos) << played[3];
 }
 
+// Cells given out of table order are listed in table order (row by row,
+// left code ascending), as a merge of files lists them.
+TEST(SurveyOutput, TheSummaryListsCellsInTableOrder) {
+    std::vector<cli::SurveyResult> given(3);
+    given[0].cell = {11, 5};
+    given[1].cell = {9, 1};
+    given[2].cell = {3, 3};
+    for (auto& r : given) {
+        r.points = 4;
+        r.c = 1;
+        r.reference = "9/9";
+        r.compare = cli::Compare::Differs;
+    }
+    const std::string line = cli::summaryLine(given);
+    const std::size_t a = line.find("9/1 ("), b = line.find("3/3 ("), c = line.find("11/5 (");
+    ASSERT_NE(c, std::string::npos) << line;
+    EXPECT_LT(a, b) << line;
+    EXPECT_LT(b, c) << line;
+    std::vector<cli::SurveyResult> sorted = {given[1], given[2], given[0]};
+    EXPECT_EQ(cli::summaryLine(sorted), line);
+}
+
 TEST(SurveyOutput, AHeadlessRunWithAPictureSaysNothingOnStandardError) {
     testing_support::WorkDir dir;
     const std::string err = (dir.path() / "err.txt").string();

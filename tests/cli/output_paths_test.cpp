@@ -1,0 +1,64 @@
+// The files dwork and merge write are checked before the first trial: a bad
+// path costs nothing of the run, and a saved part still prints its result.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "../support/RunCli.h"
+#include "../support/WorkDir.h"
+
+namespace {
+
+using testing_support::runCli;
+
+TEST(OutputPaths, BadOutputsAreRefusedBeforeTheFirstTrial) {
+    testing_support::WorkDir dir;
+    std::filesystem::create_directory("locked");
+    std::filesystem::permissions("locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const bool rootCanWriteAnyway = std::ofstream("locked/probe").good();
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--trace missing/t.jsonl", "there is no directory missing"},
+        {"--plot missing/p.png", "there is no directory missing"},
+        {"--save-state missing/s.part", "there is no directory missing"},
+        {"--trace CA", "it is a directory"},
+        {"--save-state CA", "it is a directory"},
+        {"--trace same.txt --save-state ./same.txt", "--save-state and --trace name the same file"},
+        {"--trace same.png --plot same.png", "--trace and --plot name the same file"},
+        {"--trace locked/t.jsonl", "cannot write locked/t.jsonl"},
+    };
+    for (const Case& c : cases) {
+        if (rootCanWriteAnyway && std::string(c.args).find("locked") != std::string::npos) continue;
+        const auto started = std::chrono::steady_clock::now();
+        // Ten million trials would take minutes: the refusal comes first.
+        const auto r = runCli(std::string("dwork --trials 10000000 ") + c.args);
+        const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_EQ(r.status, 2) << c.args << ": " << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << ": " << r.output;
+        EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << c.args << ": " << r.output;
+        EXPECT_LT(secs, 20) << c.args;
+        EXPECT_FALSE(std::filesystem::exists("same.txt") || std::filesystem::exists("same.png")) << c.args;
+    }
+    // merge checks its outputs before reading the parts.
+    const auto merge = runCli("merge --trace missing/t.jsonl no-such.part");
+    EXPECT_EQ(merge.status, 2) << merge.output;
+    EXPECT_NE(merge.output.find("there is no directory missing"), std::string::npos) << merge.output;
+    std::filesystem::permissions("locked", std::filesystem::perms::owner_all);
+}
+
+TEST(OutputPaths, ASavedStateStillPrintsTheResult) {
+    testing_support::WorkDir dir;
+    const auto whole = runCli("dwork --left 7 --right 1 --trials 300 --json");
+    const auto saved = runCli("dwork --left 7 --right 1 --trials 300 --json --save-state s.part");
+    ASSERT_EQ(saved.status, 0) << saved.output;
+    EXPECT_TRUE(std::filesystem::exists("s.part"));
+    EXPECT_EQ(saved.output, whole.output);
+}
+
+}  // namespace
