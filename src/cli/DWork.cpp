@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "cli/Parse.h"
 #include "run/DWork.h"
 #include "trial/Kernel.h"
 #include "windows/Headless.h"
@@ -190,7 +191,8 @@ DWorkResult runApart(const DWorkOptions& o) {
         }
     };
 
-    const int jobs = std::max(1, o.jobs);
+    // No more workers than pieces of work and cores: each one costs a kernel's tables.
+    const int jobs = workersFor(o.jobs, (last - o.firstTrial + kChunk) / kChunk);
     std::vector<std::thread> threads;
     for (int k = 0; k < jobs; ++k) threads.emplace_back(worker);
     std::vector<long long> at = o.traceAt;

@@ -197,7 +197,8 @@ const char* dworkHelp() {
            "  --length-span N      dN0, the spread of the ring length, 0..64-N0 (default 5)\n"
            "  --b-span N           NB, the spread of the number of B cells, at least 1 (default 7)\n"
            "  --history-limit N    C=, the row limit of a run, 1..2003 (default 2000)\n"
-           "  --jobs N             worker threads playing the trials apart, 1..1024 (default: all cores)\n"
+           "  --jobs N             worker threads playing the trials apart, at most as many as memory\n"
+           "                       holds; no more than trials or cores are started (default: all cores)\n"
            "  --until-settled      play until the counts settle, up to --max-trials (default 1000000)\n"
            "  --min-trials N       with --until-settled: play at least N trials (default 200000)\n"
            "  --trace FILE         the table's state at trial counts 1, 2, 5, 10, ... (default: none)\n"
@@ -289,8 +290,9 @@ int dworkCommand(const std::vector<std::string>& args) {
             o.minTrials = n;
             minGiven = true;
         } else if (a == "--jobs") {
-            if (n < 1 || n > 1024) return fail("--jobs must be 1..1024");
-            o.jobs = static_cast<int>(n);
+            std::string why;
+            if (!checkJobs("--jobs", n, why)) return fail(why);
+            o.jobs = static_cast<int>(std::min<long>(n, 1 << 20));
         } else if (a == "--points") {
             if (n < 3 || n > 9) return fail("--points must be auto or 3..9");
             o.points = static_cast<int>(n);

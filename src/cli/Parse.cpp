@@ -1,5 +1,10 @@
 #include "cli/Parse.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <thread>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -26,6 +31,32 @@ bool parseInt(const std::string& text, long& value) {
     if (!parseIntIn(text, LONG_MIN, LONG_MAX, v)) return false;
     value = static_cast<long>(v);
     return true;
+}
+
+long long jobsTheMachineHolds() {
+    const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || size <= 0) return 1;
+    return std::max(1LL, static_cast<long long>(pages) * size / kWorkerBytes);
+}
+
+bool checkJobs(const std::string& option, long long jobs, std::string& error) {
+    if (jobs < 1) {
+        error = option + " must be at least 1";
+        return false;
+    }
+    const long long most = jobsTheMachineHolds();
+    if (jobs > most) {
+        error = option + " " + std::to_string(jobs) + " would need about " +
+                std::to_string(jobs * kWorkerBytes >> 20) + " MB; this machine's memory holds at most " +
+                std::to_string(most) + " workers";
+        return false;
+    }
+    return true;
+}
+
+int workersFor(long long jobs, long long pieces) {
+    const long long cores = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<int>(std::max(1LL, std::min({jobs, pieces, cores})));
 }
 
 }  // namespace cli

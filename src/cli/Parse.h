@@ -12,4 +12,19 @@ bool parseIntIn(const std::string& text, long long min, long long max, long long
 // Strict integer parsing of an argument value (any value of a long).
 bool parseInt(const std::string& text, long& value);
 
+// Worker threads: each holds a window or a trial kernel with its tables, at
+// most this much memory.
+constexpr long long kWorkerBytes = 32LL << 20;
+
+// The most workers this machine's memory holds (at least 1).
+long long jobsTheMachineHolds();
+
+// --jobs N: false, with a message naming the option, when N is below 1 or
+// above what the machine holds.
+bool checkJobs(const std::string& option, long long jobs, std::string& error);
+
+// The workers worth starting for `pieces` pieces of work that can go apart:
+// no more than asked, than pieces, than cores.
+int workersFor(long long jobs, long long pieces);
+
 }  // namespace cli

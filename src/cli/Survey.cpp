@@ -158,7 +158,8 @@ std::vector<SurveyResult> runSurvey(const std::vector<SurveyCell>& cells, long l
             if (progress) progress(done, static_cast<int>(cells.size()));
         }
     };
-    const int threads = std::max(1, std::min<int>(jobs, static_cast<int>(cells.size())));
+    // Each thread plays in a window of its own: no more than cells and cores.
+    const int threads = workersFor(jobs, static_cast<long long>(cells.size()));
     std::vector<std::thread> pool;
     for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
     worker();

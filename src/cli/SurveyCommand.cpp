@@ -308,7 +308,8 @@ const char* surveyHelp() {
            "Prints the table as Markdown and a summary line.\n"
            "\n"
            "  --trials N           trials per cell, at least 1 (default 20000)\n"
-           "  --jobs N             worker threads, 1..4096 (default: all cores)\n"
+           "  --jobs N             worker threads, at most as many as memory holds; no more than\n"
+           "                       cells or cores are started (default: all cores)\n"
            "  --cells L/R,...      only these cells (default: all 210)\n"
            "  --shard K/N          every N-th cell from the K-th, 1 <= K <= N (default 1/1)\n"
            "  --jsonl FILE         write one JSON line per cell, each as soon as the cell is done\n"
@@ -364,6 +365,8 @@ int surveyCommand(const std::vector<std::string>& args) {
             const long long most = a == "--jobs" ? 4096 : 1'000'000'000'000LL;
             if (!parseIntIn(v, 1, most, n))
                 return fail(a + " needs a whole number from 1 to " + std::to_string(most) + ", not '" + v + "'");
+            std::string why;
+            if (a == "--jobs" && !checkJobs("--jobs", n, why)) return fail(why);
             (a == "--jobs" ? jobs : trials) = n;
             (a == "--trials" ? trialsGiven : maxGiven) |= a != "--jobs";
         } else if (a == "--cells") {

@@ -62,3 +62,51 @@ TEST(OutputPaths, ASavedStateStillPrintsTheResult) {
 }
 
 }  // namespace
+
+namespace {
+
+// The physical memory, read apart from the program.
+long long memoryBytes() {
+    std::ifstream in("/proc/meminfo");
+    std::string key;
+    long long kb = 0;
+    while (in >> key >> kb)
+        if (key == "MemTotal:") return kb * 1024;
+    return 0;
+}
+
+// Peak resident memory of a command, in kB (GNU time's %M); -1 without it.
+long long peakKb(const std::string& args) {
+    if (!std::filesystem::exists("/usr/bin/time")) return -1;
+    const auto r = runCli("dwork " + args + " > /dev/null; /usr/bin/time -f '%M' " + std::string(ZOO_CLI_PATH) +
+                          " dwork " + args + " 2>&1 >/dev/null");
+    const std::size_t last = r.output.find_last_of("0123456789");
+    if (last == std::string::npos) return -1;
+    const std::size_t first = r.output.find_last_not_of("0123456789", last);
+    return std::stoll(r.output.substr(first == std::string::npos ? 0 : first + 1, last - first));
+}
+
+// --jobs asks for workers: no more are started than there is work and cores
+// for, and a number the memory cannot hold (a worker takes up to 32 MB) is
+// refused with a message.
+TEST(Jobs, WorkersFollowTheWorkAndTheMachine) {
+    testing_support::WorkDir dir;
+    const long long holds = memoryBytes() / (32LL << 20);
+    ASSERT_GT(holds, 2);
+    for (const char* command : {"dwork --trials 10 --jobs ", "survey --cells 3/1 --trials 10 --jobs "}) {
+        const auto refused = runCli(command + std::to_string(holds + 1));
+        EXPECT_EQ(refused.status, 2) << refused.output;
+        EXPECT_NE(refused.output.find("--jobs " + std::to_string(holds + 1) + " would need about"), std::string::npos)
+            << refused.output;
+        EXPECT_NE(refused.output.find("at most " + std::to_string(holds) + " workers"), std::string::npos)
+            << refused.output;
+    }
+    const long long one = peakKb("--trials 200 --jobs 1 --left 15 --right 3");
+    const long long many = peakKb("--trials 200 --jobs " + std::to_string(std::min(holds, 200LL)) +
+                                  " --left 15 --right 3");
+    if (one < 0 || many < 0) GTEST_SKIP() << "no /usr/bin/time";
+    // Two workers at most here (two chunks of trials): not one per job asked.
+    EXPECT_LT(many, one + 3 * 32 * 1024) << one << " kB with one job, " << many << " kB with many";
+}
+
+}  // namespace
