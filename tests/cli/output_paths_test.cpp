@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -78,12 +79,13 @@ long long memoryBytes() {
 // Peak resident memory of a command, in kB (GNU time's %M); -1 without it.
 long long peakKb(const std::string& args) {
     if (!std::filesystem::exists("/usr/bin/time")) return -1;
-    const auto r = runCli("dwork " + args + " > /dev/null; /usr/bin/time -f '%M' " + std::string(ZOO_CLI_PATH) +
-                          " dwork " + args + " 2>&1 >/dev/null");
-    const std::size_t last = r.output.find_last_of("0123456789");
-    if (last == std::string::npos) return -1;
-    const std::size_t first = r.output.find_last_not_of("0123456789", last);
-    return std::stoll(r.output.substr(first == std::string::npos ? 0 : first + 1, last - first));
+    const std::string command =
+        "/usr/bin/time -f '%M' -o peak.txt " + std::string(ZOO_CLI_PATH) + " dwork " + args + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return -1;
+    std::ifstream in("peak.txt");
+    long long kb = -1;
+    in >> kb;
+    return kb;
 }
 
 // --jobs asks for workers: no more are started than there is work and cores
