@@ -21,6 +21,7 @@
 #ifdef ZOO_SURVEY_PNG
 #include <QGuiApplication>
 
+#include "cli/QuietQt.h"
 #include "qt/QtCanvas.h"
 #endif
 
@@ -90,8 +91,9 @@ std::vector<long long> unite(std::vector<long long> a, const std::vector<long lo
 
 #ifdef ZOO_SURVEY_PNG
 // "=  0" against the trials on a log axis.
-bool writePlot(const std::string& path, const std::vector<run::TableState>& states) {
+bool writePlot(const std::string& path, const std::vector<run::TableState>& states, const std::string& title) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    quietQt();
     int argc = 1;
     char name[] = "zoo2d3-cli";
     char* argv[] = {name, nullptr};
@@ -124,7 +126,7 @@ bool writePlot(const std::string& path, const std::vector<run::TableState>& stat
         cv.textOut(left - 45, y(static_cast<double>(v)) - 7, std::to_string(v), 11);
     }
     cv.textOut(w / 2 - 20, h - 25, "trials", 12);
-    cv.textOut(left, 12, "\"=  0\" count", 13, true);
+    cv.textOut(left, 12, title, 13, true);
     cv.penColor = ui::rgb(200, 0, 0);
     cv.penWidth = 2;
     bool first = true;
@@ -157,7 +159,12 @@ int report(const cli::DWorkResult& r, bool json, bool settling, const std::strin
     }
     if (!plotPath.empty()) {
 #ifdef ZOO_SURVEY_PNG
-        if (!writePlot(plotPath, states)) {
+        // The title names what was tested.
+        std::string title = "\"=  0\" count";
+        if (r.left >= 0)
+            title = "mask " + std::to_string(r.left) + "/" + std::to_string(r.right) + ", " +
+                    std::to_string(r.points) + " points: " + title;
+        if (!writePlot(plotPath, states, title)) {
             std::fprintf(stderr, "zoo2d3-cli %s: cannot write %s\n", who, plotPath.c_str());
             return 1;
         }
@@ -319,10 +326,14 @@ int dworkCommand(const std::vector<std::string>& args) {
                     run::testLengthSpanRange(*o.lengthBase).text());
     }
     if (o.points == 0) {
+        // As the survey: up to the largest tables, made on demand (the test
+        // line of a part names the limit only where it matters).
         const int n = cli::pointsOfMask(o.left, o.right);
-        if (n < 3 || n > 9)
+        if (n > model::kMaxPoints) o.maxPoints = model::kMaxTablePoints;
+        if (n < 3 || n > model::kMaxTablePoints)
             return fail("mask " + std::to_string(o.left) + "/" + std::to_string(o.right) + " gives " +
-                        std::to_string(n) + " points; \"Do from mask\" needs 3..9");
+                        std::to_string(n) + " points; \"Do from mask\" needs 3.." +
+                        std::to_string(model::kMaxTablePoints));
     }
     if (o.trials > kMaxTrials) return fail("--trials must be at most " + std::to_string(kMaxTrials));
     if (maxGiven && !o.untilSettled) return fail("--max-trials goes with --until-settled");
