@@ -222,7 +222,12 @@ const char* dworkHelp() {
            "Exit status: 0 done, 2 bad arguments, 3 an internal error.\n";
 }
 
-int dworkCommand(const std::vector<std::string>& args) {
+int dworkCommand(const std::vector<std::string>& given) {
+    const std::vector<std::string> args = splitOptionValues(given);
+    static const std::vector<std::string> options = {
+        "--left", "--right", "--trials", "--points", "--length-base", "--length-span", "--b-span",
+        "--history-limit", "--jobs", "--max-trials", "--min-trials", "--save-state", "--trace", "--plot",
+        "--trial-range", "--json", "--one-step-per-tick", "--rule-distance-6", "--until-settled", "--help"};
     cli::DWorkOptions o;
     o.jobs = defaultJobs();
     bool json = false, trialsGiven = false, maxGiven = false;
@@ -258,7 +263,7 @@ int dworkCommand(const std::vector<std::string>& args) {
                            a == "--length-base" || a == "--length-span" || a == "--b-span" ||
                            a == "--history-limit" || a == "--jobs" || a == "--max-trials" || a == "--min-trials" ||
                            a == "--save-state" || a == "--trace" || a == "--plot" || a == "--trial-range";
-        if (!known) return fail("unknown option " + a);
+        if (!known) return fail("unknown option " + a + didYouMean(a, options));
         if (k + 1 >= args.size()) return fail("option " + a + " needs a value");
         const std::string& v = args[++k];
         long n = 0;
@@ -399,7 +404,8 @@ const char* mergeHelp() {
            "  -h, --help           print this help\n";
 }
 
-int mergeCommand(const std::vector<std::string>& args) {
+int mergeCommand(const std::vector<std::string>& given) {
+    const std::vector<std::string> args = splitOptionValues(given);
     bool json = false, settling = false;
     std::string tracePath, plotPath;
     std::vector<std::string> files;
@@ -414,7 +420,8 @@ int mergeCommand(const std::vector<std::string>& args) {
         else if (a == "--trace" || a == "--plot") {
             if (k + 1 >= args.size() || args[k + 1].empty()) return failMerge("option " + a + " needs a file name");
             (a == "--trace" ? tracePath : plotPath) = args[++k];
-        } else if (a.rfind("--", 0) == 0) return failMerge("unknown option " + a);
+        } else if (a.rfind("--", 0) == 0)
+            return failMerge("unknown option " + a + didYouMean(a, {"--json", "--settling", "--trace", "--plot", "--help"}));
         else files.push_back(a);
     }
     if (files.empty()) return failMerge("give the part files to merge");

@@ -324,7 +324,11 @@ const char* surveyHelp() {
            "  -h, --help           print this help\n";
 }
 
-int surveyCommand(const std::vector<std::string>& args) {
+int surveyCommand(const std::vector<std::string>& given) {
+    const std::vector<std::string> args = splitOptionValues(given);
+    static const std::vector<std::string> options = {
+        "--trials", "--jobs", "--cells", "--shard", "--jsonl", "--png", "--resume", "--max-trials",
+        "--min-trials", "--from", "--until-settled", "--rule-distance-6", "--help"};
     long long trials = 20000;
     long long jobs = static_cast<long long>(std::max(1u, std::thread::hardware_concurrency()));
     std::vector<SurveyCell> cells;
@@ -353,7 +357,7 @@ int surveyCommand(const std::vector<std::string>& args) {
         if (a.rfind("--", 0) != 0) return fail("unexpected argument '" + a + "'");
         if (a != "--trials" && a != "--jobs" && a != "--cells" && a != "--shard" && a != "--jsonl" && a != "--png" &&
             a != "--resume" && a != "--max-trials" && a != "--min-trials")
-            return fail("unknown option " + a);
+            return fail("unknown option " + a + didYouMean(a, options));
         if (k + 1 >= args.size()) return fail("option " + a + " needs a value");
         const std::string& v = args[++k];
         if (a == "--min-trials") {
