@@ -1,5 +1,7 @@
-// The files dwork and merge write are checked before the first trial: a bad
-// path costs nothing of the run, and a saved part still prints its result.
+// The command line as a user meets it: the files dwork and merge write are
+// checked before the first trial (a saved part still prints its result),
+// --jobs follows the work and the machine, --option=value, and the masks of
+// ten and eleven points the survey plays.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "../support/FileText.h"
 #include "../support/RunCli.h"
 #include "../support/WorkDir.h"
 
@@ -109,6 +112,46 @@ TEST(Jobs, WorkersFollowTheWorkAndTheMachine) {
     if (one < 0 || many < 0) GTEST_SKIP() << "no /usr/bin/time";
     // Two workers at most here (two chunks of trials): not one per job asked.
     EXPECT_LT(many, one + 3 * 32 * 1024) << one << " kB with one job, " << many << " kB with many";
+}
+
+}  // namespace
+
+namespace {
+
+// "--option=value" is "--option value".
+TEST(CommandLine, OptionsTakeTheirValueAfterAnEqualsSign) {
+    testing_support::WorkDir dir;
+    const auto spaced = runCli("dwork --left 7 --trials 30 --json");
+    const auto joined = runCli("dwork --left=7 --trials=30 --json");
+    ASSERT_EQ(spaced.status, 0) << spaced.output;
+    EXPECT_EQ(joined.status, 0) << joined.output;
+    EXPECT_EQ(joined.output, spaced.output);
+    const auto survey = runCli("survey --cells=7/1 --trials=30 --jsonl=a.jsonl");
+    EXPECT_EQ(survey.status, 0) << survey.output;
+    EXPECT_TRUE(std::filesystem::exists("a.jsonl"));
+}
+
+// A cell of the survey with ten points can be followed up with dwork: the
+// same count for the same trials, and its picture, titled with the mask,
+// made without a word on standard error where the desktop's runtime
+// directory is not set.
+TEST(CommandLine, DworkPlaysTheTenPointMasksOfTheSurvey) {
+    testing_support::WorkDir dir;
+    const auto survey = runCli("survey --cells 31/15 --trials 40 --jsonl s.jsonl");
+    ASSERT_EQ(survey.status, 0) << survey.output;
+    const std::string line = testing_support::readAll("s.jsonl");
+    const auto dwork = runCli("dwork --left 31 --right 15 --trials 40 --json");
+    ASSERT_EQ(dwork.status, 0) << dwork.output;
+    const std::size_t at = line.find("\"Cr\": ");
+    ASSERT_NE(at, std::string::npos) << line;
+    const std::string count = line.substr(at, line.find(',', at) - at);
+    EXPECT_NE(dwork.output.find(count + ","), std::string::npos) << count << " vs " << dwork.output;
+    EXPECT_NE(dwork.output.find("\"points\": 10,"), std::string::npos) << dwork.output;
+    const std::string plot = "env -u XDG_RUNTIME_DIR " + std::string(ZOO_CLI_PATH) +
+                             " dwork --left 31 --right 15 --trials 40 --plot p.png >/dev/null 2>err.txt";
+    ASSERT_EQ(std::system(plot.c_str()), 0);
+    EXPECT_EQ(testing_support::readAll("err.txt"), "");
+    EXPECT_GT(std::filesystem::file_size("p.png"), 1000u);
 }
 
 }  // namespace
