@@ -198,7 +198,7 @@ const char* dworkHelp() {
            "  --left CODE          left side of the mask, 0..63; bit d-1 is distance d (default 3)\n"
            "  --right CODE         right side of the mask, 0..63 (default 1)\n"
            "  --trials N           trials to play, at least 1 (default 1000)\n"
-           "  --points auto|3..9   auto: the points \"Do from mask\" derives; a number: that \"Npoint\"\n"
+           "  --points auto|3..9   auto: the points \"Do from mask\" derives (3..11); a number: that \"Npoint\"\n"
            "                       item with its default offsets (default auto)\n"
            "  --length-base N      N0, the smallest ring length of a trial, 1..64 (default 20)\n"
            "  --length-span N      dN0, the spread of the ring length, 0..64-N0 (default 5)\n"
@@ -217,8 +217,11 @@ const char* dworkHelp() {
            "  -h, --help           print this help\n"
            "\n"
            "The text starts with the mask, the offsets and the point count and ends with the\n"
-           "verdict: \"Cr = C (settled)\", \"Cr \xe2\x89\xa5 C (still growing)\" (the \"=  0\" count grew during\n"
-           "the last tenth of the trials) or \"broken: ambiguity in trial T at row R, cell I\".\n"
+           "verdict: \"Cr = C (settled)\" (played --until-settled, and the rule held),\n"
+           "\"Cr \xe2\x89\xa5 C after T trials (no growth in the last tenth)\", \"Cr \xe2\x89\xa5 C after T trials\n"
+           "(still growing in the last tenth)\" or \"broken: ambiguity in trial T at row R, cell I\".\n"
+           "detectionFloor = 4.6/T: a pattern in at least that fraction of the T trials has been\n"
+           "seen with probability 99 % or more. Options take --opt value or --opt=value.\n"
            "Exit status: 0 done, 2 bad arguments, 3 an internal error.\n";
 }
 
