@@ -291,7 +291,7 @@ std::string markdownTable(const std::vector<SurveyResult>& results) {
     s << "\nCells read N/C (N points, C the \"=  0\" count) or # (an ambiguity was seen: IPF broken). "
          "**Bold**: a value where the reference has \"?\"; (ref …): differs from the reference; "
          "+: C still grew during the last tenth of the trials; ~: not settled (patterns likely unseen, or "
-         "C changed in the last half of the trials); p\xe2\x89\xa5F: the detection floor of the cell's T trials, "
+         "C changed in the last half of the trials); p\xe2\x89\xa5" "F: the detection floor of the cell's T trials, "
          "F = 4.6/T (a pattern that shows in at least that fraction of the trials would have been seen with "
          "probability 99 % or more); [r6 …, AGREES]: the rule reading distance 6 too, and which "
          "reading agrees with the reference (both, panel, rule, neither).\n";
