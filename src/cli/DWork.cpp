@@ -32,6 +32,11 @@ void setMaskCodes(windows::TForm1& form, int left, int right) {
 
 DWorkResult readPanel(windows::TForm1& f) {
     DWorkResult r;
+    r.left = r.right = 0;
+    for (int d = 0; d < 6; ++d) {
+        r.left |= f.leftPanel[d]->checked() << d;
+        r.right |= f.rightPanel[d]->checked() << d;
+    }
     r.trials = f.m.testTrialCount;
     r.hits = f.m.testHitCount;
     const engine::Evaluation& e = f.evaluation.table;

@@ -5,7 +5,6 @@
 #include <set>
 
 #include "model/Model.h"
-#include "run/Verdict.h"
 
 namespace files {
 
@@ -186,14 +185,15 @@ bool parseSurveyLine(const std::string& line, SurveyLine& out, std::string* whyO
         }
     }
     if (f.has("verdict")) {
+        // As the survey words it (run::verdictOf, a layer above): broken,
+        // settled (played until settled, and settled), growing or steady.
+        const char* expected = r.broken                  ? "broken"
+                               : r.settling && r.settled ? "settled"
+                               : r.growing               ? "growing"
+                                                         : "steady";
         const auto it = j.find("verdict");
-        run::Verdict v{};
-        if (!it->is_string() || !run::verdictFromName(it->get<std::string>(), v)) {
-            why = "\"verdict\" is not one of settled, steady, growing, broken";
-            return false;
-        }
-        if (v != run::verdictOf(r.broken, r.settling && r.settled, r.growing)) {
-            why = "\"verdict\" disagrees with \"broken\", \"growing\" and \"settled\"";
+        if (!it->is_string() || it->get<std::string>() != expected) {
+            why = "\"verdict\" is not \"" + std::string(expected) + "\", as the rest of the line says";
             return false;
         }
     }
