@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "../support/FileText.h"
 #include "../support/RunCli.h"
 #include "../support/WorkDir.h"
+#include "cli/Parse.h"
 
 namespace {
 
@@ -79,18 +82,6 @@ long long memoryBytes() {
     return 0;
 }
 
-// Peak resident memory of a command, in kB (GNU time's %M); -1 without it.
-long long peakKb(const std::string& args) {
-    if (!std::filesystem::exists("/usr/bin/time")) return -1;
-    const std::string command =
-        "/usr/bin/time -f '%M' -o peak.txt " + std::string(ZOO_CLI_PATH) + " dwork " + args + " >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return -1;
-    std::ifstream in("peak.txt");
-    long long kb = -1;
-    in >> kb;
-    return kb;
-}
-
 // --jobs asks for workers: no more are started than there is work and cores
 // for, and a number the memory cannot hold (a worker takes up to 32 MB) is
 // refused with a message.
@@ -106,12 +97,14 @@ TEST(Jobs, WorkersFollowTheWorkAndTheMachine) {
         EXPECT_NE(refused.output.find("at most " + std::to_string(holds) + " workers"), std::string::npos)
             << refused.output;
     }
-    const long long one = peakKb("--trials 200 --jobs 1 --left 15 --right 3");
-    const long long many = peakKb("--trials 200 --jobs " + std::to_string(std::min(holds, 200LL)) +
-                                  " --left 15 --right 3");
-    if (one < 0 || many < 0) GTEST_SKIP() << "no /usr/bin/time";
-    // Two workers at most here (two chunks of trials): not one per job asked.
-    EXPECT_LT(many, one + 3 * 32 * 1024) << one << " kB with one job, " << many << " kB with many";
+    // The workers started: no more than asked, than pieces of work, than cores.
+    const long long cores = std::max(1u, std::thread::hardware_concurrency());
+    struct Case {
+        long long jobs, pieces, workers;
+    };
+    for (const Case c : {Case{200, 2, std::min(2LL, cores)}, Case{1, 100, 1}, Case{64, 1000, std::min(64LL, cores)},
+                         Case{3, 0, 1}})
+        EXPECT_EQ(cli::workersFor(c.jobs, c.pieces), c.workers) << c.jobs << " jobs, " << c.pieces << " pieces";
 }
 
 }  // namespace
