@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "cli/Parse.h"
 #include "run/DWork.h"
 #include "trial/Kernel.h"
 #include "windows/Headless.h"
@@ -31,6 +32,11 @@ void setMaskCodes(windows::TForm1& form, int left, int right) {
 
 DWorkResult readPanel(windows::TForm1& f) {
     DWorkResult r;
+    r.left = r.right = 0;
+    for (int d = 0; d < 6; ++d) {
+        r.left |= f.leftPanel[d]->checked() << d;
+        r.right |= f.rightPanel[d]->checked() << d;
+    }
     r.trials = f.m.testTrialCount;
     r.hits = f.m.testHitCount;
     const engine::Evaluation& e = f.evaluation.table;
@@ -83,9 +89,17 @@ namespace {
 DWorkResult runInOneWindow(const DWorkOptions& o) {
     windows::HeadlessApp app;
     windows::TForm1& f = *app.form;
-    long long checkpointCount = -1;
+    long long checkpointCount = -1, lastNew = 0, lastC = 0;
+    std::int32_t total = 0, zeros = 0;
     // Trials follow one another within a tick: the counts are taken as each ends.
     f.onTrialFinished = [&] {
+        // A pattern enters the table once, with its mirror: "Total" grows
+        // in the trial that first sees it.
+        const engine::Evaluation& e = f.evaluation.table;
+        if (e.total > total) lastNew = f.m.testTrialCount;
+        if (e.counts[0] > zeros) lastC = f.m.testTrialCount;
+        total = e.total;
+        zeros = e.counts[0];
         if (f.finishedTrials == o.checkpoint) checkpointCount = f.m.testValueCounts[0];
         if (o.progress && f.finishedTrials % 1000 == 0) o.progress(f.finishedTrials, o.trials);
     };
@@ -94,6 +108,8 @@ DWorkResult runInOneWindow(const DWorkOptions& o) {
     app.runUntil([&] { return f.finishedTrials >= o.trials || f.ambiguityStopped; });
     DWorkResult r = readPanel(f);
     r.checkpointCount = checkpointCount;
+    r.lastNewPattern = lastNew;
+    r.lastCChange = lastC;
     return r;
 }
 
@@ -180,7 +196,8 @@ DWorkResult runApart(const DWorkOptions& o) {
         }
     };
 
-    const int jobs = std::max(1, o.jobs);
+    // No more workers than pieces of work and cores: each one costs a kernel's tables.
+    const int jobs = workersFor(o.jobs, (last - o.firstTrial + kChunk) / kChunk);
     std::vector<std::thread> threads;
     for (int k = 0; k < jobs; ++k) threads.emplace_back(worker);
     std::vector<long long> at = o.traceAt;
@@ -243,7 +260,12 @@ bool playsApart(const DWorkOptions& o) {
     return o.jobs > 1 || o.apart || o.firstTrial > 1 || o.untilSettled || o.keepPart || !o.traceAt.empty();
 }
 
-DWorkResult runDWork(const DWorkOptions& o) { return playsApart(o) ? runApart(o) : runInOneWindow(o); }
+DWorkResult runDWork(const DWorkOptions& o) {
+    DWorkResult r = playsApart(o) ? runApart(o) : runInOneWindow(o);
+    r.left = o.left;
+    r.right = o.right;
+    return r;
+}
 
 std::string testLine(const DWorkOptions& o, const model::Model& m) {
     std::string s = "left " + std::to_string(o.left) + " right " + std::to_string(o.right) + " points " +
@@ -276,6 +298,8 @@ DWorkResult resultOf(const run::Merger& merger, int points, const std::vector<in
     r.ambiguityCell = out.firstCell;
     r.unseenEstimate = out.unseenEstimate;
     r.settled = out.settled;
+    r.lastNewPattern = merger.lastNewPattern();
+    r.lastCChange = merger.lastCChange();
     r.trace = out.at;
     return r;
 }
@@ -325,7 +349,17 @@ std::string traceLine(const run::TableState& s) {
     return out + "}";
 }
 
+run::Verdict verdictOf(const DWorkResult& r, bool settling) {
+    const long long c = r.valueCounts[0];
+    // Whether "=  0" grew during the last tenth: from its count nine tenths
+    // in where that was taken, else from the last trial that added to it.
+    const bool grew = r.checkpointCount >= 0 ? c > r.checkpointCount : run::grewInLastTenth(r.lastCChange, r.trials);
+    return run::verdictOf(r.ambiguities > 0, settling && r.settled, grew);
+}
+
 std::string toJson(const DWorkResult& r, bool settling) {
+    const bool broken = r.ambiguities > 0;
+    const auto orNull = [](bool known, long long v) { return known ? std::to_string(v) : std::string("null"); };
     std::string s = "{";
     s += "\"trials\": " + std::to_string(r.trials);
     s += ", \"hits\": " + std::to_string(r.hits);
@@ -334,9 +368,18 @@ std::string toJson(const DWorkResult& r, bool settling) {
     s += ", \"U\": " + jsonArray(r.u);
     s += ", \"ambiguities\": " + std::to_string(r.ambiguities);
     s += ", \"stopped\": " + std::string(r.stopped ? "true" : "false");
+    if (r.left >= 0) s += ", \"left\": " + std::to_string(r.left) + ", \"right\": " + std::to_string(r.right);
     s += ", \"points\": " + std::to_string(r.points);
     s += ", \"offsets\": " + jsonArray(r.offsets);
     s += ", \"firstWarning\": " + (r.firstWarning.empty() ? std::string("null") : jsonString(r.firstWarning));
+    s += ", \"Cr\": " + orNull(!broken, r.valueCounts[0]);
+    s += ", \"verdict\": \"" + std::string(run::verdictName(verdictOf(r, settling))) + "\"";
+    s += ", \"lastNewPattern\": " + orNull(!broken, r.lastNewPattern);
+    s += ", \"detectionFloor\": " + run::floorText(r.trials);
+    const bool where = broken && r.ambiguityTrial >= 0;
+    s += ", \"ambiguityTrial\": " + orNull(where, r.ambiguityTrial);
+    s += ", \"ambiguityRow\": " + orNull(where, r.ambiguityRow);
+    s += ", \"ambiguityCell\": " + orNull(where, r.ambiguityCell);
     if (settling) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.3f", r.unseenEstimate);

@@ -9,6 +9,7 @@
 
 #include "model/Model.h"
 #include "run/Parts.h"
+#include "run/Verdict.h"
 #include "windows/Headless.h"
 #include "windows/TForm1.h"
 
@@ -54,6 +55,7 @@ constexpr long long kDefaultMinTrials = 200000;
 bool playsApart(const DWorkOptions& o);
 
 struct DWorkResult {
+    int left = -1, right = -1;  // the mask codes (-1: not known, a merge of parts without them)
     long long trials = 0;  // Ntot
     long long hits = 0;    // NX
     long long total = 0;
@@ -68,6 +70,9 @@ struct DWorkResult {
     std::vector<int> offsets;
     std::string firstWarning;
     long long checkpointCount = -1;  // "=  0" after `checkpoint` trials (-1: not reached)
+    // The last trial that added a pattern (of any phase) and the last that
+    // added to "=  0" (0: none).
+    long long lastNewPattern = 0, lastCChange = 0;
     // The first ambiguity: the trial it came in, its row and cell (-1: none).
     long long ambiguityTrial = -1;
     int ambiguityRow = -1, ambiguityCell = -1;
@@ -107,6 +112,10 @@ DWorkResult runDWork(const DWorkOptions& options);
 
 // Read the panel as a user reads it.
 DWorkResult readPanel(windows::TForm1& form);
+
+// The verdict: "settled" only when played until settled (`settling`) and
+// the settling rule held.
+run::Verdict verdictOf(const DWorkResult& r, bool settling);
 
 // `settling` adds the estimate of unseen patterns and whether C has settled.
 std::string toJson(const DWorkResult& r, bool settling = false);

@@ -11,6 +11,7 @@
 #include "cli/Commands.h"
 #include "cli/DWork.h"
 #include "cli/DWorkText.h"
+#include "cli/Outputs.h"
 #include "cli/Parse.h"
 #include "files/Input.h"
 #include "files/Replace.h"
@@ -20,6 +21,7 @@
 #ifdef ZOO_SURVEY_PNG
 #include <QGuiApplication>
 
+#include "cli/QuietQt.h"
 #include "qt/QtCanvas.h"
 #endif
 
@@ -89,8 +91,9 @@ std::vector<long long> unite(std::vector<long long> a, const std::vector<long lo
 
 #ifdef ZOO_SURVEY_PNG
 // "=  0" against the trials on a log axis.
-bool writePlot(const std::string& path, const std::vector<run::TableState>& states) {
+bool writePlot(const std::string& path, const std::vector<run::TableState>& states, const std::string& title) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    quietQt();
     int argc = 1;
     char name[] = "zoo2d3-cli";
     char* argv[] = {name, nullptr};
@@ -123,7 +126,7 @@ bool writePlot(const std::string& path, const std::vector<run::TableState>& stat
         cv.textOut(left - 45, y(static_cast<double>(v)) - 7, std::to_string(v), 11);
     }
     cv.textOut(w / 2 - 20, h - 25, "trials", 12);
-    cv.textOut(left, 12, "\"=  0\" count", 13, true);
+    cv.textOut(left, 12, title, 13, true);
     cv.penColor = ui::rgb(200, 0, 0);
     cv.penWidth = 2;
     bool first = true;
@@ -139,7 +142,7 @@ bool writePlot(const std::string& path, const std::vector<run::TableState>& stat
 
 // The result as text or JSON, and the trace and the picture if asked for.
 int report(const cli::DWorkResult& r, bool json, bool settling, const std::string& tracePath,
-           const std::string& plotPath, const char* who, const cli::DWorkOptions* options = nullptr) {
+           const std::string& plotPath, const char* who) {
     if (!r.failure.empty()) {
         std::fprintf(stderr, "zoo2d3-cli %s: %s\n", who, r.failure.c_str());
         return 3;
@@ -156,7 +159,12 @@ int report(const cli::DWorkResult& r, bool json, bool settling, const std::strin
     }
     if (!plotPath.empty()) {
 #ifdef ZOO_SURVEY_PNG
-        if (!writePlot(plotPath, states)) {
+        // The title names what was tested.
+        std::string title = "\"=  0\" count";
+        if (r.left >= 0)
+            title = "mask " + std::to_string(r.left) + "/" + std::to_string(r.right) + ", " +
+                    std::to_string(r.points) + " points: " + title;
+        if (!writePlot(plotPath, states, title)) {
             std::fprintf(stderr, "zoo2d3-cli %s: cannot write %s\n", who, plotPath.c_str());
             return 1;
         }
@@ -177,14 +185,7 @@ int report(const cli::DWorkResult& r, bool json, bool settling, const std::strin
         return 0;
     }
     // What was tested, the numbers under the JSON's names, then the verdict.
-    std::string text = toText(options ? *options : cli::DWorkOptions{}, r, options != nullptr);
-    if (settling) {
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "unseenEstimate %.3f\nsettled      %s\n", r.unseenEstimate,
-                      r.settled ? "true" : "false");
-        text.insert(text.rfind('\n', text.size() - 2) + 1, buf);
-    }
-    std::fputs(text.c_str(), stdout);
+    std::fputs(toText(r, settling).c_str(), stdout);
     return 0;
 }
 
@@ -197,13 +198,14 @@ const char* dworkHelp() {
            "  --left CODE          left side of the mask, 0..63; bit d-1 is distance d (default 3)\n"
            "  --right CODE         right side of the mask, 0..63 (default 1)\n"
            "  --trials N           trials to play, at least 1 (default 1000)\n"
-           "  --points auto|3..9   auto: the points \"Do from mask\" derives; a number: that \"Npoint\"\n"
+           "  --points auto|3..9   auto: the points \"Do from mask\" derives (3..11); a number: that \"Npoint\"\n"
            "                       item with its default offsets (default auto)\n"
            "  --length-base N      N0, the smallest ring length of a trial, 1..64 (default 20)\n"
            "  --length-span N      dN0, the spread of the ring length, 0..64-N0 (default 5)\n"
            "  --b-span N           NB, the spread of the number of B cells, at least 1 (default 7)\n"
            "  --history-limit N    C=, the row limit of a run, 1..2003 (default 2000)\n"
-           "  --jobs N             worker threads playing the trials apart, 1..1024 (default: all cores)\n"
+           "  --jobs N             worker threads playing the trials apart, at most as many as memory\n"
+           "                       holds; no more than trials or cores are started (default: all cores)\n"
            "  --until-settled      play until the counts settle, up to --max-trials (default 1000000)\n"
            "  --min-trials N       with --until-settled: play at least N trials (default 200000)\n"
            "  --trace FILE         the table's state at trial counts 1, 2, 5, 10, ... (default: none)\n"
@@ -215,12 +217,20 @@ const char* dworkHelp() {
            "  -h, --help           print this help\n"
            "\n"
            "The text starts with the mask, the offsets and the point count and ends with the\n"
-           "verdict: \"Cr = C (settled)\", \"Cr \xe2\x89\xa5 C (still growing)\" (the \"=  0\" count grew during\n"
-           "the last tenth of the trials) or \"broken: ambiguity in trial T at row R, cell I\".\n"
+           "verdict: \"Cr = C (settled)\" (played --until-settled, and the rule held),\n"
+           "\"Cr \xe2\x89\xa5 C after T trials (no growth in the last tenth)\", \"Cr \xe2\x89\xa5 C after T trials\n"
+           "(still growing in the last tenth)\" or \"broken: ambiguity in trial T at row R, cell I\".\n"
+           "detectionFloor = 4.6/T: a pattern in at least that fraction of the T trials has been\n"
+           "seen with probability 99 % or more. Options take --opt value or --opt=value.\n"
            "Exit status: 0 done, 2 bad arguments, 3 an internal error.\n";
 }
 
-int dworkCommand(const std::vector<std::string>& args) {
+int dworkCommand(const std::vector<std::string>& given) {
+    const std::vector<std::string> args = splitOptionValues(given);
+    static const std::vector<std::string> options = {
+        "--left", "--right", "--trials", "--points", "--length-base", "--length-span", "--b-span",
+        "--history-limit", "--jobs", "--max-trials", "--min-trials", "--save-state", "--trace", "--plot",
+        "--trial-range", "--json", "--one-step-per-tick", "--rule-distance-6", "--until-settled", "--help"};
     cli::DWorkOptions o;
     o.jobs = defaultJobs();
     bool json = false, trialsGiven = false, maxGiven = false;
@@ -256,7 +266,7 @@ int dworkCommand(const std::vector<std::string>& args) {
                            a == "--length-base" || a == "--length-span" || a == "--b-span" ||
                            a == "--history-limit" || a == "--jobs" || a == "--max-trials" || a == "--min-trials" ||
                            a == "--save-state" || a == "--trace" || a == "--plot" || a == "--trial-range";
-        if (!known) return fail("unknown option " + a);
+        if (!known) return fail("unknown option " + a + didYouMean(a, options));
         if (k + 1 >= args.size()) return fail("option " + a + " needs a value");
         const std::string& v = args[++k];
         long n = 0;
@@ -295,8 +305,9 @@ int dworkCommand(const std::vector<std::string>& args) {
             o.minTrials = n;
             minGiven = true;
         } else if (a == "--jobs") {
-            if (n < 1 || n > 1024) return fail("--jobs must be 1..1024");
-            o.jobs = static_cast<int>(n);
+            std::string why;
+            if (!checkJobs("--jobs", n, why)) return fail(why);
+            o.jobs = static_cast<int>(std::min<long>(n, 1 << 20));
         } else if (a == "--points") {
             if (n < 3 || n > 9) return fail("--points must be auto or 3..9");
             o.points = static_cast<int>(n);
@@ -323,10 +334,14 @@ int dworkCommand(const std::vector<std::string>& args) {
                     run::testLengthSpanRange(*o.lengthBase).text());
     }
     if (o.points == 0) {
+        // As the survey: up to the largest tables, made on demand (the test
+        // line of a part names the limit only where it matters).
         const int n = cli::pointsOfMask(o.left, o.right);
-        if (n < 3 || n > 9)
+        if (n > model::kMaxPoints) o.maxPoints = model::kMaxTablePoints;
+        if (n < 3 || n > model::kMaxTablePoints)
             return fail("mask " + std::to_string(o.left) + "/" + std::to_string(o.right) + " gives " +
-                        std::to_string(n) + " points; \"Do from mask\" needs 3..9");
+                        std::to_string(n) + " points; \"Do from mask\" needs 3.." +
+                        std::to_string(model::kMaxTablePoints));
     }
     if (o.trials > kMaxTrials) return fail("--trials must be at most " + std::to_string(kMaxTrials));
     if (maxGiven && !o.untilSettled) return fail("--max-trials goes with --until-settled");
@@ -352,6 +367,12 @@ int dworkCommand(const std::vector<std::string>& args) {
 #ifndef ZOO_SURVEY_PNG
     if (!plotPath.empty()) return fail("--plot is not available in this build (built without Qt)");
 #endif
+    {
+        // Every output is checked before the first trial.
+        std::string error;
+        if (!checkOutputs({{"--save-state", statePath}, {"--trace", tracePath}, {"--plot", plotPath}}, error))
+            return fail(error);
+    }
     if (!tracePath.empty()) o.traceAt = cli::logSpaced(o.trials);
     if (!plotPath.empty()) o.traceAt = unite(o.traceAt, plotPoints(o.trials));
     if (isatty(2)) {
@@ -367,9 +388,10 @@ int dworkCommand(const std::vector<std::string>& args) {
         if (!r.failure.empty()) return report(r, json, false, "", "", "dwork");
         std::string why;
         if (!files::replaceFile(statePath, run::writePart(r.part), &why)) return fail(why + " (the old file stays)");
-        return 0;
+        // The result of the trials saved, as without --save-state.
+        return report(r, json, o.untilSettled, tracePath, plotPath, "dwork");
     }
-    return report(r, json, o.untilSettled, tracePath, plotPath, "dwork", &o);
+    return report(r, json, o.untilSettled, tracePath, plotPath, "dwork");
 }
 
 const char* mergeHelp() {
@@ -385,7 +407,8 @@ const char* mergeHelp() {
            "  -h, --help           print this help\n";
 }
 
-int mergeCommand(const std::vector<std::string>& args) {
+int mergeCommand(const std::vector<std::string>& given) {
+    const std::vector<std::string> args = splitOptionValues(given);
     bool json = false, settling = false;
     std::string tracePath, plotPath;
     std::vector<std::string> files;
@@ -400,7 +423,8 @@ int mergeCommand(const std::vector<std::string>& args) {
         else if (a == "--trace" || a == "--plot") {
             if (k + 1 >= args.size() || args[k + 1].empty()) return failMerge("option " + a + " needs a file name");
             (a == "--trace" ? tracePath : plotPath) = args[++k];
-        } else if (a.rfind("--", 0) == 0) return failMerge("unknown option " + a);
+        } else if (a.rfind("--", 0) == 0)
+            return failMerge("unknown option " + a + didYouMean(a, {"--json", "--settling", "--trace", "--plot", "--help"}));
         else files.push_back(a);
     }
     if (files.empty()) return failMerge("give the part files to merge");
@@ -408,6 +432,10 @@ int mergeCommand(const std::vector<std::string>& args) {
 #ifndef ZOO_SURVEY_PNG
     if (!plotPath.empty()) return failMerge("--plot is not available in this build (built without Qt)");
 #endif
+    {
+        std::string error;
+        if (!checkOutputs({{"--trace", tracePath}, {"--plot", plotPath}}, error)) return failMerge(error);
+    }
     std::vector<run::Part> parts;
     for (const std::string& file : files) {
         std::string bytes, error;
@@ -428,6 +456,13 @@ int mergeCommand(const std::vector<std::string>& args) {
     // after nine tenths of them.
     const long long checkpoint = checkpointOf(merger.merged().last);
     cli::DWorkResult r = cli::resultOf(merger, p.points, p.offsets, stopAtFirst, unite(asked, {checkpoint}));
+    // The mask from the test line of the parts ("left L right R ...").
+    int left = -1, right = -1;
+    if (std::sscanf(p.test.c_str(), "left %d right %d", &left, &right) == 2 && left >= 0 && left <= 63 &&
+        right >= 0 && right <= 63) {
+        r.left = left;
+        r.right = right;
+    }
     std::erase_if(r.trace, [&](const run::TableState& s) {
         if (s.trials == checkpoint) r.checkpointCount = s.table.counts[0];
         return !std::binary_search(asked.begin(), asked.end(), s.trials);

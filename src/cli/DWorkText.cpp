@@ -1,31 +1,34 @@
 #include "cli/DWorkText.h"
 
+#include <cstdio>
 #include <sstream>
 
 namespace cli {
 
-std::string verdict(const DWorkResult& r) {
-    if (r.ambiguities > 0) {
-        if (r.ambiguityTrial < 0) return "broken: ambiguity";
-        return "broken: ambiguity in trial " + std::to_string(r.ambiguityTrial) + " at row " +
-               std::to_string(r.ambiguityRow) + ", cell " + std::to_string(r.ambiguityCell);
-    }
+std::string verdict(const DWorkResult& r, bool settling) {
     const long long c = r.valueCounts[0];
-    // Settled: played until settled, or "=  0" did not grow during the last
-    // tenth of the trials.
-    const bool settled = r.settled || (r.checkpointCount >= 0 && c == r.checkpointCount);
-    if (settled) return "Cr = " + std::to_string(c) + " (settled)";
-    return "Cr \xe2\x89\xa5 " + std::to_string(c) + " (still growing)";
+    const std::string after = " after " + std::to_string(r.trials) + " trials";
+    switch (verdictOf(r, settling)) {
+        case run::Verdict::Broken:
+            if (r.ambiguityTrial < 0) return "broken: ambiguity";
+            return "broken: ambiguity in trial " + std::to_string(r.ambiguityTrial) + " at row " +
+                   std::to_string(r.ambiguityRow) + ", cell " + std::to_string(r.ambiguityCell);
+        case run::Verdict::Settled: return "Cr = " + std::to_string(c) + " (settled)";
+        case run::Verdict::Growing:
+            return "Cr \xe2\x89\xa5 " + std::to_string(c) + after + " (still growing in the last tenth)";
+        default: return "Cr \xe2\x89\xa5 " + std::to_string(c) + after + " (no growth in the last tenth)";
+    }
 }
 
-std::string toText(const DWorkOptions& o, const DWorkResult& r, bool withMask) {
+std::string toText(const DWorkResult& r, bool settling) {
     std::ostringstream s;
     const auto row = [&s](const char* name) -> std::ostringstream& {
         s << name;
         for (std::size_t k = std::string(name).size(); k < 13; ++k) s << ' ';
+        if (std::string(name).size() >= 13) s << ' ';
         return s;
     };
-    if (withMask) row("mask") << "left " << o.left << ", right " << o.right << '\n';
+    if (r.left >= 0) row("mask") << "left " << r.left << ", right " << r.right << '\n';
     row("offsets");
     for (std::size_t k = 0; k < r.offsets.size(); ++k) s << (k ? " " : "") << r.offsets[k];
     s << '\n';
@@ -48,7 +51,18 @@ std::string toText(const DWorkOptions& o, const DWorkResult& r, bool withMask) {
     row("ambiguities") << r.ambiguities << '\n';
     row("stopped") << (r.stopped ? "true" : "false") << '\n';
     if (!r.firstWarning.empty()) row("firstWarning") << r.firstWarning << '\n';
-    s << verdict(r) << '\n';
+    if (r.ambiguities == 0) {
+        row("lastNewPattern") << r.lastNewPattern << "   (the trial that saw the last new pattern)\n";
+        row("detectionFloor") << run::floorText(r.trials)
+                              << "   (a pattern in at least this fraction of the trials is seen with 99 % odds)\n";
+    }
+    if (settling) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.3f", r.unseenEstimate);
+        row("unseenEstimate") << buf << '\n';
+        row("settled") << (r.settled ? "true" : "false") << '\n';
+    }
+    s << verdict(r, settling) << '\n';
     return s.str();
 }
 

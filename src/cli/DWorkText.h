@@ -7,11 +7,13 @@
 
 namespace cli {
 
-// "Cr = 81 (settled)", "Cr ≥ 242 (still growing)" or
+// "Cr = 81 (settled)" (played until settled, and the settling rule held),
+// "Cr ≥ 339 after 3000 trials (no growth in the last tenth)",
+// "Cr ≥ 242 after 3000 trials (still growing in the last tenth)" or
 // "broken: ambiguity in trial 12 at row 3, cell 5".
-std::string verdict(const DWorkResult& r);
+std::string verdict(const DWorkResult& r, bool settling);
 
-// Without `withMask` (parts merged) the mask line is left out.
-std::string toText(const DWorkOptions& o, const DWorkResult& r, bool withMask = true);
+// The mask line is left out when the result does not know its mask.
+std::string toText(const DWorkResult& r, bool settling);
 
 }  // namespace cli

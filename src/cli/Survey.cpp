@@ -106,6 +106,12 @@ SurveyResult surveyCell(const SurveyCell& cell, long long trials, const SurveyMo
     r.broken = d.ambiguities > 0;
     r.c = r.broken ? -1 : d.valueCounts[0];
     r.growing = !r.broken && d.checkpointCount >= 0 && d.valueCounts[0] > d.checkpointCount;
+    r.lastNewPattern = d.lastNewPattern;
+    if (r.broken && d.ambiguityTrial >= 0) {
+        r.ambiguityTrial = d.ambiguityTrial;
+        r.ambiguityRow = d.ambiguityRow;
+        r.ambiguityCell = d.ambiguityCell;
+    }
     r.reference = view::cellText(view::referenceCell(cell.left, cell.right));
     r.compare = compareWithReference(r);
     if (mode.untilSettled) {
@@ -152,7 +158,8 @@ std::vector<SurveyResult> runSurvey(const std::vector<SurveyCell>& cells, long l
             if (progress) progress(done, static_cast<int>(cells.size()));
         }
     };
-    const int threads = std::max(1, std::min<int>(jobs, static_cast<int>(cells.size())));
+    // Each thread plays in a window of its own: no more than cells and cores.
+    const int threads = workersFor(jobs, static_cast<long long>(cells.size()));
     std::vector<std::thread> pool;
     for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
     worker();
@@ -160,21 +167,29 @@ std::vector<SurveyResult> runSurvey(const std::vector<SurveyCell>& cells, long l
     return results;
 }
 
+run::Verdict verdictOf(const SurveyResult& r) { return run::verdictOf(r.broken, r.settling && r.settled, r.growing); }
+
 std::string toJsonLine(const SurveyResult& r) {
     std::ostringstream s;
     s << "{\"left\": " << r.cell.left << ", \"right\": " << r.cell.right << ", \"points\": " << r.points
-      << ", \"trials\": " << r.trials << ", \"C\": ";
+      << ", \"trials\": " << r.trials << ", \"Cr\": ";
     if (r.broken) s << "null";
     else s << r.c;
     s << ", \"broken\": " << (r.broken ? "true" : "false") << ", \"growing\": " << (r.growing ? "true" : "false")
-      << ", \"reference\": \"" << r.reference << "\", \"compare\": \"" << compareName(r.compare) << "\"";
+      << ", \"reference\": \"" << r.reference << "\", \"compare\": \"" << compareName(r.compare) << "\""
+      << ", \"verdict\": \"" << run::verdictName(verdictOf(r)) << "\"";
+    if (!r.broken && r.lastNewPattern >= 0) s << ", \"lastNewPattern\": " << r.lastNewPattern;
+    s << ", \"detectionFloor\": " << run::floorText(r.trials);
+    if (r.broken && r.ambiguityTrial >= 0)
+        s << ", \"ambiguityTrial\": " << r.ambiguityTrial << ", \"ambiguityRow\": " << r.ambiguityRow
+          << ", \"ambiguityCell\": " << r.ambiguityCell;
     if (r.settling) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.3f", r.unseenEstimate);
         s << ", \"settled\": " << (r.settled ? "true" : "false") << ", \"unseenEstimate\": " << buf;
     }
     if (r.rule6) {
-        s << ", \"C6\": ";
+        s << ", \"Cr6\": ";
         if (r.broken6) s << "null";
         else s << r.c6;
         s << ", \"broken6\": " << (r.broken6 ? "true" : "false") << ", \"compare6\": \""
@@ -215,6 +230,10 @@ bool parseJsonLine(const std::string& line, SurveyResult& r, std::string* why) {
         r.compare6 = compareWithReference(other);
     }
     r.made = l.made;
+    r.lastNewPattern = l.lastNewPattern;
+    r.ambiguityTrial = l.ambiguityTrial;
+    r.ambiguityRow = l.ambiguityRow;
+    r.ambiguityCell = l.ambiguityCell;
     return true;
 }
 
@@ -260,6 +279,7 @@ std::string markdownTable(const std::vector<SurveyResult>& results) {
                 else s << text;
                 if (r->growing) s << '+';
                 if (r->settling && !r->settled) s << '~';
+                if (!r->broken && r->trials > 0) s << " <sub>p\xe2\x89\xa5" << run::floorText(r->trials) << "</sub>";
                 if (r->rule6)
                     s << " [r6 " << (r->broken6 ? std::string("#") : std::to_string(r->points) + "/" + std::to_string(r->c6))
                       << ", " << agreement(*r) << "]";
@@ -271,12 +291,19 @@ std::string markdownTable(const std::vector<SurveyResult>& results) {
     s << "\nCells read N/C (N points, C the \"=  0\" count) or # (an ambiguity was seen: IPF broken). "
          "**Bold**: a value where the reference has \"?\"; (ref …): differs from the reference; "
          "+: C still grew during the last tenth of the trials; ~: not settled (patterns likely unseen, or "
-         "C changed in the last half of the trials); [r6 …, AGREES]: the rule reading distance 6 too, and which "
+         "C changed in the last half of the trials); p\xe2\x89\xa5" "F: the detection floor of the cell's T trials, "
+         "F = 4.6/T (a pattern that shows in at least that fraction of the trials would have been seen with "
+         "probability 99 % or more); [r6 …, AGREES]: the rule reading distance 6 too, and which "
          "reading agrees with the reference (both, panel, rule, neither).\n";
     return s.str();
 }
 
-std::string summaryLine(const std::vector<SurveyResult>& results) {
+std::string summaryLine(const std::vector<SurveyResult>& given) {
+    // In table order (row by row, left code ascending), however the cells were given.
+    std::vector<SurveyResult> results = given;
+    std::stable_sort(results.begin(), results.end(), [](const SurveyResult& a, const SurveyResult& b) {
+        return std::make_pair(a.cell.right, a.cell.left) < std::make_pair(b.cell.right, b.cell.left);
+    });
     int same = 0, differs = 0, filled = 0, growing = 0;
     for (const auto& r : results) {
         if (r.compare == Compare::Same) ++same;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/SurveyLines.h"
+#include "run/Verdict.h"
 #include "view/MaskTable.h"
 
 namespace cli {
@@ -38,7 +39,15 @@ struct SurveyResult {
     bool broken6 = false;
     Compare compare6 = Compare::Same;
     files::SurveyOptions made;  // the options the cell was played with
+    // The trial that saw the last new pattern (-1: not known, a line of before).
+    long long lastNewPattern = -1;
+    // The first ambiguity of a broken mask (trial -1: not known).
+    long long ambiguityTrial = -1;
+    int ambiguityRow = -1, ambiguityCell = -1;
 };
+
+// broken, settled (played until settled and settled), growing or steady.
+run::Verdict verdictOf(const SurveyResult& r);
 
 struct SurveyMode {
     bool untilSettled = false;  // each cell plays until settled, up to the trials given

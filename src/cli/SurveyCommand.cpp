@@ -20,6 +20,7 @@
 
 #include "cli/Commands.h"
 #include "cli/DWork.h"
+#include "cli/Outputs.h"
 #include "cli/Parse.h"
 #include "cli/Survey.h"
 #include "files/Input.h"
@@ -53,35 +54,6 @@ bool parseCell(const std::string& text, SurveyCell& cell) {
     if (!view::MaskTable::valid(static_cast<int>(l), static_cast<int>(r))) return false;
     cell.left = static_cast<int>(l);
     cell.right = static_cast<int>(r);
-    return true;
-}
-
-// Whether a file can be written there: an existing file writable, or a
-// writable directory to make it in.
-bool writable(const std::string& path, std::string& why) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::exists(path, ec)) {
-        if (fs::is_directory(path, ec)) {
-            why = "it is a directory";
-            return false;
-        }
-        if (access(path.c_str(), W_OK) != 0) {
-            why = std::strerror(errno);
-            return false;
-        }
-        return true;
-    }
-    fs::path dir = fs::path(path).parent_path();
-    if (dir.empty()) dir = ".";
-    if (!fs::is_directory(dir, ec)) {
-        why = "there is no directory " + dir.string();
-        return false;
-    }
-    if (access(dir.c_str(), W_OK | X_OK) != 0) {
-        why = std::strerror(errno);
-        return false;
-    }
     return true;
 }
 
@@ -336,7 +308,8 @@ const char* surveyHelp() {
            "Prints the table as Markdown and a summary line.\n"
            "\n"
            "  --trials N           trials per cell, at least 1 (default 20000)\n"
-           "  --jobs N             worker threads, 1..4096 (default: all cores)\n"
+           "  --jobs N             worker threads, at most as many as memory holds; no more than\n"
+           "                       cells or cores are started (default: all cores)\n"
            "  --cells L/R,...      only these cells (default: all 210)\n"
            "  --shard K/N          every N-th cell from the K-th, 1 <= K <= N (default 1/1)\n"
            "  --jsonl FILE         write one JSON line per cell, each as soon as the cell is done\n"
@@ -351,7 +324,11 @@ const char* surveyHelp() {
            "  -h, --help           print this help\n";
 }
 
-int surveyCommand(const std::vector<std::string>& args) {
+int surveyCommand(const std::vector<std::string>& given) {
+    const std::vector<std::string> args = splitOptionValues(given);
+    static const std::vector<std::string> options = {
+        "--trials", "--jobs", "--cells", "--shard", "--jsonl", "--png", "--resume", "--max-trials",
+        "--min-trials", "--from", "--until-settled", "--rule-distance-6", "--help"};
     long long trials = 20000;
     long long jobs = static_cast<long long>(std::max(1u, std::thread::hardware_concurrency()));
     std::vector<SurveyCell> cells;
@@ -380,7 +357,7 @@ int surveyCommand(const std::vector<std::string>& args) {
         if (a.rfind("--", 0) != 0) return fail("unexpected argument '" + a + "'");
         if (a != "--trials" && a != "--jobs" && a != "--cells" && a != "--shard" && a != "--jsonl" && a != "--png" &&
             a != "--resume" && a != "--max-trials" && a != "--min-trials")
-            return fail("unknown option " + a);
+            return fail("unknown option " + a + didYouMean(a, options));
         if (k + 1 >= args.size()) return fail("option " + a + " needs a value");
         const std::string& v = args[++k];
         if (a == "--min-trials") {
@@ -392,6 +369,8 @@ int surveyCommand(const std::vector<std::string>& args) {
             const long long most = a == "--jobs" ? 4096 : 1'000'000'000'000LL;
             if (!parseIntIn(v, 1, most, n))
                 return fail(a + " needs a whole number from 1 to " + std::to_string(most) + ", not '" + v + "'");
+            std::string why;
+            if (a == "--jobs" && !checkJobs("--jobs", n, why)) return fail(why);
             (a == "--jobs" ? jobs : trials) = n;
             (a == "--trials" ? trialsGiven : maxGiven) |= a != "--jobs";
         } else if (a == "--cells") {
@@ -431,14 +410,15 @@ int surveyCommand(const std::vector<std::string>& args) {
             return fail("--resume appends to its own file; give --jsonl only with the same file");
         jsonlPath = resumePath;
     }
-    if (!jsonlPath.empty() && jsonlPath == pngPath) return fail("--jsonl and --png name the same file " + v0(jsonlPath));
 #ifndef ZOO_SURVEY_PNG
     if (!pngPath.empty()) return fail("--png is not available in this build (built without Qt)");
 #endif
-    // Every output is checked before any computing.
-    if (!pngPath.empty()) {
-        std::string why;
-        if (!writable(pngPath, why)) return fail("cannot write " + pngPath + ": " + why);
+    // Every output is checked before any computing (the lines' file where it is opened).
+    if (!jsonlPath.empty() && !pngPath.empty() && sameFile(jsonlPath, pngPath))
+        return fail("--jsonl and --png name the same file " + v0(jsonlPath));
+    {
+        std::string error;
+        if (!checkOutputs({{"--png", pngPath}}, error)) return fail(error);
     }
 
     std::vector<SurveyResult> results;

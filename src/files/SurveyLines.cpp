@@ -96,6 +96,14 @@ public:
         }
         return integer(key, 0, INT_MAX, v);
     }
+    // The key itself, or the name lines of before used for it; not both.
+    const char* either(const char* key, const char* old) {
+        if (has(key) && has(old)) {
+            fail(std::string("both \"") + key + "\" and \"" + old + "\"");
+            return nullptr;
+        }
+        return has(old) ? old : key;
+    }
     bool text(const char* key) {
         const auto it = j_.find(key);
         return it == j_.end() || it->is_string() ? true : type(key, "a string");
@@ -125,7 +133,8 @@ bool parseSurveyLine(const std::string& line, SurveyLine& out, std::string* whyO
     long long left = 0, right = 0, points = 0;
     if (!f.integer("left", 0, 63, left) || !f.integer("right", 0, 63, right) ||
         !f.integer("points", 1, kMaxPoints, points) || !f.integer("trials", 0, LLONG_MAX, r.trials) ||
-        !f.boolean("broken", r.broken) || !f.boolean("growing", r.growing) || !f.count("C", r.broken, r.c) ||
+        !f.boolean("broken", r.broken) || !f.boolean("growing", r.growing) || !f.either("Cr", "C") ||
+        !f.count(f.either("Cr", "C"), r.broken, r.c) ||
         !f.text("reference") || !f.text("compare") || !f.text("compare6") || !f.text("agrees"))
         return false;
     if (!tableCell(left, right)) {
@@ -139,9 +148,25 @@ bool parseSurveyLine(const std::string& line, SurveyLine& out, std::string* whyO
         r.settling = true;
         if (!f.boolean("settled", r.settled) || !f.number("unseenEstimate", r.unseenEstimate)) return false;
     }
-    if (f.has("C6") || f.has("broken6")) {
+    if (f.has("Cr6") || f.has("C6") || f.has("broken6")) {
         r.rule6 = true;
-        if (!f.boolean("broken6", r.broken6) || !f.count("C6", r.broken6, r.c6)) return false;
+        const char* c6 = f.either("Cr6", "C6");
+        if (!c6 || !f.boolean("broken6", r.broken6) || !f.count(c6, r.broken6, r.c6)) return false;
+    }
+    if (f.has("lastNewPattern") && !f.integer("lastNewPattern", 0, r.trials, r.lastNewPattern)) return false;
+    double floor = 0;
+    if (f.has("detectionFloor") && !f.number("detectionFloor", floor)) return false;
+    if (f.has("ambiguityTrial") || f.has("ambiguityRow") || f.has("ambiguityCell")) {
+        long long row = 0, cell = 0;
+        if (!r.broken) {
+            why = "an ambiguity given for a mask that is not broken";
+            return false;
+        }
+        if (!f.integer("ambiguityTrial", 1, r.trials, r.ambiguityTrial) ||
+            !f.integer("ambiguityRow", 0, INT_MAX, row) || !f.integer("ambiguityCell", 0, INT_MAX, cell))
+            return false;
+        r.ambiguityRow = static_cast<int>(row);
+        r.ambiguityCell = static_cast<int>(cell);
     }
     if (f.has("askedTrials") || f.has("untilSettled") || f.has("ruleDistance6") || f.has("minTrials")) {
         SurveyOptions& o = r.made;
@@ -156,6 +181,19 @@ bool parseSurveyLine(const std::string& line, SurveyLine& out, std::string* whyO
         }
         if (o.untilSettled != r.settling) {
             why = "\"untilSettled\" and \"settled\" disagree";
+            return false;
+        }
+    }
+    if (f.has("verdict")) {
+        // As the survey words it (run::verdictOf, a layer above): broken,
+        // settled (played until settled, and settled), growing or steady.
+        const char* expected = r.broken                  ? "broken"
+                               : r.settling && r.settled ? "settled"
+                               : r.growing               ? "growing"
+                                                         : "steady";
+        const auto it = j.find("verdict");
+        if (!it->is_string() || it->get<std::string>() != expected) {
+            why = "\"verdict\" is not \"" + std::string(expected) + "\", as the rest of the line says";
             return false;
         }
     }

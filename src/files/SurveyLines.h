@@ -36,8 +36,17 @@ struct SurveyLine {
     long long c6 = -1;
     bool broken6 = false;
     SurveyOptions made;
+    // Lines of before lack these (-1 then): the trial that saw the last new
+    // pattern, and the first ambiguity of a broken mask.
+    long long lastNewPattern = -1;
+    long long ambiguityTrial = -1;
+    int ambiguityRow = -1, ambiguityCell = -1;
 };
 
+// The count is "Cr" ("C" in lines of before), its second reading "Cr6" ("C6").
+// "verdict", "lastNewPattern", "detectionFloor" and, for a broken mask,
+// "ambiguityTrial", "ambiguityRow" and "ambiguityCell" are read where given;
+// a verdict must agree with the rest of the line.
 // One line; false (and `out` untouched) when it is not a result of a cell of
 // the table: not one JSON object, a key given twice, a missing or malformed
 // field, a number out of its range. `why` says which.

@@ -16,6 +16,23 @@ int main(int argc, char** argv) {
             std::printf("zoo2d3 %s\n", ZOO_VERSION);
             return 0;
         }
+    // Without a display the toolkit cannot start and aborts: a bad command
+    // line is said first (unless it names a platform, an option of the toolkit).
+    const auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    bool platformGiven = false;
+    for (int k = 1; k < argc; ++k)
+        platformGiven = platformGiven || std::strncmp(argv[k], "-platform", 9) == 0 ||
+                        std::strncmp(argv[k], "--platform", 10) == 0;
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("QT_QPA_PLATFORM") && !platformGiven) {
+        const qt::CommandLine early = qt::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        if (!early.error.empty()) {
+            std::fprintf(stderr, "zoo2d3: %s (see zoo2d3 --help)\n", early.error.c_str());
+            return 2;
+        }
+    }
     QApplication application(argc, argv);  // takes Qt's own options out of argv
     const qt::CommandLine line = qt::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!line.error.empty()) {

@@ -106,6 +106,7 @@ bool Merger::add(const TrialRange& r, std::string& error) {
         if (fresh) {
             // The first sight of a pattern is the phase the table keeps.
             p->second.phase = s.target;
+            lastNew_ = std::max(lastNew_, s.trial);
             if (s.target == 0) lastCChange_ = std::max(lastCChange_, s.trial);
         } else if (p->second.phase != s.target) {
             ambiguous_ = true;

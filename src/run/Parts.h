@@ -78,6 +78,8 @@ public:
     double unseenEstimate() const;
     // The last trial that added a pattern of phase 0 (the "=  0" count).
     long long lastCChange() const { return lastCChange_; }
+    // The last trial that added a pattern of any phase (0: none).
+    long long lastNewPattern() const { return lastNew_; }
     // No pattern is likely unseen and "=  0" held over the last half of the trials.
     bool settled() const;
 
@@ -100,7 +102,7 @@ private:
     bool started_ = false;
     std::unordered_map<std::uint64_t, std::size_t> index_;
     std::unordered_map<std::uint32_t, Pattern> patterns_;
-    long long once_ = 0, twice_ = 0, lastCChange_ = 0;
+    long long once_ = 0, twice_ = 0, lastCChange_ = 0, lastNew_ = 0;
     bool ambiguous_ = false;
     // Folded hits: the trials up to foldedTo_ hold foldedHits_ hits; at[k]
     // (up to foldedTo_) held atHits_[k].

@@ -35,6 +35,11 @@ TEST(CliConventions, ArgumentCases) {
         {"frobnicate", 2, "unknown command 'frobnicate'", true},
         {"dwork --x", 2, "unknown option --x", true},
         {"dwork --x 3", 2, "unknown option --x", true},
+        {"dwork --trails 3", 2, "unknown option --trails (did you mean --trials?)", true},
+        {"dwork --until-setled", 2, "(did you mean --until-settled?)", true},
+        {"survey --jsn x", 2, "unknown option --jsn (did you mean --jsonl?)", true},
+        {"merge --setling a", 2, "unknown option --setling (did you mean --settling?)", true},
+        {"dwork --trials=0", 2, "--trials must be at least 1", true},
         {"survey --x", 2, "unknown option --x", true},
         {"dwork --trials", 2, "option --trials needs a value", true},
         {"dwork --history-limit 0", 2, "--history-limit (C=) must be a whole number from 1 to 2003, not '0'", true},
@@ -116,13 +121,16 @@ TEST(CliConventions, TextResultStartsWithWhatWasTestedAndEndsWithTheVerdict) {
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output.rfind("mask         left 7, right 1\noffsets      0 1 -1 -2 -3\npoints       5\n", 0), 0u)
         << r.output;
-    EXPECT_NE(r.output.find("\nCr = 81 (settled)\n"), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.substr(r.output.size() - 18), "Cr = 81 (settled)\n");
+    // Not played until settled: how far it got, not "settled".
+    const std::string verdict = "\nCr \xe2\x89\xa5 81 after 400 trials (no growth in the last tenth)\n";
+    ASSERT_GT(r.output.size(), verdict.size());
+    EXPECT_EQ(r.output.substr(r.output.size() - verdict.size()), verdict) << r.output;
+    EXPECT_EQ(r.output.find("settled"), std::string::npos) << r.output;
 
     // The same words as the JSON for the same numbers.
     const auto json = runCli("dwork --left 7 --right 1 --trials 400 --json").output;
     for (const char* key : {"trials", "hits", "total", "valueCounts", "U", "ambiguities", "stopped", "points",
-                            "offsets"}) {
+                            "offsets", "lastNewPattern", "detectionFloor"}) {
         EXPECT_NE(json.find(std::string("\"") + key + "\""), std::string::npos) << key;
         EXPECT_NE(r.output.find(std::string("\n") + key + " "), std::string::npos) << key;
     }
@@ -131,6 +139,11 @@ TEST(CliConventions, TextResultStartsWithWhatWasTestedAndEndsWithTheVerdict) {
     ASSERT_EQ(broken.status, 0) << broken.output;
     EXPECT_NE(broken.output.find("\nbroken: ambiguity in trial 1 at row 14, cell 0\n"), std::string::npos)
         << broken.output;
+    // The JSON gives the mask, the verdict and where the first ambiguity came, as numbers.
+    const auto brokenJson = runCli("dwork --left 5 --right 1 --trials 400 --json").output;
+    for (const char* part : {"\"left\": 5, \"right\": 1,", "\"Cr\": null, \"verdict\": \"broken\"",
+                             "\"ambiguityTrial\": 1, \"ambiguityRow\": 14, \"ambiguityCell\": 0"})
+        EXPECT_NE(brokenJson.find(part), std::string::npos) << part << " in " << brokenJson;
 }
 
 // --until-settled stops at the first check at or past --min-trials where the
@@ -164,28 +177,67 @@ TEST(CliConventions, TheVerdictLooksAtTheLastTenthOfTheTrials) {
     ASSERT_NE(at.output.find("\"valueCounts\": [239,"), std::string::npos) << at.output;
     const auto growing = runCli("dwork --left 15 --right 3 --trials 2506");
     ASSERT_EQ(growing.status, 0) << growing.output;
-    EXPECT_NE(growing.output.find("Cr \xe2\x89\xa5 239 (still growing)"), std::string::npos) << growing.output;
+    EXPECT_NE(growing.output.find("Cr \xe2\x89\xa5 239 after 2506 trials (still growing in the last tenth)"),
+              std::string::npos)
+        << growing.output;
     const auto still = runCli("dwork --left 15 --right 3 --trials 2507");
     ASSERT_EQ(still.status, 0) << still.output;
-    EXPECT_EQ(still.output.find("still growing"), std::string::npos) << still.output;
-    EXPECT_NE(still.output.find("239"), std::string::npos) << still.output;
+    EXPECT_NE(still.output.find("Cr \xe2\x89\xa5 239 after 2507 trials (no growth in the last tenth)"),
+              std::string::npos)
+        << still.output;
+    // The JSON says the same, and names the trial of the last new pattern
+    // (of any phase: at least the one that took "=  0" to 239).
+    const auto json = runCli("dwork --left 15 --right 3 --trials 2507 --json");
+    EXPECT_NE(json.output.find("\"verdict\": \"steady\""), std::string::npos) << json.output;
+    const std::size_t key = json.output.find("\"lastNewPattern\": ");
+    ASSERT_NE(key, std::string::npos) << json.output;
+    const long long lastNew = std::stoll(json.output.substr(key + 18));
+    EXPECT_GE(lastNew, 2257);
+    EXPECT_LE(lastNew, 2507);
 }
 
+// "settled" is said only of a test played until settled whose settling rule
+// held; a plain run says how far it got and whether "=  0" grew in the last
+// tenth of its trials.
 TEST(CliConventions, Verdicts) {
-    cli::DWorkResult r;
-    r.valueCounts[0] = 81;
-    r.checkpointCount = 81;
-    EXPECT_EQ(cli::verdict(r), "Cr = 81 (settled)");
-    r.valueCounts[0] = 242;
-    r.checkpointCount = 240;
-    EXPECT_EQ(cli::verdict(r), "Cr \xe2\x89\xa5 242 (still growing)");
-    r.checkpointCount = -1;  // the run ended before the checkpoint: nothing says it settled
-    EXPECT_EQ(cli::verdict(r), "Cr \xe2\x89\xa5 242 (still growing)");
-    r.ambiguities = 2;
-    r.ambiguityTrial = 12;
-    r.ambiguityRow = 3;
-    r.ambiguityCell = 5;
-    EXPECT_EQ(cli::verdict(r), "broken: ambiguity in trial 12 at row 3, cell 5");
+    struct Case {
+        long long c, checkpoint;  // "=  0" at the end and nine tenths in (-1: not taken)
+        long long lastGrowth;     // the last trial that added to "=  0"
+        bool settling, settled;
+        int ambiguities;
+        const char* text;
+        run::Verdict verdict;
+    };
+    const Case cases[] = {
+        {81, 81, 10, true, true, 0, "Cr = 81 (settled)", run::Verdict::Settled},
+        // The rule held, but the test was not played until settled.
+        {81, 81, 10, false, true, 0, "Cr \xe2\x89\xa5 81 after 3000 trials (no growth in the last tenth)",
+         run::Verdict::Steady},
+        // Played until settled, up to the last trial asked, without settling.
+        {81, -1, 10, true, false, 0, "Cr \xe2\x89\xa5 81 after 3000 trials (no growth in the last tenth)",
+         run::Verdict::Steady},
+        {81, -1, 2701, true, false, 0, "Cr \xe2\x89\xa5 81 after 3000 trials (still growing in the last tenth)",
+         run::Verdict::Growing},
+        {81, -1, 2700, false, false, 0, "Cr \xe2\x89\xa5 81 after 3000 trials (no growth in the last tenth)",
+         run::Verdict::Steady},
+        {242, 240, 2900, false, false, 0,
+         "Cr \xe2\x89\xa5 242 after 3000 trials (still growing in the last tenth)", run::Verdict::Growing},
+        {242, 240, 2900, true, true, 2, "broken: ambiguity in trial 12 at row 3, cell 5", run::Verdict::Broken},
+    };
+    for (const Case& c : cases) {
+        cli::DWorkResult r;
+        r.trials = 3000;
+        r.valueCounts[0] = c.c;
+        r.checkpointCount = c.checkpoint;
+        r.lastCChange = c.lastGrowth;
+        r.settled = c.settled;
+        r.ambiguities = c.ambiguities;
+        r.ambiguityTrial = 12;
+        r.ambiguityRow = 3;
+        r.ambiguityCell = 5;
+        EXPECT_EQ(cli::verdict(r, c.settling), c.text);
+        EXPECT_EQ(cli::verdictOf(r, c.settling), c.verdict) << c.text;
+    }
 }
 
 }  // namespace

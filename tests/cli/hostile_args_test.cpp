@@ -88,7 +88,7 @@ TEST(CliResults, JsonLinesWithNonsenseAreRefused) {
         {with("\"points\": 5", "\"points\": 5, \"list\": [1]"), "inside"},
         {with("\"C\": 81", "\"C\": 81, \"C\": 27"), "\"C\" is given twice"},
         {with("\"left\": 7", "\"left\": 7, \"left\": 3"), "\"left\" is given twice"},
-        {with("\"C\": 81, ", ""), "no \"C\""},
+        {with("\"C\": 81, ", ""), "no \"Cr\""},
         {with("\"trials\": 20000, ", ""), "no \"trials\""},
         {with("\"C\": 81", "\"C\": 81.0"), "\"C\" is not a whole number"},
         {with("\"C\": 81", "\"C\": \"81\""), "\"C\" is not a whole number"},

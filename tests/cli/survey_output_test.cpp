@@ -9,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "../support/DetectionFloor.h"
 #include "../support/FileText.h"
 #include "../support/RunCli.h"
 #include "../support/WorkDir.h"
@@ -16,6 +17,7 @@
 
 namespace {
 
+using testing_support::floorOf;
 using testing_support::readAll;
 using testing_support::runCli;
 
@@ -52,7 +54,8 @@ TEST(SurveyOutput, ResumeSkipsTheCellsTheFileHoldsAndAppendsTheOthers) {
     const auto r = runCli("survey --cells 3/1,7/1,5/1 --trials 200 --jobs 2 --resume r.jsonl");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("4/26 (ref 4/27)"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("| 5/81 |"), std::string::npos) << r.output;
+    // Each cell carries the detection floor of its trials: 4.6 / 200.
+    EXPECT_NE(r.output.find("| 5/81 <sub>p\xe2\x89\xa5" + floorOf(200) + "</sub> |"), std::string::npos) << r.output;
     const auto lines = linesOf(readAll("r.jsonl"));
     ASSERT_EQ(lines.size(), 3u) << readAll("r.jsonl");
     EXPECT_EQ(lines[0], mine);
@@ -134,6 +137,34 @@ TEST(SurveyOutput, ASubsetShowsOnlyItsRowsAndColumns) {
     EXPECT_EQ(lines[1], "|---|---|---|");
     EXPECT_EQ(lines[2], "| 1 | 5/81 |  |");
     EXPECT_EQ(lines[3], "| 5 |  | 6/135 |");
+    // Played cells carry their detection floor, broken ones none.
+    results[0].trials = 2000;
+    results[1].broken = true;
+    const auto played = linesOf(cli::markdownTable(results));
+    EXPECT_EQ(played[2], "| 1 | 5/81 <sub>p\xe2\x89\xa5" + floorOf(2000) + "</sub> |  |");
+    EXPECT_EQ(played[3].find("<sub>"), std::string::npos) << played[3];
+}
+
+// Cells given out of table order are listed in table order (row by row,
+// left code ascending), as a merge of files lists them.
+TEST(SurveyOutput, TheSummaryListsCellsInTableOrder) {
+    std::vector<cli::SurveyResult> given(3);
+    given[0].cell = {11, 5};
+    given[1].cell = {9, 1};
+    given[2].cell = {3, 3};
+    for (auto& r : given) {
+        r.points = 4;
+        r.c = 1;
+        r.reference = "9/9";
+        r.compare = cli::Compare::Differs;
+    }
+    const std::string line = cli::summaryLine(given);
+    const std::size_t a = line.find("9/1 ("), b = line.find("3/3 ("), c = line.find("11/5 (");
+    ASSERT_NE(c, std::string::npos) << line;
+    EXPECT_LT(a, b) << line;
+    EXPECT_LT(b, c) << line;
+    std::vector<cli::SurveyResult> sorted = {given[1], given[2], given[0]};
+    EXPECT_EQ(cli::summaryLine(sorted), line);
 }
 
 TEST(SurveyOutput, AHeadlessRunWithAPictureSaysNothingOnStandardError) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <numeric>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "cli/DWork.h"
+#include "../support/DetectionFloor.h"
 #include "cli/Survey.h"
 
 using cli::Compare;
@@ -69,8 +72,10 @@ TEST(Survey, JsonLinesRoundTrip) {
     r.compare = Compare::Same;
     const std::string line = cli::toJsonLine(r);
     EXPECT_EQ(line,
-              "{\"left\": 7, \"right\": 1, \"points\": 5, \"trials\": 20000, \"C\": 81, \"broken\": false, "
-              "\"growing\": true, \"reference\": \"5/81\", \"compare\": \"same\"}");
+              "{\"left\": 7, \"right\": 1, \"points\": 5, \"trials\": 20000, \"Cr\": 81, \"broken\": false, "
+              "\"growing\": true, \"reference\": \"5/81\", \"compare\": \"same\", \"verdict\": \"growing\", "
+              "\"detectionFloor\": " +
+                  testing_support::floorOf(20000) + "}");
     SurveyResult back;
     ASSERT_TRUE(cli::parseJsonLine(line, back));
     EXPECT_EQ(cli::toJsonLine(back), line);
@@ -84,7 +89,42 @@ TEST(Survey, JsonLinesRoundTrip) {
     ASSERT_TRUE(cli::parseJsonLine(cli::toJsonLine(broken), back));
     EXPECT_TRUE(back.broken);
     EXPECT_EQ(back.c, -1);
-    EXPECT_NE(cli::toJsonLine(broken).find("\"C\": null"), std::string::npos);
+    EXPECT_NE(cli::toJsonLine(broken).find("\"Cr\": null"), std::string::npos);
+    // The first ambiguity and the last new pattern go through a line.
+    broken.ambiguityTrial = 1;
+    broken.ambiguityRow = 4;
+    broken.ambiguityCell = 9;
+    ASSERT_TRUE(cli::parseJsonLine(cli::toJsonLine(broken), back));
+    EXPECT_EQ(std::make_tuple(back.ambiguityTrial, back.ambiguityRow, back.ambiguityCell), std::make_tuple(1LL, 4, 9));
+    r.lastNewPattern = 17000;
+    ASSERT_TRUE(cli::parseJsonLine(cli::toJsonLine(r), back));
+    EXPECT_EQ(back.lastNewPattern, 17000);
+    EXPECT_EQ(cli::toJsonLine(back), cli::toJsonLine(r));
+
+    // Lines of before name the count "C": read the same; both names, or a
+    // verdict the rest of the line contradicts, are refused.
+    const std::string head = "{\"left\": 7, \"right\": 1, \"points\": 5, \"trials\": 20000, ";
+    const std::string tail = "\"broken\": false, \"growing\": true, \"reference\": \"5/81\", \"compare\": \"same\"";
+    struct Case {
+        std::string line;
+        bool read;
+    };
+    const Case cases[] = {
+        {head + "\"C\": 81, " + tail + "}", true},
+        {head + "\"Cr\": 81, " + tail + "}", true},
+        {head + "\"Cr\": 81, \"C\": 81, " + tail + "}", false},
+        {head + "\"Cr\": 81, " + tail + ", \"verdict\": \"growing\"}", true},
+        {head + "\"Cr\": 81, " + tail + ", \"verdict\": \"steady\"}", false},
+        {head + "\"Cr\": 81, " + tail + ", \"verdict\": \"settled\"}", false},
+        {head + "\"Cr\": 81, " + tail + ", \"verdict\": \"fine\"}", false},
+        {head + "\"Cr\": 81, " + tail + ", \"lastNewPattern\": 20001}", false},
+        {head + "\"Cr\": 81, " + tail + ", \"ambiguityTrial\": 3, \"ambiguityRow\": 1, \"ambiguityCell\": 2}", false},
+    };
+    for (const Case& c : cases) {
+        SurveyResult read;
+        EXPECT_EQ(cli::parseJsonLine(c.line, read), c.read) << c.line;
+        if (c.read) EXPECT_EQ(read.c, 81) << c.line;
+    }
 
     EXPECT_FALSE(cli::parseJsonLine("{\"left\": 2, \"right\": 1}", back));  // not a cell of the table
     EXPECT_FALSE(cli::parseJsonLine("not json", back));

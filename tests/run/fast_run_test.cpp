@@ -169,7 +169,10 @@ TEST(FastRun, NotDrawDesktopMatchesTheCommandLineTrialForTrial) {
     ASSERT_TRUE(app.runUntil([&] { return f.finishedTrials >= 150; }));
     cli::DWorkOptions o;
     o.trials = f.finishedTrials;
-    EXPECT_EQ(cli::toJson(cli::readPanel(f)), cli::toJson(cli::runDWork(o)));
+    const cli::DWorkResult line = cli::runDWork(o);
+    cli::DWorkResult panel = cli::readPanel(f);
+    panel.lastNewPattern = line.lastNewPattern;  // the panel does not show it
+    EXPECT_EQ(cli::toJson(panel), cli::toJson(line));
     EXPECT_EQ(f.m.testTrialCount, f.finishedTrials);
 }
 

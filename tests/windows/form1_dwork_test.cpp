@@ -267,7 +267,7 @@ using testing_support::runCli;
 
 TEST(Cli, BadArgumentsExitTwoWithOneLine) {
     for (const char* args : {"dwork --colour 3", "dwork --left x", "dwork --trials 12abc", "dwork --left 64",
-                             "dwork --left 1 --right 0", "dwork --left 63 --right 7", "dwork --left 63 --right 63",
+                             "dwork --left 1 --right 0", "dwork --left 63 --right 31", "dwork --left 63 --right 63",
                              "dwork --points 10", "dwork --trials 0", "dwork stray"}) {
         const auto r = runCli(args);
         EXPECT_EQ(r.status, 2) << args;
