@@ -1,5 +1,6 @@
 #include "trial/Check.h"
 
+#include <array>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -97,59 +98,77 @@ __attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) void checkAvx512(
     }
 }
 
-// Sixty-four rows at a time for tables of at most 1408 entries (3 and 4
-// points): the patterns in 16-bit lanes, then the entry of each looked up
-// with byte permutes over the table's 128-byte pieces (no gathers).
+// Sixty-four rows at a time for 3 and 4 points, with byte permutes over
+// the table held in registers (no gathers). The pattern of digits d0 .. dN-1
+// is 36 h + l, where l = 6 d(N-2) + d(N-1) and h the digits before (0..35).
+// Entry 216 q + b (b < 108) is the low nibble of byte b of piece q, entry
+// 216 q + 108 + b its high nibble: entry 36 h + l lies in piece h / 6, byte
+// 36 (h mod 3) + l, high nibble when h / 3 is odd. A nibble holds the phase
+// its entry agrees with (the entry is that phase plus the bias), or 15.
 template <int N>
 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi2"))) void checkAvx512Small(
     const std::int8_t* ph, const Columns<N>& columns, int len, int start, int k, const std::uint8_t* table,
     std::size_t size, int bias, std::vector<std::uint32_t>& misses) {
-    constexpr int kPieces = 11;
-    alignas(64) std::uint8_t copy[kPieces * 128];
-    std::memcpy(copy, table, size);
-    std::memset(copy + size, 0xFF, sizeof copy - size);
+    static_assert(N == 3 || N == 4);
+    constexpr int kPieces = N == 4 ? 6 : 1;
+    const __m512i fifteen = _mm512_set1_epi8(15), six = _mm512_set1_epi8(6), plus = _mm512_set1_epi8(static_cast<char>(bias));
+    // (A lambda would not take the function's instruction set.)
+    __m512i part[4 * kPieces];
+    for (int w = 0; w < 4 * kPieces; ++w) {
+        const std::size_t from = 216 * static_cast<std::size_t>(w / 4) + (w % 2 ? 108 : 0) + (w % 4 >= 2 ? 64 : 0);
+        const std::uint64_t in = from >= size ? 0 : size - from >= 64 ? ~0ull : (1ull << (size - from)) - 1;
+        const __m512i x = _mm512_sub_epi8(_mm512_maskz_loadu_epi8(in, table + from), plus);
+        part[w] = _mm512_mask_mov_epi8(fifteen, _mm512_cmplt_epu8_mask(x, six), x);
+    }
     __m512i lo[kPieces], hi[kPieces];
-    const int pieces = static_cast<int>((size + 127) / 128);
-    for (int q = 0; q < pieces; ++q) {
-        lo[q] = _mm512_load_si512(copy + 128 * q);
-        hi[q] = _mm512_load_si512(copy + 128 * q + 64);
+    for (int q = 0; q < kPieces; ++q) {
+        lo[q] = _mm512_or_si512(part[4 * q], _mm512_slli_epi16(part[4 * q + 1], 4));
+        hi[q] = _mm512_or_si512(part[4 * q + 2], _mm512_slli_epi16(part[4 * q + 3], 4));
     }
-    const __m512i low7 = _mm512_set1_epi16(127);
-    const __m512i plus = _mm512_set1_epi8(static_cast<char>(bias));
-    for (int cell = 0; cell < len; ++cell) {
-    const auto& at = columns[static_cast<std::size_t>(cell)];
-    const std::size_t target = static_cast<std::size_t>(cell) * kColumn;
-    for (int r = start; r < k; r += 64) {
-        const std::uint64_t inRows = k - r >= 64 ? ~0ull : ((1ull << (k - r)) - 1);
-        const __m512i t = _mm512_loadu_si512(ph + target + static_cast<std::size_t>(r) + 1);
-        __m512i sign = t;
-        __m512i p0 = _mm512_setzero_si512(), p1 = _mm512_setzero_si512();
-        for (int c = 0; c < N; ++c) {
-            const __m512i d =
-                _mm512_loadu_si512(ph + at[static_cast<std::size_t>(c)] + static_cast<std::size_t>(r));
-            sign = _mm512_or_si512(sign, d);
-            const __m512i d0 = _mm512_cvtepi8_epi16(_mm512_castsi512_si256(d));
-            const __m512i d1 = _mm512_cvtepi8_epi16(_mm512_extracti64x4_epi64(d, 1));
-            p0 = _mm512_add_epi16(_mm512_add_epi16(_mm512_slli_epi16(p0, 2), _mm512_slli_epi16(p0, 1)), d0);
-            p1 = _mm512_add_epi16(_mm512_add_epi16(_mm512_slli_epi16(p1, 2), _mm512_slli_epi16(p1, 1)), d1);
+    // Per value of h (or of a digit): 6 h, 36 (h mod 3), h / 6, and bit 7 set when h / 3 is odd.
+    alignas(64) static constexpr auto kBytes = [] {
+        std::array<std::array<std::uint8_t, 64>, 4> w{};
+        for (int h = 0; h < 64; ++h) {
+            const auto at = static_cast<std::size_t>(h);
+            w[0][at] = static_cast<std::uint8_t>(6 * h);
+            w[1][at] = static_cast<std::uint8_t>(36 * (h % 3));
+            w[2][at] = static_cast<std::uint8_t>(h / 6);
+            w[3][at] = static_cast<std::uint8_t>((h / 3) % 2 ? 0x80 : 0);
         }
-        const std::uint64_t valid = ~_mm512_movepi8_mask(sign) & inRows;
-        if (!valid) continue;
-        const __m512i index = _mm512_inserti64x4(
-            _mm512_castsi256_si512(_mm512_cvtepi16_epi8(_mm512_and_si512(p0, low7))),
-            _mm512_cvtepi16_epi8(_mm512_and_si512(p1, low7)), 1);
-        const __m512i piece = _mm512_inserti64x4(
-            _mm512_castsi256_si512(_mm512_cvtepi16_epi8(_mm512_srli_epi16(p0, 7))),
-            _mm512_cvtepi16_epi8(_mm512_srli_epi16(p1, 7)), 1);
-        __m512i e = _mm512_set1_epi8(static_cast<char>(0xFF));
-        for (int q = 0; q < pieces; ++q)
-            e = _mm512_mask_mov_epi8(e, _mm512_cmpeq_epi8_mask(piece, _mm512_set1_epi8(static_cast<char>(q))),
-                                     _mm512_permutex2var_epi8(lo[q], index, hi[q]));
-        for (std::uint64_t miss = _mm512_cmpneq_epi8_mask(e, _mm512_add_epi8(t, plus)) & valid; miss;
-             miss &= miss - 1)
-            misses.push_back(static_cast<std::uint32_t>(r + __builtin_ctzll(miss)) << 6 |
-                             static_cast<std::uint32_t>(cell));
-    }
+        return w;
+    }();
+    const __m512i times6 = _mm512_load_si512(kBytes[0].data()), third = _mm512_load_si512(kBytes[1].data());
+    const __m512i sixth = _mm512_load_si512(kBytes[2].data()), odd = _mm512_load_si512(kBytes[3].data());
+    const __m512i low4 = _mm512_set1_epi8(15);
+    for (int cell = 0; cell < len; ++cell) {
+        const auto& at = columns[static_cast<std::size_t>(cell)];
+        const std::size_t target = static_cast<std::size_t>(cell) * kColumn;
+        for (int r = start; r < k; r += 64) {
+            const std::uint64_t inRows = k - r >= 64 ? ~0ull : ((1ull << (k - r)) - 1);
+            const __m512i t = _mm512_loadu_si512(ph + target + static_cast<std::size_t>(r) + 1);
+            __m512i d[N];
+            for (int c = 0; c < N; ++c)
+                d[c] = _mm512_loadu_si512(ph + at[static_cast<std::size_t>(c)] + static_cast<std::size_t>(r));
+            __m512i sign = _mm512_ternarylogic_epi32(t, d[0], d[1], 0xFE);
+            sign = _mm512_ternarylogic_epi32(sign, d[2], N == 4 ? d[3] : d[2], 0xFE);
+            const std::uint64_t valid = ~_mm512_movepi8_mask(sign) & inRows;
+            if (!valid) continue;
+            const __m512i h = N == 4 ? _mm512_add_epi8(_mm512_permutexvar_epi8(d[0], times6), d[1]) : d[0];
+            const __m512i l = _mm512_add_epi8(_mm512_permutexvar_epi8(d[N - 2], times6), d[N - 1]);
+            const __m512i index = _mm512_add_epi8(_mm512_permutexvar_epi8(h, third), l);
+            __m512i e = _mm512_permutex2var_epi8(lo[0], index, hi[0]);
+            if constexpr (kPieces > 1) {
+                const __m512i piece = _mm512_permutexvar_epi8(h, sixth);
+                for (int q = 1; q < kPieces; ++q)
+                    e = _mm512_mask_mov_epi8(e, _mm512_cmpeq_epi8_mask(piece, _mm512_set1_epi8(static_cast<char>(q))),
+                                             _mm512_permutex2var_epi8(lo[q], index, hi[q]));
+            }
+            e = _mm512_mask_mov_epi8(e, _mm512_movepi8_mask(_mm512_permutexvar_epi8(h, odd)), _mm512_srli_epi16(e, 4));
+            for (std::uint64_t miss = _mm512_mask_cmpneq_epi8_mask(valid, _mm512_and_si512(e, low4), t); miss;
+                 miss &= miss - 1)
+                misses.push_back(static_cast<std::uint32_t>(r + __builtin_ctzll(miss)) << 6 |
+                                 static_cast<std::uint32_t>(cell));
+        }
     }
 }
 
@@ -197,8 +216,9 @@ void checkCells(Variant v, const std::int8_t* phases, const Columns<N>& columns,
                 const std::uint8_t* table, std::size_t size, std::uint8_t bias, std::uint32_t* pairs,
                 std::vector<std::uint32_t>& misses) {
 #ifdef ZOO_X86
-    if (v == Variant::Avx512 && size <= 11 * 128 && k > start)
-        return checkAvx512Small<N>(phases, columns, len, start, k, table, size, bias, misses);
+    if constexpr (N <= 4)
+        if (v == Variant::Avx512 && k > start)
+            return checkAvx512Small<N>(phases, columns, len, start, k, table, size, bias, misses);
     // The gathers read whole aligned words of the table; for a few rows of a
     // large table, plain reads of the rows that hold a pattern cost less.
     const bool fewRows = k - start < 16 && size > 11 * 128;
