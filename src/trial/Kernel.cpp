@@ -277,6 +277,19 @@ struct Rule {
             return j;
         }
     }
+    // Steps both layers from step j + 1 on while `on` has C cells after the
+    // step, storing its C rows (the other layer, finished and shown, steps
+    // on unrecorded); gives the step after which it has none, or 64.
+    template <int S>
+    [[gnu::always_inline]] int oneRunning(engine::BitLayer& on, engine::BitLayer& off, std::uint64_t* w, int j) const {
+        for (; j < 64; ++j) {
+            advance<S>(on);
+            advance<S>(off);
+            w[j] = on.c;
+            if (on.c == 0) return j;
+        }
+        return 64;
+    }
     template <int S = 0>
     [[gnu::always_inline]] void advance(engine::BitLayer& s) const {
         const std::uint64_t f = ofFixed<S>(s.c);
@@ -571,14 +584,23 @@ inline bool Isa::block(Kernel& k, Kernel::Run& st) {
     bool ended = false;
     int j = 0;
     // The steps, with the rule's shifts unrolled for the common counts.
-    const auto steps = [&]<int S>() {
+    const auto steps = [&]<int S>() __attribute__((always_inline)) {
         for (; j < 64; ++j) {
-            if ((pDone | dDone) == 0) {
-                // Both running: until one of them has no C cell, both record
-                // theirs, and nothing else happens.
+            if ((pDone | dDone) == 0 || (pDone >= 2 && dDone == 0) || (dDone >= 2 && pDone == 0)) {
+                // Both running, or one running after the other was shown
+                // finished: until a running one has no C cell, the running
+                // ones record theirs, and nothing else happens.
                 const int from = j;
-                j = rule.bothRunning<S>(p, d, wp, wd, j);
-                if (j > from) lastP = j - 1;
+                if (pDone == 0 && dDone == 0) {
+                    j = rule.bothRunning<S>(p, d, wp, wd, j);
+                } else if (pDone == 0) {
+                    j = rule.oneRunning<S>(p, d, wp, j);
+                    for (int m = from; m < j && m < 64; ++m) wd[m] = 0;
+                } else {
+                    j = rule.oneRunning<S>(d, p, wd, j);
+                    for (int m = from; m < j && m < 64; ++m) wp[m] = 0;
+                }
+                if (j > from && pDone == 0) lastP = j - 1;
                 step = base + j + 1;
                 if (j == 64) {
                     --step;
