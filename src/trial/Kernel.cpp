@@ -22,7 +22,7 @@
 #include <immintrin.h>
 #define ZOO_KERNEL_X86 1
 #define ZOO_AVX512_TARGET \
-    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,gfni,bmi,bmi2,popcnt,lzcnt")))
+    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx512vpopcntdq,avx512cd,gfni,bmi,bmi2,popcnt,lzcnt")))
 #define ZOO_AVX2_TARGET __attribute__((target("avx2,bmi,bmi2,popcnt,lzcnt")))
 #define ZOO_BMI2_TARGET __attribute__((target("bmi,bmi2,popcnt,lzcnt")))
 #else
@@ -73,7 +73,8 @@ bool variantRuns(Variant v) {
         case Variant::Avx512:
             return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                    __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
-                   __builtin_cpu_supports("avx512vbmi2") &&
+                   __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("avx512vpopcntdq") &&
+                   __builtin_cpu_supports("avx512cd") &&
                    __builtin_cpu_supports("gfni") && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
 #endif
         default: return false;
@@ -652,13 +653,25 @@ inline bool Isa::block(Kernel& k, Kernel::Run& st) {
     // A cell's last event in the block has its highest row there.
     const int lim = k.setup_.limit;
     int cp[64], cd[64];
-    bool reached = false;
-    for (int i = 0; i < len; ++i) {
-        const auto at = static_cast<std::size_t>(i);
-        cp[i] = bitCount<V>(tp[i]);
-        cd[i] = bitCount<V>(td[i]);
-        reached |= tp[i] && base + 64 - std::countl_zero(tp[i]) - (st.p.n[at] + cp[i]) >= lim;
-        reached |= td[i] && base + 64 - std::countl_zero(td[i]) - (st.d.n[at] + cd[i]) >= lim;
+    int reached = 0;
+    if constexpr (V == Variant::Avx512) {
+        // All 64 cells without a branch, which the compiler turns into vector
+        // code: past the ring the words and counts are 0.
+        for (int i = 0; i < 64; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            cp[i] = std::popcount(tp[i]);
+            cd[i] = std::popcount(td[i]);
+            reached |= (tp[i] != 0) & (base + 64 - std::countl_zero(tp[i]) - (st.p.n[at] + cp[i]) >= lim);
+            reached |= (td[i] != 0) & (base + 64 - std::countl_zero(td[i]) - (st.d.n[at] + cd[i]) >= lim);
+        }
+    } else {
+        for (int i = 0; i < len; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            cp[i] = bitCount<V>(tp[i]);
+            cd[i] = bitCount<V>(td[i]);
+            reached |= tp[i] && base + 64 - std::countl_zero(tp[i]) - (st.p.n[at] + cp[i]) >= lim;
+            reached |= td[i] && base + 64 - std::countl_zero(td[i]) - (st.d.n[at] + cd[i]) >= lim;
+        }
     }
     if (reached) return false;  // the run stands as before the block
     st.p.s = p;
@@ -682,7 +695,7 @@ inline bool Isa::block(Kernel& k, Kernel::Run& st) {
     int top = k.written_;
     expand<V>(k.primary_.data(), base, st.p.n.data(), tp, ranP, len, top);
     expand<V>(k.dual_.data(), base, st.d.n.data(), td, ranD, len, top);
-    for (int i = 0; i < len; ++i) {
+    for (int i = 0; i < (V == Variant::Avx512 ? 64 : len); ++i) {
         st.p.n[static_cast<std::size_t>(i)] += cp[i];
         st.d.n[static_cast<std::size_t>(i)] += cd[i];
     }
