@@ -28,6 +28,7 @@
 #else
 #define ZOO_AVX512_TARGET
 #define ZOO_AVX2_TARGET
+#define ZOO_BMI2_TARGET
 #endif
 
 namespace trial {
@@ -301,6 +302,30 @@ struct Rule {
         s.c = nextC;
     }
 };
+
+// The loops of steps on their own, so that the compiler keeps their state in
+// registers (inside the block it runs short of them); with BMI2 where the
+// variant has it, for shifts by any count in any register.
+template <int S>
+ZOO_BMI2_TARGET [[gnu::noinline]] int bothRunningBmi2(const Rule& rule, engine::BitLayer& p, engine::BitLayer& d,
+                                                     std::uint64_t* wp, std::uint64_t* wd, int j) {
+    return rule.bothRunning<S>(p, d, wp, wd, j);
+}
+template <int S>
+ZOO_BMI2_TARGET [[gnu::noinline]] int oneRunningBmi2(const Rule& rule, engine::BitLayer& on, engine::BitLayer& off,
+                                                    std::uint64_t* w, int j) {
+    return rule.oneRunning<S>(on, off, w, j);
+}
+template <int S>
+[[gnu::noinline]] int bothRunningPlain(const Rule& rule, engine::BitLayer& p, engine::BitLayer& d, std::uint64_t* wp,
+                                       std::uint64_t* wd, int j) {
+    return rule.bothRunning<S>(p, d, wp, wd, j);
+}
+template <int S>
+[[gnu::noinline]] int oneRunningPlain(const Rule& rule, engine::BitLayer& on, engine::BitLayer& off, std::uint64_t* w,
+                                      int j) {
+    return rule.oneRunning<S>(on, off, w, j);
+}
 
 // A layer while it runs: its bit rows, its done counter, and in place of the
 // clocks the count of C steps per cell (and the clocks frozen when it stops).
@@ -593,12 +618,15 @@ inline bool Isa::block(Kernel& k, Kernel::Run& st) {
                 // ones record theirs, and nothing else happens.
                 const int from = j;
                 if (pDone == 0 && dDone == 0) {
-                    j = rule.bothRunning<S>(p, d, wp, wd, j);
+                    j = V == Variant::Portable ? bothRunningPlain<S>(rule, p, d, wp, wd, j)
+                                               : bothRunningBmi2<S>(rule, p, d, wp, wd, j);
                 } else if (pDone == 0) {
-                    j = rule.oneRunning<S>(p, d, wp, j);
+                    j = V == Variant::Portable ? oneRunningPlain<S>(rule, p, d, wp, j)
+                                               : oneRunningBmi2<S>(rule, p, d, wp, j);
                     for (int m = from; m < j && m < 64; ++m) wd[m] = 0;
                 } else {
-                    j = rule.oneRunning<S>(d, p, wd, j);
+                    j = V == Variant::Portable ? oneRunningPlain<S>(rule, d, p, wd, j)
+                                               : oneRunningBmi2<S>(rule, d, p, wd, j);
                     for (int m = from; m < j && m < 64; ++m) wp[m] = 0;
                 }
                 if (j > from && pDone == 0) lastP = j - 1;
