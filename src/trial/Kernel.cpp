@@ -357,8 +357,6 @@ Kernel::Kernel(const Setup& setup, std::int32_t depth, Variant variant)
     : setup_(setup),
       variant_(variantRuns(variant) ? variant : Variant::Portable),
       carriedDepth_(depth),
-      primary_(static_cast<std::size_t>(model::kCells) * kColumn, kNone),
-      dual_(static_cast<std::size_t>(model::kCells) * kColumn, kNone),
       phases_(static_cast<std::size_t>(model::kCells) * kColumn, kNone),
       pairs_(kPairSlots, 0) {
     setup_.limit = std::clamp(setup_.limit, 0, model::kHistoryRows);
@@ -379,12 +377,8 @@ void Kernel::clearMatrices() {
     // short trial clears with a few stores per cell.
     const std::size_t blocks = (static_cast<std::size_t>(written_) + 63) / 64;
     for (int i = 0; i < result_.length; ++i) {
-        std::int8_t* p = &primary_[static_cast<std::size_t>(i) * kColumn];
-        std::int8_t* d = &dual_[static_cast<std::size_t>(i) * kColumn];
-        for (std::size_t b = 0; b < blocks; ++b) {
-            std::memset(p + 64 * b, kNone, 64);
-            std::memset(d + 64 * b, kNone, 64);
-        }
+        std::int8_t* p = &phases_[static_cast<std::size_t>(i) * kColumn];
+        for (std::size_t b = 0; b < blocks; ++b) std::memset(p + 64 * b, kNone, 64);
     }
     written_ = 0;
 }
@@ -404,7 +398,6 @@ const TrialResult& Kernel::play(model::Random& random) {
     const std::uint64_t full = engine::fullMask(len);
     const std::uint64_t b = random.next() % 2 == 1 ? (~drawn & full) : drawn;
     run(b);
-    buildPhases();
     return result_;
 }
 
@@ -433,17 +426,13 @@ void Kernel::run(std::uint64_t startB) {
 struct Isa {
     template <Variant V>
     [[gnu::always_inline]] static inline bool block(Kernel& k, Kernel::Run& st);
-    template <Variant V>
+    template <Variant V, bool Dual>
     static inline void expand(std::int8_t* columns, std::int32_t base, const std::int32_t* n,
                               const std::uint64_t* events, std::uint64_t counted, int len, int& top);
-    [[gnu::always_inline]] static inline void buildPhases(Kernel& k);
 
     ZOO_AVX512_TARGET static bool blockAvx512(Kernel& k, Kernel::Run& st) { return block<Variant::Avx512>(k, st); }
     ZOO_AVX2_TARGET static bool blockAvx2(Kernel& k, Kernel::Run& st) { return block<Variant::Avx2>(k, st); }
     static bool blockPortable(Kernel& k, Kernel::Run& st) { return block<Variant::Portable>(k, st); }
-    ZOO_AVX512_TARGET static void phasesAvx512(Kernel& k) { buildPhases(k); }
-    ZOO_AVX2_TARGET static void phasesAvx2(Kernel& k) { buildPhases(k); }
-    static void phasesPortable(Kernel& k) { buildPhases(k); }
 };
 
 bool Kernel::block(Run& st) {
@@ -454,22 +443,16 @@ bool Kernel::block(Run& st) {
     return Isa::blockPortable(*this, st);
 }
 
-void Kernel::buildPhases() {
-#ifdef ZOO_KERNEL_X86
-    if (variant_ == Variant::Avx512) return Isa::phasesAvx512(*this);
-    if (variant_ == Variant::Avx2) return Isa::phasesAvx2(*this);
-#endif
-    Isa::phasesPortable(*this);
-}
-
 // The C events of one cell of a layer in a block of steps base + 1 ..
-// base + 64 into its column: `events` has bit j set when the cell became C
+// base + 64 into its column of the phase matrix: `events` has bit j set when the cell became C
 // at step base + 1 + j while its clock ran, `counted` the steps at which the
 // clock ran; `n` counts its C steps before the block. An event's row is the
 // number of steps before it at which the cell was not C (s - n(s)), its phase
-// (s - 1) mod 3; `top` rises past the highest row written.
+// (s - 1) mod 3 (3 more for the dual layer, whose event wins over the
+// primary's in either order); `top` rises past the highest row written.
 namespace {
 
+template <bool Dual>
 void expandPortable(std::int8_t* columns, std::int32_t base, const std::int32_t* n, const std::uint64_t* events,
                     int len, int& top) {
     for (int i = 0; i < len; ++i) {
@@ -480,7 +463,9 @@ void expandPortable(std::int8_t* columns, std::int32_t base, const std::int32_t*
             const int at = std::countr_zero(e);
             ++k;
             r = base + 1 + at - k;
-            col[r] = kPhaseOf[static_cast<std::size_t>(base % 3 + at)];
+            const std::int8_t ph = kPhaseOf[static_cast<std::size_t>(base % 3 + at)];
+            const std::int8_t was = col[r];
+            col[r] = Dual ? static_cast<std::int8_t>(ph + 3) : was < 3 ? ph : was;
         }
         top = std::max(top, r + 1);
     }
@@ -509,6 +494,7 @@ ZOO_BMI2_TARGET inline Slots slotsOf(std::int32_t base, std::uint64_t events, st
     return s;
 }
 
+template <bool Dual>
 ZOO_AVX512_TARGET void expandAvx512(std::int8_t* columns, std::int32_t base, const std::int32_t* n,
                                     const std::uint64_t* events, std::uint64_t counted, int len, int& top) {
     // Byte k: the phase of an event after the step base + k that is not C,
@@ -521,7 +507,9 @@ ZOO_AVX512_TARGET void expandAvx512(std::int8_t* columns, std::int32_t base, con
             for (int k = 0; k < 64; ++k) w[static_cast<std::size_t>(b)][static_cast<std::size_t>(k)] = static_cast<std::int8_t>((b + k) % 3);
         return w;
     }();
-    const __m512i steps = _mm512_load_si512(kSteps[static_cast<std::size_t>(base % 3)].data());
+    const __m512i steps = _mm512_add_epi8(_mm512_load_si512(kSteps[static_cast<std::size_t>(base % 3)].data()),
+                                          _mm512_set1_epi8(Dual ? 3 : 0));
+    const __m512i three = _mm512_set1_epi8(3);
     int high = top;
     for (int i = 0; i < len; ++i) {
         if (!events[i]) continue;
@@ -531,12 +519,18 @@ ZOO_AVX512_TARGET void expandAvx512(std::int8_t* columns, std::int32_t base, con
         const std::uint64_t slots = ((_pext_u64(events[i] >> 1, other) << 1) | (events[i] & 1)) & within;
         const __m512i ph = _mm512_maskz_compress_epi8((other << 1) | 1, steps);
         const std::int32_t r0 = base - n[i];
-        _mm512_mask_storeu_epi8(columns + static_cast<std::size_t>(i) * kColumn + r0, slots, ph);
+        std::int8_t* at = columns + static_cast<std::size_t>(i) * kColumn + r0;
+        // The dual layer's event wins; the primary's fills only rows the
+        // dual has not drawn (its phases read 3..5).
+        const __m512i old = _mm512_loadu_si512(at);
+        const std::uint64_t put = Dual ? slots : slots & _mm512_cmplt_epi8_mask(old, three);
+        _mm512_storeu_si512(at, _mm512_mask_mov_epi8(old, put, ph));
         if (slots) high = std::max(high, r0 + 64 - std::countl_zero(slots));
     }
     top = high;
 }
 
+template <bool Dual>
 ZOO_AVX2_TARGET void expandAvx2(std::int8_t* columns, std::int32_t base, const std::int32_t* n,
                                 const std::uint64_t* events, std::uint64_t counted, int len, int& top) {
     // Eight slots at a time: the bytes of the events over the column.
@@ -549,11 +543,16 @@ ZOO_AVX2_TARGET void expandAvx2(std::int8_t* columns, std::int32_t base, const s
         for (int g = 0; g < 64; g += 8) {
             const std::uint64_t here = (s.events >> g) & 0xFF;
             if (!here) continue;
-            const std::uint64_t keep = _pdep_u64(here, kBytes) * 0xFF;
-            const std::uint64_t v =
-                _pdep_u64((s.lo >> g) & 0xFF, kBytes) + 2 * _pdep_u64((s.hi >> g) & 0xFF, kBytes);
+            std::uint64_t keep = _pdep_u64(here, kBytes) * 0xFF;
+            const std::uint64_t v = _pdep_u64((s.lo >> g) & 0xFF, kBytes) + 2 * _pdep_u64((s.hi >> g) & 0xFF, kBytes) +
+                                    (Dual ? 3 * kBytes : 0);
             std::uint64_t old;
             std::memcpy(&old, at + g, 8);
+            if (!Dual) {
+                // Bytes of the dual layer (3..5: bit 7 clear, and bit 2 or bits 0 and 1) are kept.
+                const std::uint64_t dual = ~(old >> 7) & ((old >> 2) | (old & (old >> 1))) & kBytes;
+                keep &= ~(dual * 0xFF);
+            }
             old = (old & ~keep) | (v & keep);
             std::memcpy(at + g, &old, 8);
         }
@@ -564,15 +563,15 @@ ZOO_AVX2_TARGET void expandAvx2(std::int8_t* columns, std::int32_t base, const s
 
 }  // namespace
 
-template <Variant V>
+template <Variant V, bool Dual>
 inline void Isa::expand(std::int8_t* columns, std::int32_t base, const std::int32_t* n, const std::uint64_t* events,
                         std::uint64_t counted, int len, int& top) {
 #ifdef ZOO_KERNEL_X86
-    if constexpr (V == Variant::Avx512) return expandAvx512(columns, base, n, events, counted, len, top);
-    if constexpr (V == Variant::Avx2) return expandAvx2(columns, base, n, events, counted, len, top);
+    if constexpr (V == Variant::Avx512) return expandAvx512<Dual>(columns, base, n, events, counted, len, top);
+    if constexpr (V == Variant::Avx2) return expandAvx2<Dual>(columns, base, n, events, counted, len, top);
 #endif
     (void)counted;
-    expandPortable(columns, base, n, events, len, top);
+    expandPortable<Dual>(columns, base, n, events, len, top);
 }
 
 // Set bits of a word: the instruction where the variant has it.
@@ -721,8 +720,8 @@ inline bool Isa::block(Kernel& k, Kernel::Run& st) {
     };
     const std::uint64_t ranP = runningUpTo(countsP, doneP), ranD = runningUpTo(countsD, doneD);
     int top = k.written_;
-    expand<V>(k.primary_.data(), base, st.p.n.data(), tp, ranP, len, top);
-    expand<V>(k.dual_.data(), base, st.d.n.data(), td, ranD, len, top);
+    expand<V, false>(k.phases_.data(), base, st.p.n.data(), tp, ranP, len, top);
+    expand<V, true>(k.phases_.data(), base, st.d.n.data(), td, ranD, len, top);
     for (int i = 0; i < (V == Variant::Avx512 ? 64 : len); ++i) {
         st.p.n[static_cast<std::size_t>(i)] += cp[i];
         st.d.n[static_cast<std::size_t>(i)] += cd[i];
@@ -754,14 +753,18 @@ void Kernel::walk(Run& st) {
         }
     };
     // The C cells of a shown layer into its columns; the row of the last one.
-    const auto record = [&](Layer& l, std::int8_t* columns) {
+    const auto record = [&](Layer& l, bool dual) {
         bool beyond = false;
         int r = 0;
         for (std::uint64_t c = l.s.c; c; c &= c - 1) {
             const int i = std::countr_zero(c);
             r = l.counts ? st.step - l.n[static_cast<std::size_t>(i)] : l.frozen[static_cast<std::size_t>(i)] / 2;
             if (r < lim) {
-                columns[static_cast<std::size_t>(i) * kColumn + static_cast<std::size_t>(r)] = st.ph;
+                std::int8_t& at = phases_[static_cast<std::size_t>(i) * kColumn + static_cast<std::size_t>(r)];
+                if (dual)
+                    at = static_cast<std::int8_t>(st.ph + 3);
+                else if (at < 3)
+                    at = st.ph;
                 top = std::max(top, r + 1);
             } else {
                 beyond = true;
@@ -793,34 +796,16 @@ void Kernel::walk(Run& st) {
         if (p.done != 0 && d.done != 0 && st.step > 2) break;
         hitCounted = false;
         if (p.done < 2) {
-            if (p.s.c) st.depth = record(p, primary_.data());
+            if (p.s.c) st.depth = record(p, false);
             if (p.done != 0) ++p.done;
         }
         if (d.done < 2) {
-            if (d.s.c) record(d, dual_.data());
+            if (d.s.c) record(d, true);
             if (d.done != 0) ++d.done;
         }
     }
     st.ended = true;
     written_ = top;
-}
-
-inline void Isa::buildPhases(Kernel& k) {
-    const int len = k.result_.length;
-    const int rows = k.depth_ + 1;
-    for (int i = 0; i < len; ++i) {
-        const std::size_t at = static_cast<std::size_t>(i) * kColumn;
-        const std::int8_t* __restrict pr = &k.primary_[at];
-        const std::int8_t* __restrict du = &k.dual_[at];
-        std::int8_t* __restrict out = &k.phases_[at];
-        // The dual layer's event wins (its phases read 3..5). Whole blocks of
-        // 64 rows: the columns have room past the last row.
-        for (int r = 0; r < rows; r += 64)
-            for (int q = r; q < r + 64; ++q) {
-                const std::int8_t own = static_cast<std::int8_t>(-(du[q] == kNone));
-                out[q] = static_cast<std::int8_t>((pr[q] & own) | ((du[q] + 3) & ~own));
-            }
-    }
 }
 
 namespace {

@@ -138,7 +138,6 @@ private:
     void run(std::uint64_t startB);
     bool block(Run& st);  // up to 64 steps at once; false when the limit was reached in them
     void walk(Run& st);   // step by step to the end of the run
-    void buildPhases();
     template <int N>
     engine::FillResult enterRows(model::Model& m, const engine::AmbiguitySink& sink, std::int32_t* row);
     template <int N>
@@ -156,9 +155,11 @@ private:
     std::int32_t depth_ = 0;  // K of the last trial, kept in 0..2002
     std::int32_t carriedDepth_ = 0;
     int written_ = 0;         // rows of the layer columns written by the last trial
-    // Cell i's rows start at i * kColumn. The C events of each layer: the
-    // phase (s - 1) mod 3, kNone where none; and the phase matrix.
-    std::vector<std::int8_t> primary_, dual_, phases_;
+    // The phase matrix, cell i's rows from i * kColumn: the phase (s - 1)
+    // mod 3 of the C event of the primary layer, 3 more for the dual's (which
+    // wins where both have one), kNone where none. Rows past the trial's
+    // K hold what its layers drew there.
+    std::vector<std::int8_t> phases_;
     std::vector<std::uint32_t> misses_;
     std::vector<std::uint32_t> touched_;  // patterns seen in this trial
     // Observations found to agree with the table last checked (see trial/Check.h).
