@@ -321,7 +321,7 @@ const char* surveyHelp() {
            "  --until-settled      each cell plays until settled, up to --max-trials (default 1000000)\n"
            "  --until-quiet F      each cell plays until its trials are at least F times the trial of\n"
            "                       its last new pattern, F 1..1000, up to --max-trials (default 1000000);\n"
-           "                       not with --until-settled (default: off)\n"
+           "                       not with --until-settled\n"
            "  --min-trials N       with --until-settled or --until-quiet: each cell plays at least N\n"
            "                       trials (default 200000)\n"
            "  --rule-distance-6    masks with distance 6 also with the rule reading it (default: off)\n"

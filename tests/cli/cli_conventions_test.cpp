@@ -91,10 +91,11 @@ TEST(CliConventions, ArgumentCases) {
 TEST(CliConventions, HelpListsEveryOptionWithItsDefault) {
     const auto dwork = runCli("dwork --help").output;
     for (const char* o : {"--left", "--right", "--trials", "--points", "--length-base", "--length-span", "--b-span",
-                          "--history-limit", "--json", "--one-step-per-tick"})
+                          "--history-limit", "--json", "--one-step-per-tick", "--until-settled", "--until-quiet"})
         EXPECT_NE(dwork.find(o), std::string::npos) << o;
     const auto survey = runCli("survey --help").output;
-    for (const char* o : {"--trials", "--jobs", "--cells", "--shard", "--jsonl", "--resume", "--png", "--from"})
+    for (const char* o : {"--trials", "--jobs", "--cells", "--shard", "--jsonl", "--resume", "--png", "--from",
+                          "--until-settled", "--until-quiet"})
         EXPECT_NE(survey.find(o), std::string::npos) << o;
     // Every option line with a value says what it defaults to, or needs no default.
     for (const std::string& text : {dwork, survey}) {
