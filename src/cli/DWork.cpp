@@ -113,8 +113,9 @@ DWorkResult runInOneWindow(const DWorkOptions& o) {
     return r;
 }
 
-// Trials handed to a worker at a time; settling is checked every
-// kSettleCheck trials, so where a run stops does not depend on the threads.
+// Trials handed to a worker at a time; the stop rules (settled, quiet) are
+// checked every kSettleCheck trials, so where a run stops does not depend on
+// the threads.
 constexpr long long kChunk = 100;
 constexpr long long kSettleCheck = 1000;
 
@@ -226,8 +227,10 @@ DWorkResult runApart(const DWorkOptions& o) {
         if (o.progress && before / 1000 != merged / 1000) o.progress(merged, last);
         // A part plays all its trials: whether an ambiguity ends the test
         // depends on the trials before it, which only the merge knows.
+        const bool check = merged % kSettleCheck == 0 && merged >= o.minTrials;
         const bool end = (stopAtFirst && merger.ambiguous() && !o.keepPart) ||
-                         (o.untilSettled && merged % kSettleCheck == 0 && merged >= o.minTrials && merger.settled());
+                         (check && o.untilSettled && merger.settled()) ||
+                         (check && o.untilQuiet > 0 && run::quietAt(merged, merger.lastNewPattern(), o.untilQuiet));
         if (end) break;
     }
     {
@@ -257,13 +260,15 @@ DWorkResult runApart(const DWorkOptions& o) {
 
 bool playsApart(const DWorkOptions& o) {
     // (Asked-for states come from the merge: a single window keeps none.)
-    return o.jobs > 1 || o.apart || o.firstTrial > 1 || o.untilSettled || o.keepPart || !o.traceAt.empty();
+    return o.jobs > 1 || o.apart || o.firstTrial > 1 || o.untilSettled || o.untilQuiet > 0 || o.keepPart ||
+           !o.traceAt.empty();
 }
 
 DWorkResult runDWork(const DWorkOptions& o) {
     DWorkResult r = playsApart(o) ? runApart(o) : runInOneWindow(o);
     r.left = o.left;
     r.right = o.right;
+    r.untilQuiet = o.untilQuiet;
     return r;
 }
 
@@ -357,6 +362,8 @@ run::Verdict verdictOf(const DWorkResult& r, bool settling) {
     return run::verdictOf(r.ambiguities > 0, settling && r.settled, grew);
 }
 
+bool quiet(const DWorkResult& r) { return r.untilQuiet > 0 && run::quietAt(r.trials, r.lastNewPattern, r.untilQuiet); }
+
 std::string toJson(const DWorkResult& r, bool settling) {
     const bool broken = r.ambiguities > 0;
     const auto orNull = [](bool known, long long v) { return known ? std::to_string(v) : std::string("null"); };
@@ -385,6 +392,11 @@ std::string toJson(const DWorkResult& r, bool settling) {
         std::snprintf(buf, sizeof buf, "%.3f", r.unseenEstimate);
         s += ", \"unseenEstimate\": " + std::string(buf);
         s += ", \"settled\": " + std::string(r.settled ? "true" : "false");
+    }
+    if (r.untilQuiet > 0) {
+        s += ", \"untilQuiet\": " + std::to_string(r.untilQuiet);
+        // Like lastNewPattern, not told of a broken mask.
+        s += ", \"quiet\": " + std::string(broken ? "null" : quiet(r) ? "true" : "false");
     }
     return s + "}";
 }

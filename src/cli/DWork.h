@@ -40,8 +40,11 @@ struct DWorkOptions {
     bool apart = false;            // play apart even on one thread
     long long firstTrial = 1;
     bool untilSettled = false;     // stop at the first thousand trials that settle (at most `trials`)
-    // Not before this many trials: a rare pattern can stay unseen for a long
-    // time while the estimate of unseen patterns is already small.
+    // Or (never both) stop at the first thousand trials that are at least
+    // this many times the trial of the last new pattern (0: not this rule).
+    int untilQuiet = 0;
+    // Either rule not before this many trials: a rare pattern can stay unseen
+    // for a long time while the estimate of unseen patterns is already small.
     long long minTrials = 0;
     bool keepPart = false;         // return the trials as a part to save
     std::vector<long long> traceAt;  // trial counts whose state is wanted, ascending
@@ -79,6 +82,7 @@ struct DWorkResult {
     // Played apart only:
     double unseenEstimate = 0;
     bool settled = false;
+    int untilQuiet = 0;  // the factor of --until-quiet it was played with (0: none)
     std::vector<run::TableState> trace;  // the states asked for in `traceAt`
     run::Part part;                      // with `keepPart`
     std::string failure;                 // a worker could not play its trials
@@ -117,7 +121,12 @@ DWorkResult readPanel(windows::TForm1& form);
 // the settling rule held.
 run::Verdict verdictOf(const DWorkResult& r, bool settling);
 
-// `settling` adds the estimate of unseen patterns and whether C has settled.
+// Whether the trials played are quiet at the factor the test was played
+// with: at least that many times the trial of the last new pattern.
+bool quiet(const DWorkResult& r);
+
+// `settling` adds the estimate of unseen patterns and whether C has settled;
+// a test played until quiet adds its factor and whether it was reached.
 std::string toJson(const DWorkResult& r, bool settling = false);
 
 }  // namespace cli

@@ -207,7 +207,11 @@ const char* dworkHelp() {
            "  --jobs N             worker threads playing the trials apart, at most as many as memory\n"
            "                       holds; no more than trials or cores are started (default: all cores)\n"
            "  --until-settled      play until the counts settle, up to --max-trials (default 1000000)\n"
-           "  --min-trials N       with --until-settled: play at least N trials (default 200000)\n"
+           "  --until-quiet F      play until the trials are at least F times the trial of the last new\n"
+           "                       pattern, F 1..1000, checked every 1000 trials, up to --max-trials\n"
+           "                       (default 1000000); not with --until-settled\n"
+           "  --min-trials N       with --until-settled or --until-quiet: play at least N trials\n"
+           "                       (default 200000)\n"
            "  --trace FILE         the table's state at trial counts 1, 2, 5, 10, ... (default: none)\n"
            "  --plot FILE.png      the \"=  0\" count against the trials (default: none)\n"
            "  --trial-range A..B   play trials A..B only, with --save-state FILE for merge (default: all)\n"
@@ -217,9 +221,11 @@ const char* dworkHelp() {
            "  -h, --help           print this help\n"
            "\n"
            "The text starts with the mask, the offsets and the point count and ends with the\n"
-           "verdict: \"Cr = C (settled)\" (played --until-settled, and the rule held),\n"
-           "\"Cr \xe2\x89\xa5 C after T trials (no growth in the last tenth)\", \"Cr \xe2\x89\xa5 C after T trials\n"
-           "(still growing in the last tenth)\" or \"broken: ambiguity in trial T at row R, cell I\".\n"
+           "verdict: \"Cr = C (settled)\" (played --until-settled or --until-quiet, and the rule\n"
+           "held at the end), \"Cr \xe2\x89\xa5 C after T trials (no growth in the last tenth)\",\n"
+           "\"Cr \xe2\x89\xa5 C after T trials (still growing in the last tenth)\" or \"broken: ambiguity\n"
+           "in trial T at row R, cell I\"; played --until-quiet, the parentheses add \"; quiet: F\xc3\x97\n"
+           "the last new pattern\" or \"; not quiet: ...\" when --max-trials came first.\n"
            "detectionFloor = 4.6/T: a pattern in at least that fraction of the T trials has been\n"
            "seen with probability 99 % or more. Options take --opt value or --opt=value.\n"
            "Exit status: 0 done, 2 bad arguments, 3 an internal error.\n";
@@ -230,7 +236,8 @@ int dworkCommand(const std::vector<std::string>& given) {
     static const std::vector<std::string> options = {
         "--left", "--right", "--trials", "--points", "--length-base", "--length-span", "--b-span",
         "--history-limit", "--jobs", "--max-trials", "--min-trials", "--save-state", "--trace", "--plot",
-        "--trial-range", "--json", "--one-step-per-tick", "--rule-distance-6", "--until-settled", "--help"};
+        "--trial-range", "--json", "--one-step-per-tick", "--rule-distance-6", "--until-settled", "--until-quiet",
+        "--help"};
     cli::DWorkOptions o;
     o.jobs = defaultJobs();
     bool json = false, trialsGiven = false, maxGiven = false;
@@ -265,7 +272,8 @@ int dworkCommand(const std::vector<std::string>& given) {
         const bool known = a == "--left" || a == "--right" || a == "--trials" || a == "--points" ||
                            a == "--length-base" || a == "--length-span" || a == "--b-span" ||
                            a == "--history-limit" || a == "--jobs" || a == "--max-trials" || a == "--min-trials" ||
-                           a == "--save-state" || a == "--trace" || a == "--plot" || a == "--trial-range";
+                           a == "--save-state" || a == "--trace" || a == "--plot" || a == "--trial-range" ||
+                           a == "--until-quiet";
         if (!known) return fail("unknown option " + a + didYouMean(a, options));
         if (k + 1 >= args.size()) return fail("option " + a + " needs a value");
         const std::string& v = args[++k];
@@ -300,6 +308,11 @@ int dworkCommand(const std::vector<std::string>& given) {
             if (n < 1 || n > kMaxTrials) return fail("--max-trials must be 1.." + std::to_string(kMaxTrials));
             maxTrials = n;
             maxGiven = true;
+        } else if (a == "--until-quiet") {
+            if (n < 1 || n > run::kMaxQuietFactor)
+                return fail("--until-quiet needs a whole number from 1 to " + std::to_string(run::kMaxQuietFactor) +
+                            ", not '" + v + "'");
+            o.untilQuiet = static_cast<int>(n);
         } else if (a == "--min-trials") {
             if (n < 0 || n > kMaxTrials) return fail("--min-trials must be 0.." + std::to_string(kMaxTrials));
             o.minTrials = n;
@@ -344,11 +357,15 @@ int dworkCommand(const std::vector<std::string>& given) {
                         std::to_string(model::kMaxTablePoints));
     }
     if (o.trials > kMaxTrials) return fail("--trials must be at most " + std::to_string(kMaxTrials));
-    if (maxGiven && !o.untilSettled) return fail("--max-trials goes with --until-settled");
-    if (minGiven && !o.untilSettled) return fail("--min-trials goes with --until-settled");
-    if (o.untilSettled) {
-        if (trialsGiven) return fail("--until-settled plays up to --max-trials, not --trials");
-        if (range) return fail("--until-settled plays a whole test, not a --trial-range");
+    if (o.untilSettled && o.untilQuiet > 0)
+        return fail("--until-settled and --until-quiet are two stop rules: give one of them");
+    const bool stopRule = o.untilSettled || o.untilQuiet > 0;
+    if (maxGiven && !stopRule) return fail("--max-trials goes with --until-settled or --until-quiet");
+    if (minGiven && !stopRule) return fail("--min-trials goes with --until-settled or --until-quiet");
+    if (stopRule) {
+        const std::string rule = o.untilSettled ? "--until-settled" : "--until-quiet";
+        if (trialsGiven) return fail(rule + " plays up to --max-trials, not --trials");
+        if (range) return fail(rule + " plays a whole test, not a --trial-range");
         o.trials = maxTrials;
     }
     if (range) {
@@ -381,7 +398,9 @@ int dworkCommand(const std::vector<std::string>& given) {
             std::fflush(stderr);
         };
     }
-    if (!o.untilSettled && !range) o.checkpoint = checkpointOf(o.trials);
+    // (A stop rule ends the test where it holds: nine tenths of the most
+    // trials would say nothing of the last tenth of those played.)
+    if (!stopRule && !range) o.checkpoint = checkpointOf(o.trials);
     const cli::DWorkResult r = cli::runDWork(o);
     if (isatty(2)) std::fprintf(stderr, "\r%*s\r", 40, "");
     if (!statePath.empty()) {
@@ -389,9 +408,9 @@ int dworkCommand(const std::vector<std::string>& given) {
         std::string why;
         if (!files::replaceFile(statePath, run::writePart(r.part), &why)) return fail(why + " (the old file stays)");
         // The result of the trials saved, as without --save-state.
-        return report(r, json, o.untilSettled, tracePath, plotPath, "dwork");
+        return report(r, json, stopRule, tracePath, plotPath, "dwork");
     }
-    return report(r, json, o.untilSettled, tracePath, plotPath, "dwork");
+    return report(r, json, stopRule, tracePath, plotPath, "dwork");
 }
 
 const char* mergeHelp() {

@@ -5,18 +5,31 @@
 
 namespace cli {
 
+namespace {
+// How a test played until quiet ended: "; quiet: 10× the last new pattern",
+// or where the last new pattern came when the trials ran out first.
+std::string quietNote(const DWorkResult& r) {
+    if (r.untilQuiet <= 0) return "";
+    const std::string f = std::to_string(r.untilQuiet);
+    if (quiet(r)) return "; quiet: " + f + "\xc3\x97 the last new pattern";
+    return "; not quiet: the last new pattern in trial " + std::to_string(r.lastNewPattern) + ", past 1/" + f +
+           " of the trials";
+}
+}  // namespace
+
 std::string verdict(const DWorkResult& r, bool settling) {
     const long long c = r.valueCounts[0];
     const std::string after = " after " + std::to_string(r.trials) + " trials";
+    const std::string note = quietNote(r);
     switch (verdictOf(r, settling)) {
         case run::Verdict::Broken:
             if (r.ambiguityTrial < 0) return "broken: ambiguity";
             return "broken: ambiguity in trial " + std::to_string(r.ambiguityTrial) + " at row " +
                    std::to_string(r.ambiguityRow) + ", cell " + std::to_string(r.ambiguityCell);
-        case run::Verdict::Settled: return "Cr = " + std::to_string(c) + " (settled)";
+        case run::Verdict::Settled: return "Cr = " + std::to_string(c) + " (settled" + note + ")";
         case run::Verdict::Growing:
-            return "Cr \xe2\x89\xa5 " + std::to_string(c) + after + " (still growing in the last tenth)";
-        default: return "Cr \xe2\x89\xa5 " + std::to_string(c) + after + " (no growth in the last tenth)";
+            return "Cr \xe2\x89\xa5 " + std::to_string(c) + after + " (still growing in the last tenth" + note + ")";
+        default: return "Cr \xe2\x89\xa5 " + std::to_string(c) + after + " (no growth in the last tenth" + note + ")";
     }
 }
 
@@ -61,6 +74,11 @@ std::string toText(const DWorkResult& r, bool settling) {
         std::snprintf(buf, sizeof buf, "%.3f", r.unseenEstimate);
         row("unseenEstimate") << buf << '\n';
         row("settled") << (r.settled ? "true" : "false") << '\n';
+    }
+    if (r.untilQuiet > 0) {
+        row("untilQuiet") << r.untilQuiet << '\n';
+        if (r.ambiguities == 0)
+            row("quiet") << (quiet(r) ? "true" : "false") << "   (at least untilQuiet times the last new pattern)\n";
     }
     s << verdict(r, settling) << '\n';
     return s.str();

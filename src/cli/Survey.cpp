@@ -63,8 +63,9 @@ cli::DWorkOptions cellOptions(const SurveyCell& cell, long long trials, const Su
     o.points = 0;
     o.stopAtAmbiguity = true;  // one ambiguity tells the mask is broken
     o.maxPoints = model::kMaxTablePoints;
-    if (mode.untilSettled) {
-        o.untilSettled = true;  // the cells share the cores; one thread each
+    if (mode.untilSettled || mode.untilQuiet > 0) {
+        o.untilSettled = mode.untilSettled;  // the cells share the cores; one thread each
+        o.untilQuiet = mode.untilQuiet;
         o.minTrials = mode.minTrials;
     }
     else o.checkpoint = trials - trials / 10;
@@ -87,11 +88,12 @@ bool madeWith(const SurveyResult& r, long long trials, const SurveyMode& mode) {
         // at trial t stops there whenever at least t are asked, as trial t
         // is the same trial however many follow (not so the second reading,
         // whose own trials the line does not give).
-        if (mode.untilSettled || r.settling) return false;
+        if (mode.untilSettled || mode.untilQuiet > 0 || r.settling) return false;
         return r.broken && !r.rule6 ? r.trials <= trials : r.trials == trials && !r.broken;
     }
-    if (made.askedTrials != trials || made.untilSettled != mode.untilSettled) return false;
-    if (mode.untilSettled && made.minTrials != mode.minTrials) return false;
+    if (made.askedTrials != trials || made.untilSettled != mode.untilSettled || made.untilQuiet != mode.untilQuiet)
+        return false;
+    if ((mode.untilSettled || mode.untilQuiet > 0) && made.minTrials != mode.minTrials) return false;
     return (made.ruleDistance6 && hasDistance6(r.cell)) == rule6;
 }
 
@@ -100,12 +102,16 @@ SurveyResult surveyCell(const SurveyCell& cell, long long trials, const SurveyMo
     const cli::DWorkResult d = cli::runDWork(o);
     SurveyResult r;
     r.cell = cell;
-    r.made = {true, trials, mode.untilSettled, mode.untilSettled ? mode.minTrials : 0, mode.ruleDistance6};
+    const bool stopRule = mode.untilSettled || mode.untilQuiet > 0;
+    r.made = {true, trials, mode.untilSettled, stopRule ? mode.minTrials : 0, mode.ruleDistance6, mode.untilQuiet};
     r.points = d.points;
     r.trials = d.trials;
     r.broken = d.ambiguities > 0;
     r.c = r.broken ? -1 : d.valueCounts[0];
     r.growing = !r.broken && d.checkpointCount >= 0 && d.valueCounts[0] > d.checkpointCount;
+    // Played until quiet, a cell that ran into its most trials may still grow:
+    // from the last trial that added to "=  0", as dwork tells it.
+    if (mode.untilQuiet > 0) r.growing = !r.broken && run::grewInLastTenth(d.lastCChange, d.trials);
     r.lastNewPattern = d.lastNewPattern;
     if (r.broken && d.ambiguityTrial >= 0) {
         r.ambiguityTrial = d.ambiguityTrial;
@@ -114,7 +120,7 @@ SurveyResult surveyCell(const SurveyCell& cell, long long trials, const SurveyMo
     }
     r.reference = view::cellText(view::referenceCell(cell.left, cell.right));
     r.compare = compareWithReference(r);
-    if (mode.untilSettled) {
+    if (stopRule) {
         r.settling = true;
         r.settled = d.settled;
         r.unseenEstimate = d.unseenEstimate;
@@ -198,7 +204,8 @@ std::string toJsonLine(const SurveyResult& r) {
     if (r.made.recorded) {
         const files::SurveyOptions& o = r.made;
         s << ", \"askedTrials\": " << o.askedTrials << ", \"untilSettled\": " << (o.untilSettled ? "true" : "false");
-        if (o.untilSettled) s << ", \"minTrials\": " << o.minTrials;
+        if (o.untilQuiet > 0) s << ", \"untilQuiet\": " << o.untilQuiet;
+        if (o.untilSettled || o.untilQuiet > 0) s << ", \"minTrials\": " << o.minTrials;
         s << ", \"ruleDistance6\": " << (o.ruleDistance6 ? "true" : "false");
     }
     s << "}";

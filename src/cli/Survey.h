@@ -28,7 +28,7 @@ struct SurveyResult {
     bool growing = false;  // C still grew during the last tenth of the trials
     std::string reference; // the reference cell's text: "4/27", "#", "7/?"
     Compare compare = Compare::Same;
-    // Played until settled:
+    // Played until settled or until quiet (the settling rule kept):
     bool settling = false;
     bool settled = false;
     double unseenEstimate = 0;
@@ -46,12 +46,14 @@ struct SurveyResult {
     int ambiguityRow = -1, ambiguityCell = -1;
 };
 
-// broken, settled (played until settled and settled), growing or steady.
+// broken, settled (played to a stop rule, and the settling rule held at the
+// end), growing or steady.
 run::Verdict verdictOf(const SurveyResult& r);
 
 struct SurveyMode {
     bool untilSettled = false;  // each cell plays until settled, up to the trials given
-    long long minTrials = 0;    // ... and at least this many (see DWorkOptions::minTrials)
+    int untilQuiet = 0;         // or (not both) until quiet at this factor (DWorkOptions::untilQuiet)
+    long long minTrials = 0;    // either ... and at least this many (see DWorkOptions::minTrials)
     bool ruleDistance6 = false; // masks with distance 6 also with the rule reading it
 };
 

@@ -319,7 +319,11 @@ const char* surveyHelp() {
            "  --from FILE...       render JSON lines of earlier runs without computing; a cell given\n"
            "                       twice must have the same result\n"
            "  --until-settled      each cell plays until settled, up to --max-trials (default 1000000)\n"
-           "  --min-trials N       with --until-settled: each cell plays at least N trials (default 200000)\n"
+           "  --until-quiet F      each cell plays until its trials are at least F times the trial of\n"
+           "                       its last new pattern, F 1..1000, up to --max-trials (default 1000000);\n"
+           "                       not with --until-settled\n"
+           "  --min-trials N       with --until-settled or --until-quiet: each cell plays at least N\n"
+           "                       trials (default 200000)\n"
            "  --rule-distance-6    masks with distance 6 also with the rule reading it (default: off)\n"
            "  -h, --help           print this help\n";
 }
@@ -328,7 +332,7 @@ int surveyCommand(const std::vector<std::string>& given) {
     const std::vector<std::string> args = splitOptionValues(given);
     static const std::vector<std::string> options = {
         "--trials", "--jobs", "--cells", "--shard", "--jsonl", "--png", "--resume", "--max-trials",
-        "--min-trials", "--from", "--until-settled", "--rule-distance-6", "--help"};
+        "--min-trials", "--from", "--until-settled", "--until-quiet", "--rule-distance-6", "--help"};
     long long trials = 20000;
     long long jobs = static_cast<long long>(std::max(1u, std::thread::hardware_concurrency()));
     std::vector<SurveyCell> cells;
@@ -356,11 +360,17 @@ int surveyCommand(const std::vector<std::string>& given) {
         }
         if (a.rfind("--", 0) != 0) return fail("unexpected argument '" + a + "'");
         if (a != "--trials" && a != "--jobs" && a != "--cells" && a != "--shard" && a != "--jsonl" && a != "--png" &&
-            a != "--resume" && a != "--max-trials" && a != "--min-trials")
+            a != "--resume" && a != "--max-trials" && a != "--min-trials" && a != "--until-quiet")
             return fail("unknown option " + a + didYouMean(a, options));
         if (k + 1 >= args.size()) return fail("option " + a + " needs a value");
         const std::string& v = args[++k];
-        if (a == "--min-trials") {
+        if (a == "--until-quiet") {
+            long long f = 0;
+            if (!parseIntIn(v, 1, run::kMaxQuietFactor, f))
+                return fail("--until-quiet needs a whole number from 1 to " + std::to_string(run::kMaxQuietFactor) +
+                            ", not '" + v + "'");
+            mode.untilQuiet = static_cast<int>(f);
+        } else if (a == "--min-trials") {
             if (!parseIntIn(v, 0, 1'000'000'000'000LL, mode.minTrials))
                 return fail("--min-trials needs a whole number from 0 to 1000000000000, not '" + v + "'");
             minGiven = true;
@@ -400,10 +410,14 @@ int surveyCommand(const std::vector<std::string>& given) {
             return fail("unknown option " + a);
         }
     }
-    if (mode.untilSettled && trialsGiven) return fail("--until-settled plays up to --max-trials, not --trials");
-    if (maxGiven && !mode.untilSettled) return fail("--max-trials goes with --until-settled");
-    if (minGiven && !mode.untilSettled) return fail("--min-trials goes with --until-settled");
-    if (mode.untilSettled && !maxGiven) trials = 1000000;
+    if (mode.untilSettled && mode.untilQuiet > 0)
+        return fail("--until-settled and --until-quiet are two stop rules: give one of them");
+    const bool stopRule = mode.untilSettled || mode.untilQuiet > 0;
+    const std::string rule = mode.untilSettled ? "--until-settled" : "--until-quiet";
+    if (stopRule && trialsGiven) return fail(rule + " plays up to --max-trials, not --trials");
+    if (maxGiven && !stopRule) return fail("--max-trials goes with --until-settled or --until-quiet");
+    if (minGiven && !stopRule) return fail("--min-trials goes with --until-settled or --until-quiet");
+    if (stopRule && !maxGiven) trials = 1000000;
     if (!resumePath.empty()) {
         if (!fromFiles.empty()) return fail("--resume computes; --from only renders: give one of them");
         if (!jsonlPath.empty() && jsonlPath != resumePath)

@@ -13,6 +13,8 @@ namespace {
 using nlohmann::json;
 
 constexpr int kMaxPoints = model::kMaxTablePoints;
+// The factors --until-quiet takes (run::kMaxQuietFactor, a layer above).
+constexpr long long kMaxQuietFactor = 1000;
 
 bool tableCell(long long left, long long right) {
     return left % 2 == 1 && right % 2 == 1 && left >= 1 && left <= 39 && right >= 1 && right <= 39 && left >= right;
@@ -168,25 +170,36 @@ bool parseSurveyLine(const std::string& line, SurveyLine& out, std::string* whyO
         r.ambiguityRow = static_cast<int>(row);
         r.ambiguityCell = static_cast<int>(cell);
     }
-    if (f.has("askedTrials") || f.has("untilSettled") || f.has("ruleDistance6") || f.has("minTrials")) {
+    if (f.has("askedTrials") || f.has("untilSettled") || f.has("untilQuiet") || f.has("ruleDistance6") ||
+        f.has("minTrials")) {
         SurveyOptions& o = r.made;
         o.recorded = true;
+        long long quiet = 0;
         if (!f.integer("askedTrials", 1, LLONG_MAX, o.askedTrials) || !f.boolean("untilSettled", o.untilSettled) ||
-            !f.boolean("ruleDistance6", o.ruleDistance6))
+            !f.boolean("ruleDistance6", o.ruleDistance6) ||
+            (f.has("untilQuiet") && !f.integer("untilQuiet", 1, kMaxQuietFactor, quiet)))
             return false;
-        if (o.untilSettled && !f.integer("minTrials", 0, LLONG_MAX, o.minTrials)) return false;
-        if (!o.untilSettled && f.has("minTrials")) {
-            why = "\"minTrials\" without \"untilSettled\"";
+        o.untilQuiet = static_cast<int>(quiet);
+        if (o.untilSettled && o.untilQuiet > 0) {
+            why = "both \"untilSettled\" and \"untilQuiet\": a cell is played to one stop rule";
             return false;
         }
-        if (o.untilSettled != r.settling) {
-            why = "\"untilSettled\" and \"settled\" disagree";
+        // Either stop rule keeps the settling rule and gives its fields.
+        const bool stopRule = o.untilSettled || o.untilQuiet > 0;
+        if (stopRule && !f.integer("minTrials", 0, LLONG_MAX, o.minTrials)) return false;
+        if (!stopRule && f.has("minTrials")) {
+            why = "\"minTrials\" without \"untilSettled\" or \"untilQuiet\"";
+            return false;
+        }
+        if (stopRule != r.settling) {
+            why = std::string(o.untilQuiet > 0 ? "\"untilQuiet\"" : "\"untilSettled\"") + " and \"settled\" disagree";
             return false;
         }
     }
     if (f.has("verdict")) {
         // As the survey words it (run::verdictOf, a layer above): broken,
-        // settled (played until settled, and settled), growing or steady.
+        // settled (played to a stop rule, and the settling rule held at the
+        // end), growing or steady.
         const char* expected = r.broken                  ? "broken"
                                : r.settling && r.settled ? "settled"
                                : r.growing               ? "growing"

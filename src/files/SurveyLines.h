@@ -9,15 +9,17 @@
 
 namespace files {
 
-// How a line was made ("askedTrials", "untilSettled", "ruleDistance6", and
-// "minTrials" with untilSettled). Lines written before the survey recorded
-// them lack them: `recorded` is false then.
+// How a line was made ("askedTrials", "untilSettled", "ruleDistance6",
+// "untilQuiet" where given, and "minTrials" with untilSettled or untilQuiet).
+// Lines written before the survey recorded them lack them: `recorded` is
+// false then.
 struct SurveyOptions {
     bool recorded = false;
-    long long askedTrials = 0;  // --trials, or --max-trials with --until-settled
+    long long askedTrials = 0;  // --trials, or --max-trials with a stop rule
     bool untilSettled = false;
-    long long minTrials = 0;    // with untilSettled
+    long long minTrials = 0;    // with untilSettled or untilQuiet
     bool ruleDistance6 = false;
+    int untilQuiet = 0;         // the factor of --until-quiet (0: not played so)
 };
 
 struct SurveyLine {
@@ -27,7 +29,7 @@ struct SurveyLine {
     long long c = -1;         // "=  0" count; -1 when broken
     bool broken = false;
     bool growing = false;
-    // Played until settled ("settled" and "unseenEstimate" present):
+    // Played until settled or until quiet ("settled" and "unseenEstimate" present):
     bool settling = false;
     bool settled = false;
     double unseenEstimate = 0;

@@ -30,6 +30,10 @@ bool verdictFromName(const std::string& name, Verdict& v) {
 
 bool grewInLastTenth(long long lastGrowth, long long trials) { return lastGrowth > trials - trials / 10; }
 
+bool quietAt(long long trials, long long lastNewPattern, int factor) {
+    return trials >= static_cast<long long>(factor) * lastNewPattern;
+}
+
 double detectionFloor(long long trials) { return trials > 0 ? 4.6 / static_cast<double>(trials) : 0; }
 
 std::string floorText(long long trials) {

@@ -5,9 +5,9 @@
 
 namespace run {
 
-// broken: an ambiguity was seen. settled: played until settled and the
-// settling rule held (no pattern likely unseen, "=  0" held over the last
-// half of the trials). growing: "=  0" grew during the last tenth of the
+// broken: an ambiguity was seen. settled: the settling rule was kept (a test
+// played until settled or until quiet) and held at the end (no pattern
+// likely unseen, "=  0" held over the last half of the trials). growing: "=  0" grew during the last tenth of the
 // trials. steady: it did not, but nothing more is known.
 enum class Verdict { Settled, Steady, Growing, Broken };
 
@@ -19,6 +19,14 @@ bool verdictFromName(const std::string& name, Verdict& v);
 // Whether the "=  0" count grew during the last tenth of `trials` trials,
 // given the last trial that added to it (0: none).
 bool grewInLastTenth(long long lastGrowth, long long trials);
+
+// The largest factor --until-quiet takes.
+constexpr int kMaxQuietFactor = 1000;
+
+// Quiet at `factor`: the trials played are at least `factor` times the trial
+// that saw the last new pattern (0: none), i.e. nothing new came after the
+// first 1/factor of them.
+bool quietAt(long long trials, long long lastNewPattern, int factor);
 
 // The detection floor of `trials` trials: a pattern that shows in a fraction
 // p >= 4.6 / T of the trials is seen in T trials with probability at least

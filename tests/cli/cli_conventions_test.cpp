@@ -57,6 +57,18 @@ TEST(CliConventions, ArgumentCases) {
         {"dwork --min-trials 5", 2, "--min-trials goes with --until-settled", true},
         {"survey --min-trials 5", 2, "--min-trials goes with --until-settled", true},
         {"dwork --until-settled --min-trials -1", 2, "--min-trials must be 0..", true},
+        {"dwork --max-trials 5", 2, "--max-trials goes with --until-settled or --until-quiet", true},
+        {"survey --max-trials 5", 2, "--max-trials goes with --until-settled or --until-quiet", true},
+        {"dwork --until-quiet 10 --until-settled", 2, "--until-settled and --until-quiet are two stop rules", true},
+        {"survey --until-settled --until-quiet 10", 2, "--until-settled and --until-quiet are two stop rules", true},
+        {"dwork --until-quiet 0", 2, "--until-quiet needs a whole number from 1 to 1000, not '0'", true},
+        {"dwork --until-quiet=1001", 2, "--until-quiet needs a whole number from 1 to 1000, not '1001'", true},
+        {"survey --until-quiet 0", 2, "--until-quiet needs a whole number from 1 to 1000, not '0'", true},
+        {"survey --until-quiet 1001", 2, "--until-quiet needs a whole number from 1 to 1000, not '1001'", true},
+        {"dwork --until-quiet", 2, "option --until-quiet needs a value", true},
+        {"dwork --until-quiet 10 --trials 5", 2, "--until-quiet plays up to --max-trials, not --trials", true},
+        {"survey --until-quiet 10 --trials 5", 2, "--until-quiet plays up to --max-trials, not --trials", true},
+        {"dwork --until-quiet 10 --trial-range 1..10 --save-state p", 2, "--until-quiet plays a whole test", true},
         {"script --steps-per-tick 0", 2, "--steps-per-tick takes 1..1000000000, not '0'", true},
         {"script --steps-per-tick", 2, "--steps-per-tick needs a value", true},
         // A directory given as a file to read (CA is one).
@@ -79,10 +91,11 @@ TEST(CliConventions, ArgumentCases) {
 TEST(CliConventions, HelpListsEveryOptionWithItsDefault) {
     const auto dwork = runCli("dwork --help").output;
     for (const char* o : {"--left", "--right", "--trials", "--points", "--length-base", "--length-span", "--b-span",
-                          "--history-limit", "--json", "--one-step-per-tick"})
+                          "--history-limit", "--json", "--one-step-per-tick", "--until-settled", "--until-quiet"})
         EXPECT_NE(dwork.find(o), std::string::npos) << o;
     const auto survey = runCli("survey --help").output;
-    for (const char* o : {"--trials", "--jobs", "--cells", "--shard", "--jsonl", "--resume", "--png", "--from"})
+    for (const char* o : {"--trials", "--jobs", "--cells", "--shard", "--jsonl", "--resume", "--png", "--from",
+                          "--until-settled", "--until-quiet"})
         EXPECT_NE(survey.find(o), std::string::npos) << o;
     // Every option line with a value says what it defaults to, or needs no default.
     for (const std::string& text : {dwork, survey}) {
@@ -113,6 +126,11 @@ TEST(CliConventions, TheEdgesOfEachRangeAreAccepted) {
     }
     const auto floor0 = runCli("dwork --until-settled --min-trials 0 --max-trials 1000 --json");
     EXPECT_EQ(floor0.status, 0) << floor0.output;
+    for (const char* f : {"1", "1000"}) {
+        const auto quiet = runCli(std::string("dwork --until-quiet ") + f + " --min-trials 0 --max-trials 1000 --json");
+        EXPECT_EQ(quiet.status, 0) << f << ": " << quiet.output;
+        EXPECT_NE(quiet.output.find(std::string("\"untilQuiet\": ") + f + ","), std::string::npos) << quiet.output;
+    }
 }
 
 TEST(CliConventions, TextResultStartsWithWhatWasTestedAndEndsWithTheVerdict) {
@@ -194,6 +212,83 @@ TEST(CliConventions, TheVerdictLooksAtTheLastTenthOfTheTrials) {
     const long long lastNew = std::stoll(json.output.substr(key + 18));
     EXPECT_GE(lastNew, 2257);
     EXPECT_LE(lastNew, 2507);
+}
+
+// A whole number after "key": in a JSON object; -1 for null or no such key.
+long long jsonNumber(const std::string& json, const std::string& key) {
+    const std::string k = "\"" + key + "\": ";
+    const std::size_t at = json.find(k);
+    if (at == std::string::npos || json.compare(at + k.size(), 4, "null") == 0) return -1;
+    return std::stoll(json.substr(at + k.size()));
+}
+
+// --until-quiet F stops at the first multiple of 1000 trials, at or past
+// --min-trials, that is at least F times the trial of the last new pattern;
+// --max-trials caps it. Each stop is held against plain runs of one window
+// (no stop rule, not played apart): the same last new pattern at the stop,
+// and not quiet yet at the check before it.
+TEST(CliConventions, UntilQuietStopsAtTheFirstQuietCheck) {
+    testing_support::WorkDir dir;
+    struct Case {
+        const char* mask;
+        int f;
+        long long min, max;
+        const char* verdict;  // a part of the text's verdict
+    };
+    const Case cases[] = {
+        // Quiet at 5000 trials, between the floor and the cap.
+        {"--left 11 --right 11", 10, 2000, 60000, "Cr = 215 (settled; quiet: 10\xc3\x97 the last new pattern)\n"},
+        // Quiet long before the floor: stops at the floor.
+        {"--left 3 --right 1", 10, 2000, 60000, "Cr = 27 (settled; quiet: 10\xc3\x97 the last new pattern)\n"},
+        // Never quiet before the cap: settled by its rule, but not quiet.
+        {"--left 7 --right 7", 10, 2000, 20000, "Cr = 161 (settled; not quiet: the last new pattern in trial "},
+        {"--left 15 --right 1", 1, 2000, 60000,
+         "after 2000 trials (still growing in the last tenth; quiet: 1\xc3\x97 the last new pattern)\n"},
+        // Four points: the first ambiguity ends the test, quiet or not.
+        {"--left 17 --right 1", 10, 2000, 60000, "\nbroken: ambiguity in trial 1 at row"},
+    };
+    for (const Case& c : cases) {
+        const std::string args = std::string("dwork ") + c.mask + " --until-quiet " + std::to_string(c.f) +
+                                 " --min-trials " + std::to_string(c.min) + " --max-trials " + std::to_string(c.max);
+        const auto two = runCli(args + " --jobs 2 --json");
+        ASSERT_EQ(two.status, 0) << args << ": " << two.output;
+        EXPECT_EQ(runCli(args + " --jobs 1 --json").output, two.output) << args;
+        const auto text = runCli(args + " --jobs 2");
+        EXPECT_NE(text.output.find(c.verdict), std::string::npos) << args << ": " << text.output;
+        const long long t = jsonNumber(two.output, "trials");
+        const long long last = jsonNumber(two.output, "lastNewPattern");
+        if (two.output.find("\"verdict\": \"broken\"") != std::string::npos) {
+            EXPECT_LT(t, c.min) << two.output;
+            EXPECT_EQ(jsonNumber(two.output, "ambiguityTrial"), t) << two.output;
+            EXPECT_NE(two.output.find("\"quiet\": null"), std::string::npos) << two.output;
+            continue;
+        }
+        // Settled only where the settling rule held at the end.
+        const bool settled = two.output.find("\"settled\": true") != std::string::npos;
+        EXPECT_EQ(two.output.find("\"verdict\": \"settled\"") != std::string::npos, settled) << two.output;
+        EXPECT_TRUE(t % 1000 == 0 || t == c.max) << two.output;
+        EXPECT_GE(t, c.min);
+        EXPECT_LE(t, c.max);
+        const bool quiet = t >= c.f * last;
+        EXPECT_TRUE(quiet || t == c.max) << two.output;
+        EXPECT_NE(two.output.find(quiet ? "\"quiet\": true}" : "\"quiet\": false}"), std::string::npos) << two.output;
+        // One window playing the same trials without a stop rule.
+        const std::string plain = std::string("dwork ") + c.mask + " --jobs 1 --json --trials ";
+        const auto same = runCli(plain + std::to_string(t));
+        EXPECT_EQ(jsonNumber(same.output, "lastNewPattern"), last) << same.output;
+        EXPECT_EQ(jsonNumber(same.output, "total"), jsonNumber(two.output, "total")) << same.output;
+        if (t - 1000 >= c.min) {
+            const auto before = runCli(plain + std::to_string(t - 1000));
+            EXPECT_LT(t - 1000, c.f * jsonNumber(before.output, "lastNewPattern")) << before.output;
+        }
+        // A smaller factor or no floor stops no later.
+        for (const std::string& other : {std::string(c.mask) + " --until-quiet 1 --min-trials " + std::to_string(c.min),
+                                         std::string(c.mask) + " --until-quiet " + std::to_string(c.f) +
+                                             " --min-trials 0"}) {
+            const auto r = runCli("dwork " + other + " --max-trials " + std::to_string(c.max) + " --json");
+            EXPECT_LE(jsonNumber(r.output, "trials"), t) << other << ": " << r.output;
+        }
+    }
 }
 
 // "settled" is said only of a test played until settled whose settling rule

@@ -105,10 +105,43 @@ TEST(CliResults, JsonLinesWithNonsenseAreRefused) {
          "\"minTrials\" without"},
         {with("}", ", \"askedTrials\": 300, \"untilSettled\": true, \"minTrials\": 5, \"ruleDistance6\": false}"),
          "disagree"},
+        // Played until quiet: a factor 1..1000, with minTrials and the settling
+        // fields, never beside untilSettled.
+        {with("}", ", \"settled\": true, \"unseenEstimate\": 0.000, \"askedTrials\": 300, \"untilSettled\": true, "
+                   "\"untilQuiet\": 10, \"minTrials\": 5, \"ruleDistance6\": false}"),
+         "both \"untilSettled\" and \"untilQuiet\""},
+        {with("}", ", \"settled\": true, \"unseenEstimate\": 0.000, \"askedTrials\": 300, \"untilSettled\": false, "
+                   "\"untilQuiet\": 10, \"ruleDistance6\": false}"),
+         "no \"minTrials\""},
+        {with("}", ", \"askedTrials\": 300, \"untilSettled\": false, \"untilQuiet\": 10, \"minTrials\": 5, "
+                   "\"ruleDistance6\": false}"),
+         "\"untilQuiet\" and \"settled\" disagree"},
+        {with("}", ", \"settled\": true, \"unseenEstimate\": 0.000, \"askedTrials\": 300, \"untilSettled\": false, "
+                   "\"untilQuiet\": 0, \"minTrials\": 5, \"ruleDistance6\": false}"),
+         "\"untilQuiet\" is out of range"},
+        {with("}", ", \"settled\": true, \"unseenEstimate\": 0.000, \"askedTrials\": 300, \"untilSettled\": false, "
+                   "\"untilQuiet\": 1001, \"minTrials\": 5, \"ruleDistance6\": false}"),
+         "\"untilQuiet\" is out of range"},
+        {with("}", ", \"settled\": true, \"unseenEstimate\": 0.000, \"askedTrials\": 300, \"untilSettled\": false, "
+                   "\"untilQuiet\": true, \"minTrials\": 5, \"ruleDistance6\": false}"),
+         "\"untilQuiet\" is not a whole number"},
         {good.substr(0, good.find("\"growing\"") + 4), "not one JSON object"},
         {"", "not one JSON object"},
         {"[1, 2]", "not a JSON object"},
     };
+    // Both ends of the factor's range are read.
+    for (const char* f : {"1", "1000"}) {
+        const std::string quiet = with("}", std::string(", \"settled\": false, \"unseenEstimate\": 1.500, \"askedTrials\": "
+                                                        "30000, \"untilSettled\": false, \"untilQuiet\": ") +
+                                                f + ", \"minTrials\": 20000, \"ruleDistance6\": false}");
+        std::string why;
+        ASSERT_TRUE(cli::parseJsonLine(quiet, r, &why)) << quiet << ": " << why;
+        EXPECT_EQ(r.made.untilQuiet, std::stoi(f));
+        EXPECT_EQ(r.made.minTrials, 20000);
+        EXPECT_NE(cli::toJsonLine(r).find(", \"untilQuiet\": " + std::string(f) + ", \"minTrials\": 20000,"),
+                  std::string::npos)
+            << cli::toJsonLine(r);
+    }
     for (const Case& c : cases) {
         std::string why;
         EXPECT_FALSE(cli::parseJsonLine(c.line, r, &why)) << c.line;

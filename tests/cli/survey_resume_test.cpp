@@ -52,6 +52,13 @@ TEST(SurveyResume, LinesMadeWithOtherOptionsArePlayedAgain) {
         // 33/1 has a distance-6 box: the second reading must not go missing.
         {"--cells 33/1,35/3 --trials 60", "--cells 33/1,35/3 --trials 60 --rule-distance-6"},
         {"--cells 3/1,5/1 --trials 400", "--cells 3/1,5/1 --until-settled --max-trials 400 --min-trials 100"},
+        // The other stop rule, another factor, another floor.
+        {"--cells 3/1 --until-settled --max-trials 3000 --min-trials 1000",
+         "--cells 3/1 --until-quiet 10 --max-trials 3000 --min-trials 1000"},
+        {"--cells 3/1,11/11 --until-quiet 10 --max-trials 8000 --min-trials 1000",
+         "--cells 3/1,11/11 --until-quiet 20 --max-trials 8000 --min-trials 1000"},
+        {"--cells 3/1 --until-quiet 10 --max-trials 3000 --min-trials 1000",
+         "--cells 3/1 --until-quiet 10 --max-trials 3000 --min-trials 2000"},
         {"--cells 3/1 --until-settled --max-trials 400 --min-trials 100",
          "--cells 3/1 --until-settled --max-trials 400 --min-trials 300"},
     };
@@ -75,6 +82,37 @@ TEST(SurveyResume, LinesMadeWithOtherOptionsArePlayedAgain) {
     EXPECT_EQ(again.status, 0) << again.output;
     EXPECT_NE(again.output.find("1 cells kept, 0 played again"), std::string::npos) << again.output;
     EXPECT_EQ(readAll("r.jsonl"), done);
+}
+
+// A cell played until quiet stops where dwork stops with the same rule, its
+// line says how it was made, and a resume with the same options keeps it.
+TEST(SurveyResume, LinesPlayedUntilQuietRecordTheirFactorAndAreKept) {
+    testing_support::WorkDir dir;
+    const std::string rule = " --until-quiet 10 --max-trials 8000 --min-trials 1000";
+    const std::vector<std::string> lines = freshLines("--cells 11/11,3/1" + rule);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines) {
+        cli::SurveyResult r;
+        std::string why;
+        ASSERT_TRUE(cli::parseJsonLine(line, r, &why)) << line << ": " << why;
+        EXPECT_NE(line.find("\"untilSettled\": false, \"untilQuiet\": 10, \"minTrials\": 1000,"), std::string::npos)
+            << line;
+        const auto d = runCli("dwork --left " + std::to_string(r.cell.left) + " --right " +
+                              std::to_string(r.cell.right) + rule + " --json");
+        const std::string trials = "\"trials\": " + std::to_string(r.trials) + ",";
+        EXPECT_EQ(d.output.rfind("{" + trials, 0), 0u) << line << "\n" << d.output;
+        EXPECT_NE(d.output.find("\"lastNewPattern\": " + std::to_string(r.lastNewPattern) + ","), std::string::npos)
+            << line << "\n" << d.output;
+    }
+    std::filesystem::copy_file("fresh.jsonl", "r.jsonl");
+    const std::string before = readAll("r.jsonl");
+    const auto again = runCli("survey --cells 3/1,11/11" + rule + " --resume r.jsonl");
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_NE(again.output.find("2 cells kept, 0 played again"), std::string::npos) << again.output;
+    EXPECT_EQ(readAll("r.jsonl"), before);
+    const auto from = runCli("survey --from r.jsonl");
+    EXPECT_EQ(from.status, 0) << from.output;
+    EXPECT_NE(from.output.find("\n2 cells: 2 match the reference"), std::string::npos) << from.output;
 }
 
 TEST(SurveyResume, LinesWrittenBeforeOptionsWereRecordedCountWhereTheyFollowForCertain) {

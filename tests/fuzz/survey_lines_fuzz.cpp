@@ -12,7 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         if (l.points < 1 || l.trials < 0 || (l.broken ? l.c != -1 : l.c < 0)) __builtin_trap();
         if (l.rule6 && (l.broken6 ? l.c6 != -1 : l.c6 < 0)) __builtin_trap();
-        if (l.made.recorded && (l.made.askedTrials < 1 || l.made.untilSettled != l.settling || l.made.minTrials < 0))
+        const bool stopRule = l.made.untilSettled || l.made.untilQuiet > 0;
+        if (l.made.recorded && (l.made.askedTrials < 1 || stopRule != l.settling || l.made.minTrials < 0 ||
+                                l.made.untilQuiet < 0 || l.made.untilQuiet > 1000 ||
+                                (l.made.untilSettled && l.made.untilQuiet > 0)))
             __builtin_trap();
     }
     return 0;
