@@ -123,7 +123,9 @@ TEST(Survey, JsonLinesRoundTrip) {
     for (const Case& c : cases) {
         SurveyResult read;
         EXPECT_EQ(cli::parseJsonLine(c.line, read), c.read) << c.line;
-        if (c.read) EXPECT_EQ(read.c, 81) << c.line;
+        if (c.read) {
+            EXPECT_EQ(read.c, 81) << c.line;
+        }
     }
 
     EXPECT_FALSE(cli::parseJsonLine("{\"left\": 2, \"right\": 1}", back));  // not a cell of the table
