@@ -316,6 +316,44 @@ ZOO_BMI2_TARGET [[gnu::noinline]] int oneRunningBmi2(const Rule& rule, engine::B
                                                     std::uint64_t* w, int j) {
     return rule.oneRunning<S>(on, off, w, j);
 }
+#ifdef ZOO_KERNEL_X86
+// The same with the two layers in the lanes of one vector: a step is a few
+// shifts, an or and two selects (the rows after a step are C' = f ? A : B
+// and A' = f ? B : A), which shortens the chain from one step to the next.
+template <int S>
+ZOO_AVX512_TARGET [[gnu::noinline]] int bothRunningAvx512(const Rule& rule, engine::BitLayer& p, engine::BitLayer& d,
+                                                          std::uint64_t* wp, std::uint64_t* wd, int j) {
+    if constexpr (S == 0) {
+        return rule.bothRunning<0>(p, d, wp, wd, j);
+    } else {
+        __m128i a = _mm_set_epi64x(static_cast<long long>(d.a), static_cast<long long>(p.a));
+        __m128i b = _mm_set_epi64x(static_cast<long long>(d.b), static_cast<long long>(p.b));
+        __m128i c = _mm_set_epi64x(static_cast<long long>(d.c), static_cast<long long>(p.c));
+        const __m128i twiceBy = _mm_set1_epi64x(rule.len);
+        __m128i by[S];
+        for (int q = 0; q < S; ++q) by[q] = _mm_set1_epi64x(rule.shift[q]);
+        for (; j < 64; ++j) {
+            const __m128i twice = _mm_or_si128(c, _mm_sllv_epi64(c, twiceBy));
+            __m128i f = _mm_srlv_epi64(twice, by[0]);
+            for (int q = 1; q < S; ++q) f = _mm_or_si128(f, _mm_srlv_epi64(twice, by[q]));
+            const __m128i nc = _mm_ternarylogic_epi64(f, a, b, 0xCA);
+            a = _mm_ternarylogic_epi64(f, b, a, 0xCA);
+            b = c;
+            c = nc;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(wp + j), c);
+            _mm_storeh_pd(reinterpret_cast<double*>(wd + j), _mm_castsi128_pd(c));
+            if (_mm_testn_epi64_mask(c, c)) break;
+        }
+        alignas(16) std::uint64_t la[2], lb[2], lc[2];
+        _mm_store_si128(reinterpret_cast<__m128i*>(la), a);
+        _mm_store_si128(reinterpret_cast<__m128i*>(lb), b);
+        _mm_store_si128(reinterpret_cast<__m128i*>(lc), c);
+        p = {lc[0], lb[0], la[0]};
+        d = {lc[1], lb[1], la[1]};
+        return j;
+    }
+}
+#endif
 template <int S>
 [[gnu::noinline]] int bothRunningPlain(const Rule& rule, engine::BitLayer& p, engine::BitLayer& d, std::uint64_t* wp,
                                        std::uint64_t* wd, int j) {
@@ -617,8 +655,13 @@ inline bool Isa::block(Kernel& k, Kernel::Run& st) {
                 // ones record theirs, and nothing else happens.
                 const int from = j;
                 if (pDone == 0 && dDone == 0) {
-                    j = V == Variant::Portable ? bothRunningPlain<S>(rule, p, d, wp, wd, j)
-                                               : bothRunningBmi2<S>(rule, p, d, wp, wd, j);
+#ifdef ZOO_KERNEL_X86
+                    if constexpr (V == Variant::Avx512)
+                        j = bothRunningAvx512<S>(rule, p, d, wp, wd, j);
+                    else
+#endif
+                        j = V == Variant::Portable ? bothRunningPlain<S>(rule, p, d, wp, wd, j)
+                                                   : bothRunningBmi2<S>(rule, p, d, wp, wd, j);
                 } else if (pDone == 0) {
                     j = V == Variant::Portable ? oneRunningPlain<S>(rule, p, d, wp, j)
                                                : oneRunningBmi2<S>(rule, p, d, wp, j);
