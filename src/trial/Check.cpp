@@ -103,8 +103,10 @@ __attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) void checkAvx512(
 // is 36 h + l, where l = 6 d(N-2) + d(N-1) and h the digits before (0..35).
 // Entry 216 q + b (b < 108) is the low nibble of byte b of piece q, entry
 // 216 q + 108 + b its high nibble: entry 36 h + l lies in piece h / 6, byte
-// 36 (h mod 3) + l, high nibble when h / 3 is odd. A nibble holds the phase
-// its entry agrees with (the entry is that phase plus the bias), or 15.
+// 36 (h mod 3) + l, high nibble when h / 3 is odd. With x the digit before
+// the last two (h = 6 d0 + x for 4 points, x for 3): h / 6 = d0, h mod 3 =
+// x mod 3, and h / 3 is odd when x >= 3. A nibble holds the phase its entry
+// agrees with (the entry is that phase plus the bias), or 15.
 template <int N>
 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi2"))) void checkAvx512Small(
     const std::int8_t* ph, const Columns<N>& columns, int len, int start, int k, const std::uint8_t* table,
@@ -125,21 +127,20 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi2"))) void checkA
         lo[q] = _mm512_or_si512(part[4 * q], _mm512_slli_epi16(part[4 * q + 1], 4));
         hi[q] = _mm512_or_si512(part[4 * q + 2], _mm512_slli_epi16(part[4 * q + 3], 4));
     }
-    // Per value of h (or of a digit): 6 h, 36 (h mod 3), h / 6, and bit 7 set when h / 3 is odd.
+    // Per digit x (the permutes read its low six bits): 6 x and 36 (x mod 3).
     alignas(64) static constexpr auto kBytes = [] {
-        std::array<std::array<std::uint8_t, 64>, 4> w{};
-        for (int h = 0; h < 64; ++h) {
-            const auto at = static_cast<std::size_t>(h);
-            w[0][at] = static_cast<std::uint8_t>(6 * h);
-            w[1][at] = static_cast<std::uint8_t>(36 * (h % 3));
-            w[2][at] = static_cast<std::uint8_t>(h / 6);
-            w[3][at] = static_cast<std::uint8_t>((h / 3) % 2 ? 0x80 : 0);
+        std::array<std::array<std::uint8_t, 64>, 2> w{};
+        for (int x = 0; x < 64; ++x) {
+            const auto at = static_cast<std::size_t>(x);
+            w[0][at] = static_cast<std::uint8_t>(6 * x);
+            w[1][at] = static_cast<std::uint8_t>(36 * (x % 3));
         }
         return w;
     }();
     const __m512i times6 = _mm512_load_si512(kBytes[0].data()), third = _mm512_load_si512(kBytes[1].data());
-    const __m512i sixth = _mm512_load_si512(kBytes[2].data()), odd = _mm512_load_si512(kBytes[3].data());
-    const __m512i low4 = _mm512_set1_epi8(15);
+    const __m512i low4 = _mm512_set1_epi8(15), three = _mm512_set1_epi8(3);
+    __m512i pieceOf[kPieces];
+    for (int q = 0; q < kPieces; ++q) pieceOf[q] = _mm512_set1_epi8(static_cast<char>(q));
     for (int cell = 0; cell < len; ++cell) {
         const auto& at = columns[static_cast<std::size_t>(cell)];
         const std::size_t target = static_cast<std::size_t>(cell) * kColumn;
@@ -153,17 +154,14 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi2"))) void checkA
             sign = _mm512_ternarylogic_epi32(sign, d[2], N == 4 ? d[3] : d[2], 0xFE);
             const std::uint64_t valid = ~_mm512_movepi8_mask(sign) & inRows;
             if (!valid) continue;
-            const __m512i h = N == 4 ? _mm512_add_epi8(_mm512_permutexvar_epi8(d[0], times6), d[1]) : d[0];
-            const __m512i l = _mm512_add_epi8(_mm512_permutexvar_epi8(d[N - 2], times6), d[N - 1]);
-            const __m512i index = _mm512_add_epi8(_mm512_permutexvar_epi8(h, third), l);
+            const __m512i x = d[N - 3];
+            const __m512i index = _mm512_add_epi8(
+                _mm512_add_epi8(_mm512_permutexvar_epi8(x, third), _mm512_permutexvar_epi8(d[N - 2], times6)), d[N - 1]);
             __m512i e = _mm512_permutex2var_epi8(lo[0], index, hi[0]);
-            if constexpr (kPieces > 1) {
-                const __m512i piece = _mm512_permutexvar_epi8(h, sixth);
-                for (int q = 1; q < kPieces; ++q)
-                    e = _mm512_mask_mov_epi8(e, _mm512_cmpeq_epi8_mask(piece, _mm512_set1_epi8(static_cast<char>(q))),
-                                             _mm512_permutex2var_epi8(lo[q], index, hi[q]));
-            }
-            e = _mm512_mask_mov_epi8(e, _mm512_movepi8_mask(_mm512_permutexvar_epi8(h, odd)), _mm512_srli_epi16(e, 4));
+            for (int q = 1; q < kPieces; ++q)
+                e = _mm512_mask_mov_epi8(e, _mm512_cmpeq_epi8_mask(d[0], pieceOf[q]),
+                                         _mm512_permutex2var_epi8(lo[q], index, hi[q]));
+            e = _mm512_mask_mov_epi8(e, _mm512_cmpge_epi8_mask(x, three), _mm512_srli_epi16(e, 4));
             for (std::uint64_t miss = _mm512_mask_cmpneq_epi8_mask(valid, _mm512_and_si512(e, low4), t); miss;
                  miss &= miss - 1)
                 misses.push_back(static_cast<std::uint32_t>(r + __builtin_ctzll(miss)) << 6 |
