@@ -519,14 +519,14 @@ struct Slots {
     std::uint64_t events, lo, hi;
 };
 ZOO_BMI2_TARGET inline Slots slotsOf(std::int32_t base, std::uint64_t events, std::uint64_t counted) {
+    // (The extract gives as many bits as there are such steps: the slots
+    // stay within the rows of the block.)
     const std::uint64_t other = ~events & counted;
-    const int rows = std::popcount(other);
-    const std::uint64_t within = rows >= 63 ? ~0ull : ((2ull << rows) - 1);
     // The phase of an event after the step j that is not C: (base + j + 1) mod 3.
     static constexpr std::uint64_t kThird[3] = {0x9249249249249249ull, 0x2492492492492492ull, 0x4924924924924924ull};
     const int b = static_cast<int>(base % 3);
     Slots s;
-    s.events = ((_pext_u64(events >> 1, other) << 1) | (events & 1)) & within;
+    s.events = (_pext_u64(events >> 1, other) << 1) | (events & 1);
     s.lo = (_pext_u64(kThird[(3 - b) % 3], other) << 1) | (b == 1 ? 1u : 0u);
     s.hi = (_pext_u64(kThird[(4 - b) % 3], other) << 1) | (b == 2 ? 1u : 0u);
     return s;
@@ -552,9 +552,7 @@ ZOO_AVX512_TARGET void expandAvx512(std::int8_t* columns, std::int32_t base, con
     for (int i = 0; i < len; ++i) {
         if (!events[i]) continue;
         const std::uint64_t other = ~events[i] & counted;
-        const int rows = std::popcount(other);
-        const std::uint64_t within = rows >= 63 ? ~0ull : ((2ull << rows) - 1);
-        const std::uint64_t slots = ((_pext_u64(events[i] >> 1, other) << 1) | (events[i] & 1)) & within;
+        const std::uint64_t slots = (_pext_u64(events[i] >> 1, other) << 1) | (events[i] & 1);
         const __m512i ph = _mm512_maskz_compress_epi8((other << 1) | 1, steps);
         const std::int32_t r0 = base - n[i];
         std::int8_t* at = columns + static_cast<std::size_t>(i) * kColumn + r0;
