@@ -20,8 +20,9 @@ namespace {
 // Sixteen rows at a time: their patterns and signs in plain arrays (which
 // the compiler turns into vector code where it can), then the table.
 template <int N>
-void checkPortable(const std::int8_t* ph, const std::array<std::size_t, N>& at, std::size_t target, int start,
-                   int k, const std::uint8_t* table, int cell, int bias, std::vector<std::uint32_t>& misses) {
+[[gnu::always_inline]] inline void checkRows(const std::int8_t* ph, const std::array<std::size_t, N>& at,
+                                             std::size_t target, int start, int k, const std::uint8_t* table,
+                                             int cell, int bias, std::vector<std::uint32_t>& misses) {
     for (int r = start; r < k; r += 16) {
         std::uint32_t p[16];
         std::int32_t sign[16], t[16];
@@ -45,7 +46,22 @@ void checkPortable(const std::int8_t* ph, const std::array<std::size_t, N>& at, 
     }
 }
 
+template <int N>
+void checkPortable(const std::int8_t* ph, const std::array<std::size_t, N>& at, std::size_t target, int start,
+                   int k, const std::uint8_t* table, int cell, int bias, std::vector<std::uint32_t>& misses) {
+    checkRows<N>(ph, at, target, start, k, table, cell, bias, misses);
+}
+
 #ifdef ZOO_X86
+// The plain reading in the processor's vector instructions, for a few rows
+// of a large table (where gathers of whole words cost more than reads).
+template <int N>
+__attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) void checkRowsAvx512(
+    const std::int8_t* ph, const std::array<std::size_t, N>& at, std::size_t target, int start, int k,
+    const std::uint8_t* table, int cell, int bias, std::vector<std::uint32_t>& misses) {
+    checkRows<N>(ph, at, target, start, k, table, cell, bias, misses);
+}
+
 // Sixteen rows at a time: the pattern of each as a 32-bit lane, the entry
 // gathered as the aligned word that holds it (every such word lies inside
 // the table) and shifted into place.
@@ -237,6 +253,10 @@ void checkCells(Variant v, const std::int8_t* phases, const Columns<N>& columns,
         }
         if (gathers) {
             checkAvx2<N>(phases, at, target, start, k, table, cell, bias, misses);
+            continue;
+        }
+        if (v == Variant::Avx512) {
+            checkRowsAvx512<N>(phases, at, target, start, k, table, cell, bias, misses);
             continue;
         }
 #endif

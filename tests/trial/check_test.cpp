@@ -33,7 +33,8 @@ void checkAgainstPlainReading(std::uint64_t seed) {
     std::size_t size = 1;
     for (int c = 0; c < N; ++c) size *= 6;
     const int len = 5 + static_cast<int>(g.next() % 60);
-    const int k = 1 + static_cast<int>(g.next() % 300);
+    // Odd seeds: a few rows (a large table is then read row by row), even: many.
+    const int k = 1 + static_cast<int>(g.next() % (seed % 2 ? 15 : 300));
     const int start = N == 4 ? 1 : 0;
     // Columns: phases 0..5, now and then a hole (no event).
     std::vector<std::int8_t> phases(static_cast<std::size_t>(model::kCells) * trial::kColumn, trial::kNone);
