@@ -116,7 +116,7 @@ DWorkResult runInOneWindow(const DWorkOptions& o) {
 // Trials handed to a worker at a time; the stop rules (settled, quiet) are
 // checked every kSettleCheck trials, so where a run stops does not depend on
 // the threads.
-constexpr long long kChunk = 100;
+constexpr long long kChunk = 500;
 constexpr long long kSettleCheck = 1000;
 
 DWorkResult runApart(const DWorkOptions& o) {
