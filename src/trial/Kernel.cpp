@@ -190,9 +190,15 @@ ZOO_AVX512_TARGET void transposeGfni(const std::uint64_t (&a)[64], std::uint64_t
 
 }  // namespace
 
+#ifdef ZOO_KERNEL_X86
+// The plain exchanges with the compiler's vectors as AVX2 registers.
+static ZOO_AVX2_TARGET void transposeAvx2(const std::uint64_t (&a)[64], std::uint64_t (&t)[64]) { transpose(a, t); }
+#endif
+
 void transposeBits(Variant v, const std::uint64_t (&a)[64], std::uint64_t (&t)[64]) {
 #ifdef ZOO_KERNEL_X86
     if (v == Variant::Avx512) return transposeGfni(a, t);
+    if (v == Variant::Avx2) return transposeAvx2(a, t);
 #endif
     (void)v;
     transpose(a, t);
