@@ -175,6 +175,14 @@ std::vector<SurveyResult> runSurvey(const std::vector<SurveyCell>& cells, long l
 
 run::Verdict verdictOf(const SurveyResult& r) { return run::verdictOf(r.broken, r.settling && r.settled, r.growing); }
 
+bool cappedBeforeQuiet(const SurveyResult& r) {
+    const int factor = r.made.untilQuiet;
+    // A broken mask ended at its ambiguity, not at the cap; a line that does
+    // not give its last new pattern cannot tell.
+    if (factor <= 0 || r.broken || r.lastNewPattern < 0) return false;
+    return r.trials >= r.made.askedTrials && !run::quietAt(r.trials, r.lastNewPattern, factor);
+}
+
 std::string toJsonLine(const SurveyResult& r) {
     std::ostringstream s;
     s << "{\"left\": " << r.cell.left << ", \"right\": " << r.cell.right << ", \"points\": " << r.points
@@ -252,6 +260,12 @@ view::MaskTable computedTable(const std::vector<SurveyResult>& results) {
     return t;
 }
 
+namespace {
+bool anyUntilQuiet(const std::vector<SurveyResult>& results) {
+    return std::any_of(results.begin(), results.end(), [](const SurveyResult& r) { return r.made.untilQuiet > 0; });
+}
+}  // namespace
+
 std::string markdownTable(const std::vector<SurveyResult>& results) {
     std::vector<const SurveyResult*> at(view::kMaskCodeCount * view::kMaskCodeCount, nullptr);
     for (const auto& r : results)
@@ -286,6 +300,7 @@ std::string markdownTable(const std::vector<SurveyResult>& results) {
                 else s << text;
                 if (r->growing) s << '+';
                 if (r->settling && !r->settled) s << '~';
+                if (cappedBeforeQuiet(*r)) s << "\xe2\x80\xa0";  // a dagger
                 if (!r->broken && r->trials > 0) s << " <sub>p\xe2\x89\xa5" << run::floorText(r->trials) << "</sub>";
                 if (r->rule6)
                     s << " [r6 " << (r->broken6 ? std::string("#") : std::to_string(r->points) + "/" + std::to_string(r->c6))
@@ -298,7 +313,12 @@ std::string markdownTable(const std::vector<SurveyResult>& results) {
     s << "\nCells read N/C (N points, C the \"=  0\" count) or # (an ambiguity was seen: IPF broken). "
          "**Bold**: a value where the reference has \"?\"; (ref …): differs from the reference; "
          "+: C still grew during the last tenth of the trials; ~: not settled (patterns likely unseen, or "
-         "C changed in the last half of the trials); p\xe2\x89\xa5" "F: the detection floor of the cell's T trials, "
+         "C changed in the last half of the trials); ";
+    // Surveys played otherwise keep their legend as it always read.
+    if (anyUntilQuiet(results))
+        s << "\xe2\x80\xa0: played --until-quiet F and stopped at --max-trials before it was quiet (fewer trials "
+             "than F times the trial of the last new pattern: C may still be short); ";
+    s << "p\xe2\x89\xa5" "F: the detection floor of the cell's T trials, "
          "F = 4.6/T (a pattern that shows in at least that fraction of the trials would have been seen with "
          "probability 99 % or more); [r6 …, AGREES]: the rule reading distance 6 too, and which "
          "reading agrees with the reference (both, panel, rule, neither).\n";
@@ -341,6 +361,9 @@ std::string summaryLine(const std::vector<SurveyResult>& given) {
         readings += std::to_string(r.cell.left) + "/" + std::to_string(r.cell.right) + " " + agreement(r);
     }
     if (settling) s << "; " << settled << " of " << settling << " settled";
+    if (anyUntilQuiet(results))
+        s << "; " << std::count_if(results.begin(), results.end(), cappedBeforeQuiet)
+          << " stopped at the cap before quiet";
     if (rule6) s << "; distance 6 agrees (panel/rule): " << readings;
     return s.str();
 }

@@ -50,6 +50,11 @@ struct SurveyResult {
 // end), growing or steady.
 run::Verdict verdictOf(const SurveyResult& r);
 
+// Played until quiet and stopped by --max-trials before it was quiet: all the
+// trials asked were played, and they are fewer than the factor times the
+// trial of the last new pattern. Such a count may still be short.
+bool cappedBeforeQuiet(const SurveyResult& r);
+
 struct SurveyMode {
     bool untilSettled = false;  // each cell plays until settled, up to the trials given
     int untilQuiet = 0;         // or (not both) until quiet at this factor (DWorkOptions::untilQuiet)

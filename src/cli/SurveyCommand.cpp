@@ -289,6 +289,8 @@ bool writePng(const std::string& path, const std::vector<SurveyResult>& results)
         if (r.compare == Compare::Differs) marks.differs.set(r.cell.left, r.cell.right, true);
         if (r.growing) marks.growing.set(r.cell.left, r.cell.right, true);
         if (r.settling && !r.settled) marks.unsettled.set(r.cell.left, r.cell.right, true);
+        if (cappedBeforeQuiet(r)) marks.capped.set(r.cell.left, r.cell.right, true);
+        marks.untilQuiet = marks.untilQuiet || r.made.untilQuiet > 0;
     }
     view::drawSurveyTable(canvas, table, marks);
     return canvas.savePng(path);

@@ -162,7 +162,14 @@ int countPixels(const std::string& count, int size) {
 
 struct CellMarks {
     bool fresh = false, differs = false, growing = false;
+    bool capped = false;  // stopped at --max-trials before it was quiet
 };
+
+// The dagger of a cell stopped at --max-trials before it was quiet: in the
+// bottom right corner of a cell, below the count and beside the reference's
+// value.
+constexpr const char* kDagger = "\xe2\x80\xa0";
+void cappedDagger(ui::Canvas& cv, int x, int y) { text(cv, x, y, kDagger, ui::kBlack, 12, true); }
 
 void frame(ui::Canvas& cv, int x1, int y1, int x2, int y2, ui::Color color) {
     cv.penColor = color;
@@ -196,13 +203,15 @@ void cell(ui::Canvas& cv, int left, int right, const MaskCell& c, CellMarks mark
     if (marked) frame(cv, x1, y1, x2, y2, kTableNewColor);
     if (marks.differs) {
         frame(cv, x1, y1, x2, y2, kTableDiffersColor);
-        // The reference's value, small, along the bottom.
+        // The reference's value, small, along the bottom; at the left when
+        // the dagger takes the right corner.
         const std::string ref = cellText(referenceCell(left, right));
         const std::string shown = ref.empty() ? "-" : ref;
-        text(cv, r.x1 + (kTableCell - textWidth(shown, 9, false)) / 2, r.y2 - 12, shown,
+        text(cv, marks.capped ? r.x1 + 4 : r.x1 + (kTableCell - textWidth(shown, 9, false)) / 2, r.y2 - 12, shown,
              c.kind == MaskCell::Kind::Broken ? ui::kWhite : kTableDiffersColor, 9);
     }
     if (marks.growing) text(cv, r.x1 + 4, r.y1 + 1, "+", c.kind == MaskCell::Kind::Broken ? ui::kWhite : ui::kBlack, 13, true);
+    if (marks.capped) cappedDagger(cv, r.x2 - 9, r.y2 - 14);
 }
 
 void grid(ui::Canvas& cv) {
@@ -237,9 +246,11 @@ void unsettledStripe(ui::Canvas& cv, const PixelRect& c) {
 // meaning for each colour wherever a table is drawn: the mark at `mx`, its
 // text at `tx`, from `y` down, `step` apart; `same` adds the row of an
 // agreeing value, `unsettled` the row of a cell played to its limit without
-// settling. Returns where a next row would start.
+// settling, `untilQuiet` names that stop rule there and adds the row of the
+// dagger. Returns where a next row would start.
 constexpr int kMark = 22;
-int markRows(ui::Canvas& cv, int mx, int tx, int y, bool same, bool unsettled, int step = kMark + 4) {
+int markRows(ui::Canvas& cv, int mx, int tx, int y, bool same, bool unsettled, int step = kMark + 4,
+             bool untilQuiet = false) {
     if (same) {
         text(cv, mx - 4, y + 3, "4/27", kTableSameColor, 11, true);
         text(cv, tx, y + 3, "agrees with the reference", ui::kBlack, 14);
@@ -259,17 +270,27 @@ int markRows(ui::Canvas& cv, int mx, int tx, int y, bool same, bool unsettled, i
     if (!unsettled) return y;
     fill(cv, mx + kMark / 2 - 5, y + 3, mx + kMark / 2 + 5, y + 7, kTableUnsettledColor);
     frame(cv, mx, y, mx + kMark, y + kMark, ui::kBlack);
-    text(cv, tx, y + 3, "not settled within --max-trials (--until-settled)", ui::kBlack, 14);
+    text(cv, tx, y + 3,
+         untilQuiet ? "not settled (--until-settled or --until-quiet)"
+                    : "not settled within --max-trials (--until-settled)",
+         ui::kBlack, 14);
+    y += step;
+    if (!untilQuiet) return y;
+    cappedDagger(cv, mx + 8, y + 3);
+    text(cv, tx, y + 3, "stopped at --max-trials before quiet (--until-quiet)", ui::kBlack, 14);
     return y + step;
 }
 
 // Over the blank part below the diagonal: the box spans columns 1 … 15 and
 // rows 29 … 35, all of them left of the diagonal.
-void legend(ui::Canvas& cv, bool surveyMarks) {
+void legend(ui::Canvas& cv, bool surveyMarks, bool untilQuiet = false) {
     // With the survey's marks the box grows to the right and down, still
-    // left of the diagonal (columns 1 … 13 at rows 29 … 39).
-    const int x1 = kTableGridLeft + 16, y1 = kTableGridTop + 14 * kTableCell + 14;
-    const int x2 = x1 + (surveyMarks ? 500 : 300), y2 = y1 + (surveyMarks ? 248 : 150);
+    // left of the diagonal (columns 1 … 13 at rows 29 … 39); the row of
+    // the until-quiet dagger moves its top up into row 27, whose first cell
+    // is in column 27.
+    const int extra = surveyMarks && untilQuiet ? kMark + 4 : 0;
+    const int x1 = kTableGridLeft + 16, y1 = kTableGridTop + 14 * kTableCell + 14 - extra;
+    const int x2 = x1 + (surveyMarks ? 500 : 300), y2 = y1 + (surveyMarks ? 248 : 150) + extra;
     legendBox(cv, x1, y1, x2, y2);
 
     constexpr int sq = 48;
@@ -288,7 +309,7 @@ void legend(ui::Canvas& cv, bool surveyMarks) {
     if (!surveyMarks) return;
 
     // One line per mark of a computed table.
-    markRows(cv, sx + (sq - kMark) / 2, sx + sq + 20, ly + sq + 12, false, true);
+    markRows(cv, sx + (sq - kMark) / 2, sx + sq + 20, ly + sq + 12, false, true, kMark + 4, untilQuiet);
 }
 
 }  // namespace
@@ -350,7 +371,8 @@ void drawSurveyTable(ui::Canvas& cv, const MaskTable& cells, const SurveyMarks& 
         for (int l = r; l < kMaskCodeCount; ++l) {
             const int left = maskCodeAt(l), right = maskCodeAt(r);
             cell(cv, left, right, cells.get(left, right),
-                 {marks.fresh.get(left, right), marks.differs.get(left, right), marks.growing.get(left, right)});
+                 {marks.fresh.get(left, right), marks.differs.get(left, right), marks.growing.get(left, right),
+                  marks.capped.get(left, right)});
         }
     // A cell that has not settled gets an orange stripe.
     for (int r = 0; r < kMaskCodeCount; ++r)
@@ -361,7 +383,7 @@ void drawSurveyTable(ui::Canvas& cv, const MaskTable& cells, const SurveyMarks& 
         }
     grid(cv);
     headers(cv);
-    legend(cv, true);
+    legend(cv, true, marks.untilQuiet);
 }
 
 MeasuredCell MeasuredCell::distance6() const {

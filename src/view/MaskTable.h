@@ -110,9 +110,14 @@ void drawMaskTable(ui::Canvas& canvas, const MaskTable& cells, const MaskMarks* 
 // that differ from the reference (red frame, the reference's value below),
 // counts still growing ("+" at the top left); the legend explains each.
 // Counts of four digits and more are set smaller so that they fit.
+// Played until quiet, the legend names that stop rule beside --until-settled
+// and explains the dagger of a cell that --max-trials stopped before it was
+// quiet; a survey played otherwise is drawn as it always was.
 struct SurveyMarks {
     MaskMarks fresh, differs, growing;
-    MaskMarks unsettled;  // played until settled, and not settled by the limit
+    MaskMarks unsettled;  // played to a stop rule, and not settled at its end
+    MaskMarks capped;     // played until quiet, and stopped by the limit first
+    bool untilQuiet = false;  // some cell was played until quiet
 };
 void drawSurveyTable(ui::Canvas& canvas, const MaskTable& cells, const SurveyMarks& marks);
 
