@@ -167,6 +167,115 @@ TEST(SurveyOutput, TheSummaryListsCellsInTableOrder) {
     EXPECT_EQ(cli::summaryLine(sorted), line);
 }
 
+// A cell played to a stop rule, as its line records it; `rule` gives the
+// stop rule's keys ("untilQuiet": F or "untilSettled": true).
+std::string stopRuleLine(int left, int right, int points, long long trials, long long cr, long long lastNew,
+                         bool settled, const std::string& rule) {
+    const bool broken = cr < 0;
+    return "{\"left\": " + std::to_string(left) + ", \"right\": " + std::to_string(right) +
+           ", \"points\": " + std::to_string(points) + ", \"trials\": " + std::to_string(trials) +
+           ", \"Cr\": " + (broken ? std::string("null") : std::to_string(cr)) +
+           ", \"broken\": " + (broken ? "true" : "false") + ", \"growing\": false" +
+           (lastNew >= 0 ? ", \"lastNewPattern\": " + std::to_string(lastNew) : std::string()) +
+           ", \"settled\": " + (settled ? "true" : "false") +
+           ", \"unseenEstimate\": 0.5, \"askedTrials\": 100000, " + rule +
+           ", \"minTrials\": 20000, \"ruleDistance6\": false}\n";
+}
+
+const char* const kDagger = "\xe2\x80\xa0";
+const std::string kQuiet10 = "\"untilSettled\": false, \"untilQuiet\": 10";
+const std::string kSettledRule = "\"untilSettled\": true";
+
+// What a cell of the Markdown table reads, with the floor of its trials.
+std::string markdownCell(const std::string& value, long long trials) {
+    return "| " + value + " <sub>p\xe2\x89\xa5" + floorOf(trials) + "</sub> |";
+}
+
+std::size_t daggersIn(const std::string& text) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(kDagger); at != std::string::npos; at = text.find(kDagger, at + 1)) ++n;
+    return n;
+}
+
+// Played until quiet at 10x with at most 100 000 trials, a cell that played
+// them all while its last new pattern came after trial 10 000 was stopped by
+// the cap: its count may still be short.
+TEST(SurveyOutput, CellsTheCapStoppedBeforeTheyWereQuietAreMarkedAndCounted) {
+    testing_support::WorkDir dir;
+    struct Case {
+        int left, right, points;
+        long long trials, cr, lastNew;
+        bool settled;
+        const std::string* rule;
+        std::string shown;  // the cell's value and marks; "" for a broken mask
+    };
+    const std::string dagger = kDagger;
+    const std::vector<Case> cases = {
+        // Quiet long before the cap: 30 000 >= 10 x 2 500.
+        {3, 1, 4, 30000, 27, 2500, true, &kQuiet10, "4/27"},
+        // At the cap, 100 000 < 10 x 10 001: one trial short of quiet.
+        {7, 1, 5, 100000, 81, 10001, false, &kQuiet10, "5/81~" + dagger},
+        // At the cap and just quiet: 100 000 = 10 x 10 000.
+        {15, 1, 6, 100000, 243, 10000, true, &kQuiet10, "6/243"},
+        // Settled by the settling rule, yet not quiet: 100 000 < 10 x 50 000.
+        {3, 3, 5, 100000, 41, 50000, true, &kQuiet10, "5/41" + dagger},
+        // Broken: the ambiguity ended it, not the cap.
+        {5, 1, 5, 12, -1, -1, true, &kQuiet10, ""},
+        // Played until settled and stopped by the same cap, late patterns and all.
+        {1, 1, 3, 100000, 9, 90000, false, &kSettledRule, "3/9~"},
+    };
+    std::string fixture;
+    for (const Case& c : cases)
+        fixture += stopRuleLine(c.left, c.right, c.points, c.trials, c.cr, c.lastNew, c.settled, *c.rule);
+    std::ofstream("quiet.jsonl") << fixture;
+
+    const auto r = runCli("survey --from quiet.jsonl --png quiet.png");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string table = r.output.substr(0, r.output.find("\nCells read"));
+    for (const Case& c : cases) {
+        if (c.shown.empty()) continue;
+        EXPECT_NE(table.find(markdownCell(c.shown, c.trials)), std::string::npos) << c.shown << "\n" << table;
+    }
+    EXPECT_EQ(daggersIn(table), 2u) << table;
+    EXPECT_NE(r.output.find("; " + dagger + ": played --until-quiet F and stopped at --max-trials before it was quiet"),
+              std::string::npos)
+        << r.output;
+    // Settled: the two quiet ones, the one the cap stopped and the broken one.
+    EXPECT_NE(r.output.find("; 4 of 6 settled; 2 stopped at the cap before quiet\n"), std::string::npos) << r.output;
+    EXPECT_GT(std::filesystem::file_size("quiet.png"), 1000u);
+
+    // None stopped early: still counted, as the survey was played until quiet.
+    std::ofstream("all-quiet.jsonl") << stopRuleLine(3, 1, 4, 30000, 27, 2500, true, kQuiet10);
+    const auto none = runCli("survey --from all-quiet.jsonl");
+    ASSERT_EQ(none.status, 0) << none.output;
+    EXPECT_NE(none.output.find("; 1 of 1 settled; 0 stopped at the cap before quiet\n"), std::string::npos)
+        << none.output;
+}
+
+// A survey with no line played until quiet reads as it always did: no dagger,
+// no word of quiet, in the table, its legend or the summary; the same holds
+// for lines written before the options were recorded.
+TEST(SurveyOutput, ASurveyNotPlayedUntilQuietShowsNothingOfIt) {
+    testing_support::WorkDir dir;
+    std::ofstream("settled.jsonl") << stopRuleLine(7, 1, 5, 100000, 81, 90000, false, kSettledRule)
+                                   << stopRuleLine(3, 1, 4, 100000, 27, 2500, true, kSettledRule);
+    std::ofstream("plain.jsonl") << "{\"left\": 7, \"right\": 1, \"points\": 5, \"trials\": 300, \"C\": 81, "
+                                    "\"broken\": false, \"growing\": false, \"reference\": \"5/81\", "
+                                    "\"compare\": \"same\"}\n";
+    for (const char* file : {"settled.jsonl", "plain.jsonl"}) {
+        const auto r = runCli(std::string("survey --from ") + file);
+        ASSERT_EQ(r.status, 0) << file << ": " << r.output;
+        EXPECT_EQ(daggersIn(r.output), 0u) << file << ": " << r.output;
+        EXPECT_EQ(r.output.find("quiet"), std::string::npos) << file << ": " << r.output;
+        // The legend goes on from "~" to the floor, with nothing between.
+        EXPECT_NE(r.output.find("~: not settled (patterns likely unseen, or C changed in the last half of the "
+                                "trials); p\xe2\x89\xa5"),
+                  std::string::npos)
+            << file << ": " << r.output;
+    }
+    EXPECT_NE(runCli("survey --from settled.jsonl").output.find("; 1 of 2 settled\n"), std::string::npos);
+}
+
 TEST(SurveyOutput, AHeadlessRunWithAPictureSaysNothingOnStandardError) {
     testing_support::WorkDir dir;
     const std::string err = (dir.path() / "err.txt").string();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../support/RecordingCanvas.h"
@@ -347,6 +349,83 @@ TEST(MaskTablePicture, SurveyMarksAndLongCountsFitAndAreExplained) {
         EXPECT_TRUE(std::any_of(cv.texts.begin(), cv.texts.end(),
                                 [&](const auto& t) { return t.text.find(words) != std::string::npos; }))
             << words;
+}
+
+// Played until quiet: a dagger in each cell the cap stopped first, clear of
+// the reference's value below a differing count, and a legend row for it in a
+// box that still keeps off the table's cells and inside the picture.
+TEST(MaskTablePicture, TheUntilQuietDaggerAndItsLegendRow) {
+    const std::string dagger = "\xe2\x80\xa0";
+    view::MaskTable computed;
+    computed.set(7, 1, MaskCell::acts(5, 81));
+    computed.set(3, 1, MaskCell::acts(4, 1234));  // differs: "4/27" goes below
+    computed.set(39, 39, MaskCell::acts(9, 77));
+    view::SurveyMarks marks;
+    marks.fresh = view::newValues(computed);
+    marks.differs.set(3, 1, true);
+    marks.capped.set(7, 1, true);
+    marks.capped.set(3, 1, true);
+    marks.untilQuiet = true;
+    TextCanvas cv;
+    view::drawSurveyTable(cv, computed, marks);
+
+    const auto isDagger = [&](const auto& t) { return t.text == dagger; };
+    for (const auto& [left, right, expected] : {std::tuple{7, 1, 1}, std::tuple{3, 1, 1}, std::tuple{39, 39, 0}}) {
+        const auto in = cv.textsIn(view::tableCellRect(left, right));
+        EXPECT_EQ(std::count_if(in.begin(), in.end(), isDagger), expected) << left << "/" << right;
+    }
+    // The reference's value ends left of the dagger (glyphs at most 0.7 em wide).
+    const auto differs = cv.textsIn(view::tableCellRect(3, 1));
+    const auto ref = std::find_if(differs.begin(), differs.end(), [](const auto& t) { return t.text == "4/27"; });
+    const auto mark = std::find_if(differs.begin(), differs.end(), isDagger);
+    ASSERT_NE(ref, differs.end());
+    ASSERT_NE(mark, differs.end());
+    EXPECT_LE(ref->x + 4 * ref->pixels * 7 / 10, mark->x);
+
+    const auto stopped = std::find_if(cv.texts.begin(), cv.texts.end(), [](const auto& t) {
+        return t.text == "stopped at --max-trials before quiet (--until-quiet)";
+    });
+    const auto unsettled = std::find_if(cv.texts.begin(), cv.texts.end(), [](const auto& t) {
+        return t.text == "not settled (--until-settled or --until-quiet)";
+    });
+    ASSERT_NE(stopped, cv.texts.end());
+    ASSERT_NE(unsettled, cv.texts.end());
+    const auto rects = cv.of("rectangle");
+    const auto box = std::find_if(rects.begin(), rects.end(), [&](const auto& p) {
+        return p.x1 < stopped->x && stopped->x < p.x2 && p.y1 < stopped->y && stopped->y < p.y2;
+    });
+    ASSERT_NE(box, rects.end());
+    // The legend's own dagger, on the row of its text.
+    const auto legendDaggers = std::count_if(cv.texts.begin(), cv.texts.end(), [&](const auto& t) {
+        return isDagger(t) && std::abs(t.y - stopped->y) < view::kTableCell / 2 && t.x < stopped->x;
+    });
+    EXPECT_EQ(legendDaggers, 1);
+    // Every text of the box lies wholly in it, and the box in the picture.
+    EXPECT_LE(box->y2, view::kTablePictureHeight);
+    for (const auto& t : cv.texts)
+        if (box->x1 < t.x && t.x < box->x2 && box->y1 < t.y && t.y < box->y2) {
+            EXPECT_LE(t.y + t.pixels, box->y2) << t.text;
+            EXPECT_LE(t.x + static_cast<int>(t.text.size()) * t.pixels * 55 / 100, box->x2) << t.text;
+        }
+    for (int r = 0; r < view::kMaskCodeCount; ++r)
+        for (int l = r; l < view::kMaskCodeCount; ++l) {
+            const auto c = view::tableCellRect(view::maskCodeAt(l), view::maskCodeAt(r));
+            const bool overlaps = c.x1 < box->x2 && box->x1 < c.x2 && c.y1 < box->y2 && box->y1 < c.y2;
+            EXPECT_FALSE(overlaps) << "legend covers " << view::maskCodeAt(l) << "/" << view::maskCodeAt(r);
+        }
+
+    // Without cells played until quiet, none of it: the legend as it was.
+    marks.capped = {};
+    marks.untilQuiet = false;
+    TextCanvas plain;
+    view::drawSurveyTable(plain, computed, marks);
+    for (const auto& t : plain.texts) {
+        EXPECT_EQ(t.text.find("until-quiet"), std::string::npos) << t.text;
+        EXPECT_NE(t.text, dagger);
+    }
+    EXPECT_TRUE(std::any_of(plain.texts.begin(), plain.texts.end(), [](const auto& t) {
+        return t.text == "not settled within --max-trials (--until-settled)";
+    }));
 }
 
 }  // namespace
