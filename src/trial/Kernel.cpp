@@ -313,12 +313,12 @@ struct Rule {
 // registers (inside the block it runs short of them); with BMI2 where the
 // variant has it, for shifts by any count in any register.
 template <int S>
-ZOO_BMI2_TARGET [[gnu::noinline]] int bothRunningBmi2(const Rule& rule, engine::BitLayer& p, engine::BitLayer& d,
+[[gnu::noinline]] ZOO_BMI2_TARGET int bothRunningBmi2(const Rule& rule, engine::BitLayer& p, engine::BitLayer& d,
                                                      std::uint64_t* wp, std::uint64_t* wd, int j) {
     return rule.bothRunning<S>(p, d, wp, wd, j);
 }
 template <int S>
-ZOO_BMI2_TARGET [[gnu::noinline]] int oneRunningBmi2(const Rule& rule, engine::BitLayer& on, engine::BitLayer& off,
+[[gnu::noinline]] ZOO_BMI2_TARGET int oneRunningBmi2(const Rule& rule, engine::BitLayer& on, engine::BitLayer& off,
                                                     std::uint64_t* w, int j) {
     return rule.oneRunning<S>(on, off, w, j);
 }
@@ -327,7 +327,7 @@ ZOO_BMI2_TARGET [[gnu::noinline]] int oneRunningBmi2(const Rule& rule, engine::B
 // shifts, an or and two selects (the rows after a step are C' = f ? A : B
 // and A' = f ? B : A), which shortens the chain from one step to the next.
 template <int S>
-ZOO_AVX512_TARGET [[gnu::noinline]] int bothRunningAvx512(const Rule& rule, engine::BitLayer& p, engine::BitLayer& d,
+[[gnu::noinline]] ZOO_AVX512_TARGET int bothRunningAvx512(const Rule& rule, engine::BitLayer& p, engine::BitLayer& d,
                                                           std::uint64_t* wp, std::uint64_t* wd, int j) {
     if constexpr (S == 0) {
         return rule.bothRunning<0>(p, d, wp, wd, j);
