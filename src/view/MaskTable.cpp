@@ -513,7 +513,10 @@ std::string cellTip(int left, int right, const MeasuredCell* m) {
     if (m->settling) {
         char estimate[32];
         std::snprintf(estimate, sizeof estimate, "%.1f", m->unseenEstimate);
-        s += m->settled ? "\nSettled" : "\nNot settled within the trial limit";
+        s += m->settled          ? "\nSettled"
+             : m->untilQuiet > 0 ? "\nNot settled where it stopped (played until quiet, F = " +
+                                       std::to_string(m->untilQuiet) + ")"
+                                 : "\nNot settled within the trial limit";
         if (!m->broken) s += std::string(" (unseen patterns estimated at ") + estimate + ")";
     }
     if (m->rule6) {

@@ -134,6 +134,9 @@ struct MeasuredCell {
     // the estimate of the patterns still unseen.
     bool settling = false, settled = false;
     double unseenEstimate = 0;
+    // Played until quiet: the factor F (0: not played so). Such a cell stops
+    // by that rule or at the trial limit, settled or not.
+    int untilQuiet = 0;
     // The second reading, with the rule reading distance 6 too.
     bool rule6 = false;
     long long c6 = -1;  // -1: broken

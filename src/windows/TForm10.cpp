@@ -110,6 +110,7 @@ bool TForm10::loadSurvey(const std::string& path) {
         m.settling = l.settling;
         m.settled = l.settled;
         m.unseenEstimate = l.unseenEstimate;
+        m.untilQuiet = l.made.untilQuiet;
         m.rule6 = l.rule6;
         m.c6 = l.c6;
         m.broken6 = l.broken6;

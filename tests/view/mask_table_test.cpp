@@ -534,6 +534,14 @@ TEST(CellTip, SaysTheReferenceAndWhatTheSurveyRecorded) {
               "Survey: 10/1276, new (the reference has \"?\")\n"
               "5000000 trials; C still grew during the last tenth of them\n"
               "Not settled within the trial limit (unseen patterns estimated at 19.8)");
+    // Played until quiet, a cell may stop unsettled before the limit: the tip
+    // does not blame the limit then.
+    m.untilQuiet = 10;
+    const std::string quiet = view::cellTip(31, 15, &m);
+    EXPECT_NE(quiet.find("\nNot settled where it stopped (played until quiet, F = 10) (unseen patterns estimated at 19.8)"),
+              std::string::npos)
+        << quiet;
+    EXPECT_EQ(quiet.find("trial limit"), std::string::npos) << quiet;
 
     auto two = measured(37, 7, 7, 405, 200000);
     two.settling = two.settled = true;

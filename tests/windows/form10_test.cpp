@@ -125,7 +125,12 @@ TEST_F(Form10, EachCellsTooltipGivesWhatTheSurveyFileRecords) {
            "{\"left\": 37, \"right\": 7, \"points\": 7, \"trials\": 250000, \"C\": 405, \"broken\": false, "
            "\"growing\": false, \"reference\": \"7/405\", \"compare\": \"same\", \"settled\": true, "
            "\"unseenEstimate\": 0.000, \"C6\": 369, \"broken6\": false, \"compare6\": \"differs\", "
-           "\"agrees\": \"panel\"}\n";
+           "\"agrees\": \"panel\"}\n"
+           "{\"left\": 31, \"right\": 23, \"points\": 10, \"trials\": 100000000, \"Cr\": 1320, \"broken\": false, "
+           "\"growing\": false, \"reference\": \"10/?\", \"compare\": \"new\", \"verdict\": \"steady\", "
+           "\"lastNewPattern\": 74878431, \"detectionFloor\": 4.6e-08, \"settled\": false, \"unseenEstimate\": 2.000, "
+           "\"askedTrials\": 100000000, \"untilSettled\": false, \"untilQuiet\": 10, \"minTrials\": 10000000, "
+           "\"ruleDistance6\": true}\n";
     ASSERT_TRUE(form.loadSurvey(path));
     ASSERT_TRUE(form.Image1.tipAt);
     const auto tipOf = [&](int left, int right) {
@@ -141,6 +146,8 @@ TEST_F(Form10, EachCellsTooltipGivesWhatTheSurveyFileRecords) {
     for (const char* words : {"Survey: 7/405, agrees", "250000 trials", "Settled",
                               "Distance 6 read by the rule too: 7/369, differs from the reference"})
         EXPECT_NE(two.find(words), std::string::npos) << words << " in\n" << two;
+    const std::string quiet = tipOf(31, 23);
+    EXPECT_NE(quiet.find("Not settled where it stopped (played until quiet, F = 10)"), std::string::npos) << quiet;
     // A cell the file does not hold: the reference only; no cell: no tooltip.
     EXPECT_EQ(tipOf(3, 1), view::cellTip(3, 1));
     EXPECT_EQ(form.Image1.tipAt(5, 5), "");
