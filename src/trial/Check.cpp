@@ -154,7 +154,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi2"))) void checkA
         return w;
     }();
     const __m512i times6 = _mm512_load_si512(kBytes[0].data()), third = _mm512_load_si512(kBytes[1].data());
-    const __m512i low4 = _mm512_set1_epi8(15), three = _mm512_set1_epi8(3);
+    const __m512i three = _mm512_set1_epi8(3);
     __m512i pieceOf[kPieces];
     for (int q = 0; q < kPieces; ++q) pieceOf[q] = _mm512_set1_epi8(static_cast<char>(q));
     for (int cell = 0; cell < len; ++cell) {
@@ -178,7 +178,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi2"))) void checkA
                 e = _mm512_mask_mov_epi8(e, _mm512_cmpeq_epi8_mask(d[0], pieceOf[q]),
                                          _mm512_permutex2var_epi8(lo[q], index, hi[q]));
             e = _mm512_mask_mov_epi8(e, _mm512_cmpge_epi8_mask(x, three), _mm512_srli_epi16(e, 4));
-            for (std::uint64_t miss = _mm512_mask_cmpneq_epi8_mask(valid, _mm512_and_si512(e, low4), t); miss;
+            for (std::uint64_t miss = _mm512_mask_cmpneq_epi8_mask(valid, _mm512_and_si512(e, fifteen), t); miss;
                  miss &= miss - 1)
                 misses.push_back(static_cast<std::uint32_t>(r + __builtin_ctzll(miss)) << 6 |
                                  static_cast<std::uint32_t>(cell));

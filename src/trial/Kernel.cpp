@@ -488,9 +488,9 @@ bool Kernel::block(Run& st) {
 }
 
 // The C events of one cell of a layer in a block of steps base + 1 ..
-// base + 64 into its column of the phase matrix: `events` has bit j set when the cell became C
-// at step base + 1 + j while its clock ran, `counted` the steps at which the
-// clock ran; `n` counts its C steps before the block. An event's row is the
+// base + 64 into its column of the phase matrix: `events` has bit j set
+// when the cell became C at step base + 1 + j while its clock ran, `counted`
+// the steps at which the clock ran; `n` counts its C steps before the block. An event's row is the
 // number of steps before it at which the cell was not C (s - n(s)), its phase
 // (s - 1) mod 3 (3 more for the dual layer, whose event wins over the
 // primary's in either order); `top` rises past the highest row written.
