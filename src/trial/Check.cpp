@@ -1,6 +1,7 @@
 #include "trial/Check.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -46,10 +47,71 @@ template <int N>
     }
 }
 
+// Eight rows at a time in the bytes of a word, for up to six points (the
+// pattern fits 16 bits): pairs of digits as bytes (6 a + b < 36), then the
+// patterns of the even and the odd rows in the 16-bit lanes of two words,
+// and the entries read one by one into the bytes of a word compared with
+// the targets at once. A row without a phase at every point reads entry 0
+// and is left out of the comparison.
+template <int N>
+void checkWords(const std::int8_t* ph, const std::array<std::size_t, N>& at, std::size_t target, int start, int k,
+                const std::uint8_t* table, int cell, int bias, std::vector<std::uint32_t>& misses) {
+    static_assert(N <= 6 && std::endian::native == std::endian::little);
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kSigns = kOnes << 7, kDigit = 7 * kOnes;
+    constexpr std::uint64_t kEven = 0x00FF00FF00FF00FFull;
+    const auto load = [](const std::int8_t* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    const std::uint64_t plus = static_cast<std::uint64_t>(bias) * kOnes;
+    for (int r = start; r < k; r += 8) {
+        const std::uint64_t t = load(ph + target + static_cast<std::size_t>(r) + 1);
+        std::uint64_t d[N];
+        std::uint64_t sign = t;
+        for (int c = 0; c < N; ++c) {
+            d[c] = load(ph + at[static_cast<std::size_t>(c)] + static_cast<std::size_t>(r));
+            sign |= d[c];
+        }
+        std::uint64_t valid = ~sign & kSigns;
+        if (k - r < 8) valid &= (1ull << (8 * (k - r))) - 1;
+        if (!valid) continue;
+        const std::uint64_t keep = (valid >> 7) * 0xFF;
+        std::uint64_t even = 0, odd = 0;
+        int c = 0;
+        if constexpr (N % 2 == 1) {
+            const std::uint64_t q = d[0] & keep;
+            even = q & kEven;
+            odd = (q >> 8) & kEven;
+            c = 1;
+        }
+        for (; c < N; c += 2) {
+            const std::uint64_t q = (d[c] & keep) * 6 + (d[c + 1] & keep);
+            even = even * 36 + (q & kEven);
+            odd = odd * 36 + ((q >> 8) & kEven);
+        }
+        std::uint16_t p[8];
+        std::memcpy(p, &even, sizeof even);
+        std::memcpy(p + 4, &odd, sizeof odd);
+        std::uint64_t e = 0;
+        for (int q = 0; q < 4; ++q)
+            e |= static_cast<std::uint64_t>(table[p[q]]) << (16 * q) |
+                 static_cast<std::uint64_t>(table[p[4 + q]]) << (16 * q + 8);
+        for (std::uint64_t miss = (e ^ ((t & kDigit) + plus)) & keep; miss;) {
+            const int q = std::countr_zero(miss) >> 3;
+            misses.push_back(static_cast<std::uint32_t>(r + q) << 6 | static_cast<std::uint32_t>(cell));
+            miss &= ~(0xFFull << (8 * q));
+        }
+    }
+}
+
 template <int N>
 void checkPortable(const std::int8_t* ph, const std::array<std::size_t, N>& at, std::size_t target, int start,
                    int k, const std::uint8_t* table, int cell, int bias, std::vector<std::uint32_t>& misses) {
-    checkRows<N>(ph, at, target, start, k, table, cell, bias, misses);
+    if constexpr (N <= 6 && std::endian::native == std::endian::little)
+        checkWords<N>(ph, at, target, start, k, table, cell, bias, misses);
+    else
+        checkRows<N>(ph, at, target, start, k, table, cell, bias, misses);
 }
 
 #ifdef ZOO_X86

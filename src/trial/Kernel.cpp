@@ -117,13 +117,26 @@ constexpr auto kPhaseOf = [] {
 // Bit j of word i of the result is bit i of word j of `a` (64 x 64 bits):
 // blocks of half the size exchanged, six times over. The wider exchanges
 // take four words at once (the compiler's vectors, whatever the processor).
+// When only the low 32 bits of the words can be set (`Narrow`: a ring of at
+// most 32 cells), the first exchange moves the high words' bits up and
+// leaves those words 0, so the other five run on the low 32 words alone.
+template <bool Narrow>
 [[gnu::always_inline]] inline void transpose(const std::uint64_t (&a)[64], std::uint64_t (&t)[64]) {
     using Four = std::uint64_t __attribute__((vector_size(32)));
-    for (int k = 0; k < 64; ++k) t[k] = a[k];
+    constexpr int kWords = Narrow ? 32 : 64;
     std::uint64_t m = 0x00000000FFFFFFFFull;
-    for (int w = 32; w >= 4; w >>= 1, m ^= m << w) {
+    if constexpr (Narrow) {
+        for (int k = 0; k < 32; ++k) {
+            t[k] = a[k] | a[k + 32] << 32;
+            t[k + 32] = 0;
+        }
+        m ^= m << 16;
+    } else {
+        for (int k = 0; k < 64; ++k) t[k] = a[k];
+    }
+    for (int w = kWords / 2; w >= 4; w >>= 1, m ^= m << w) {
         const Four mask = {m, m, m, m};
-        for (int k = 0; k < 64; k += 2 * w)
+        for (int k = 0; k < kWords; k += 2 * w)
             for (int q = k; q < k + w; q += 4) {
                 Four x, y;
                 std::memcpy(&x, &t[q], sizeof x);
@@ -136,7 +149,7 @@ constexpr auto kPhaseOf = [] {
             }
     }
     for (int w = 2; w != 0; w >>= 1, m ^= m << w) {
-        for (int k = 0; k < 64; k = (k + w + 1) & ~w) {
+        for (int k = 0; k < kWords; k = (k + w + 1) & ~w) {
             const std::uint64_t x = ((t[k] >> w) ^ t[k + w]) & m;
             t[k] ^= x << w;
             t[k + w] ^= x;
@@ -192,16 +205,24 @@ ZOO_AVX512_TARGET void transposeGfni(const std::uint64_t (&a)[64], std::uint64_t
 
 #ifdef ZOO_KERNEL_X86
 // The plain exchanges with the compiler's vectors as AVX2 registers.
-static ZOO_AVX2_TARGET void transposeAvx2(const std::uint64_t (&a)[64], std::uint64_t (&t)[64]) { transpose(a, t); }
+static ZOO_AVX2_TARGET void transposeAvx2(const std::uint64_t (&a)[64], std::uint64_t (&t)[64], bool narrow) {
+    if (narrow)
+        transpose<true>(a, t);
+    else
+        transpose<false>(a, t);
+}
 #endif
 
-void transposeBits(Variant v, const std::uint64_t (&a)[64], std::uint64_t (&t)[64]) {
+void transposeBits(Variant v, const std::uint64_t (&a)[64], std::uint64_t (&t)[64], bool narrow) {
 #ifdef ZOO_KERNEL_X86
     if (v == Variant::Avx512) return transposeGfni(a, t);
-    if (v == Variant::Avx2) return transposeAvx2(a, t);
+    if (v == Variant::Avx2) return transposeAvx2(a, t, narrow);
 #endif
     (void)v;
-    transpose(a, t);
+    if (narrow)
+        transpose<true>(a, t);
+    else
+        transpose<false>(a, t);
 }
 
 // The trigger of every cell from the C row. A ring of at most 32 cells is
@@ -722,8 +743,8 @@ inline bool Isa::block(Kernel& k, Kernel::Run& st) {
     }
     for (int m = j; m < 64; ++m) wp[m] = wd[m] = 0;
     std::uint64_t tp[64], td[64];
-    transposeBits(V, wp, tp);
-    transposeBits(V, wd, td);
+    transposeBits(V, wp, tp, len <= 32);
+    transposeBits(V, wd, td, len <= 32);
     // A cell's last event in the block has its highest row there.
     const int lim = k.setup_.limit;
     int cp[64], cd[64];

@@ -78,8 +78,9 @@ Variant chosenVariant();
 bool variantRuns(Variant v);
 const char* variantName(Variant v);
 // Bit j of word i of `t` is bit i of word j of `a`, in the variant's way
-// (a variant the processor runs).
-void transposeBits(Variant v, const std::uint64_t (&a)[64], std::uint64_t (&t)[64]);
+// (a variant the processor runs). `narrow`: only the low 32 bits of the
+// words of `a` may be set (a shorter way where the variant has one).
+void transposeBits(Variant v, const std::uint64_t (&a)[64], std::uint64_t (&t)[64], bool narrow = false);
 
 class Kernel {
 public:

@@ -4,6 +4,8 @@
 // instruction variant the processor runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -364,16 +366,25 @@ TEST(KernelVariant, EveryTransposeOfBitsIsTheTranspose) {
         seed = seed * 6364136223846793005ull + 1442695040888963407ull;
         return seed;
     };
-    for (int round = 0; round < 50; ++round) {
+    for (int round = 0; round < 100; ++round) {
+        // Every other round only the low 32 bits are set, as from a ring of
+        // at most 32 cells, and both ways of transposing them are asked for.
+        const bool narrow = round % 2 == 1;
         std::uint64_t a[64];
-        for (auto& w : a) w = round % 5 == 0 ? (next() & next() & next()) : next();
-        for (trial::Variant v : variants()) {
-            std::uint64_t t[64];
-            trial::transposeBits(v, a, t);
-            for (int i = 0; i < 64; ++i)
-                for (int j = 0; j < 64; ++j)
-                    ASSERT_EQ((t[i] >> j) & 1, (a[j] >> i) & 1) << trial::variantName(v) << " bit " << i << "," << j;
+        for (auto& w : a) {
+            w = round % 5 == 0 ? (next() & next() & next()) : next();
+            if (narrow) w &= 0xFFFFFFFFull;
         }
+        for (trial::Variant v : variants())
+            for (bool shorter : {false, narrow}) {
+                std::uint64_t t[64];
+                std::fill(std::begin(t), std::end(t), ~0ull);
+                trial::transposeBits(v, a, t, shorter);
+                for (int i = 0; i < 64; ++i)
+                    for (int j = 0; j < 64; ++j)
+                        ASSERT_EQ((t[i] >> j) & 1, (a[j] >> i) & 1)
+                            << trial::variantName(v) << (shorter ? " narrow" : "") << " bit " << i << "," << j;
+            }
     }
 }
 
