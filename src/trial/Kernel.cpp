@@ -411,6 +411,7 @@ struct Kernel::Layer {
 };
 
 struct Kernel::Run {
+    const Rule* rule = nullptr;  // the trial's rule, made once
     Layer p, d;
     std::int32_t step = 0, depth = 0;
     std::int8_t ph = 2;  // (step - 1) mod 3
@@ -438,13 +439,13 @@ std::int16_t Kernel::phase(int r, int i) const {
 }
 
 void Kernel::clearMatrices() {
-    // Whole blocks of 64 rows (the columns have room past the last row): a
-    // short trial clears with a few stores per cell.
-    const std::size_t blocks = (static_cast<std::size_t>(written_) + 63) / 64;
-    for (int i = 0; i < result_.length; ++i) {
-        std::int8_t* p = &phases_[static_cast<std::size_t>(i) * kColumn];
-        for (std::size_t b = 0; b < blocks; ++b) std::memset(p + 64 * b, kNone, 64);
-    }
+    // Whole blocks of 64 rows (the columns have room past the last row), a
+    // column at a time: the library's fill takes the widest stores the
+    // processor has.
+    const std::size_t bytes = (static_cast<std::size_t>(written_) + 63) / 64 * 64;
+    if (bytes != 0)
+        for (int i = 0; i < result_.length; ++i)
+            std::memset(&phases_[static_cast<std::size_t>(i) * kColumn], kNone, bytes);
     written_ = 0;
 }
 
@@ -468,7 +469,10 @@ const TrialResult& Kernel::play(model::Random& random) {
 
 void Kernel::run(std::uint64_t startB) {
     const std::uint64_t full = engine::fullMask(result_.length);
+    // (Making the rule reads the mask bit by bit: once a trial, not once a block.)
+    const Rule rule(setup_.mask, result_.length);
     Run st;
+    st.rule = &rule;
     st.p.s = {0, startB, full & ~startB};
     st.d.s = {0, full & ~startB, startB};
     // The start (step 0) holds no C cell, so its recording writes nothing.
@@ -657,7 +661,7 @@ template <Variant V>
 template <Variant V>
 inline bool Isa::block(Kernel& k, Kernel::Run& st) {
     const int len = k.result_.length;
-    const Rule rule(k.setup_.mask, len);
+    const Rule& rule = *st.rule;
     // What the steps change before the block is known to be whole.
     const engine::BitLayer p0 = st.p.s, d0 = st.d.s;
     const std::uint8_t pDone0 = st.p.done, dDone0 = st.d.done;
