@@ -176,11 +176,7 @@ std::vector<SurveyResult> runSurvey(const std::vector<SurveyCell>& cells, long l
 run::Verdict verdictOf(const SurveyResult& r) { return run::verdictOf(r.broken, r.settling && r.settled, r.growing); }
 
 bool cappedBeforeQuiet(const SurveyResult& r) {
-    const int factor = r.made.untilQuiet;
-    // A broken mask ended at its ambiguity, not at the cap; a line that does
-    // not give its last new pattern cannot tell.
-    if (factor <= 0 || r.broken || r.lastNewPattern < 0) return false;
-    return r.trials >= r.made.askedTrials && !run::quietAt(r.trials, r.lastNewPattern, factor);
+    return run::cappedBeforeQuiet(r.broken, r.trials, r.made.askedTrials, r.lastNewPattern, r.made.untilQuiet);
 }
 
 std::string toJsonLine(const SurveyResult& r) {

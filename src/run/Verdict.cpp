@@ -34,6 +34,11 @@ bool quietAt(long long trials, long long lastNewPattern, int factor) {
     return trials >= static_cast<long long>(factor) * lastNewPattern;
 }
 
+bool cappedBeforeQuiet(bool broken, long long trials, long long asked, long long lastNewPattern, int factor) {
+    if (factor <= 0 || broken || lastNewPattern < 0) return false;
+    return trials >= asked && !quietAt(trials, lastNewPattern, factor);
+}
+
 double detectionFloor(long long trials) { return trials > 0 ? 4.6 / static_cast<double>(trials) : 0; }
 
 std::string floorText(long long trials) {

@@ -27,6 +27,10 @@ constexpr int kMaxQuietFactor = 1000;
 // that saw the last new pattern (0: none), i.e. nothing new came after the
 // first 1/factor of them.
 bool quietAt(long long trials, long long lastNewPattern, int factor);
+// A test played until quiet at `factor` that the trial limit `asked` ended
+// before it was quiet. A broken mask ended at its ambiguity, not at the
+// limit; without the last new pattern (-1) it cannot be told.
+bool cappedBeforeQuiet(bool broken, long long trials, long long asked, long long lastNewPattern, int factor);
 
 // The detection floor of `trials` trials: a pattern that shows in a fraction
 // p >= 4.6 / T of the trials is seen in T trials with probability at least

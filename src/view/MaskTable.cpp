@@ -277,7 +277,7 @@ int markRows(ui::Canvas& cv, int mx, int tx, int y, bool same, bool unsettled, i
     y += step;
     if (!untilQuiet) return y;
     cappedDagger(cv, mx + 8, y + 3);
-    text(cv, tx, y + 3, "stopped at --max-trials before quiet (--until-quiet)", ui::kBlack, 14);
+    text(cv, tx, y + 3, "not quiet at --max-trials (--until-quiet)", ui::kBlack, 14);
     return y + step;
 }
 
@@ -420,14 +420,17 @@ std::string measuredText(const MeasuredCell& m) {
 
 // A white strip from y1 to y2 across the cell, holding a measured value at
 // most `most` pixels high in the colour of what it means.
-void readingStrip(ui::Canvas& cv, const PixelRect& r, int y1, int y2, const MeasuredCell& m, int most) {
+void readingStrip(ui::Canvas& cv, const PixelRect& r, int y1, int y2, const MeasuredCell& m, int most,
+                  bool dagger = false) {
     fill(cv, r.x1 + 2, y1, r.x2 - 1, y2, ui::kWhite);
     const std::string value = measuredText(m);
-    // Bold digits are at most 0.7 em wide: the value stays inside the cell.
-    const int room = kTableCell - 6;
+    // Bold digits are at most 0.7 em wide: the value stays inside the cell
+    // (beside the dagger of a cell the trial limit stopped before quiet).
+    const int room = kTableCell - (dagger ? 14 : 6);
     const int pixels = std::min(most, room * 10 / (7 * static_cast<int>(value.size())));
-    text(cv, r.x1 + (kTableCell - textWidth(value, pixels, true)) / 2, y1 + (y2 - y1 - pixels) / 2, value,
-         meaningColor(compareMeasured(m)), pixels, true);
+    const int x = dagger ? r.x1 + 3 : r.x1 + (kTableCell - textWidth(value, pixels, true)) / 2;
+    text(cv, x, y1 + (y2 - y1 - pixels) / 2, value, meaningColor(compareMeasured(m)), pixels, true);
+    if (dagger) cappedDagger(cv, r.x2 - 9, y2 - 13);
 }
 
 }  // namespace
@@ -449,9 +452,9 @@ void drawMeasured(ui::Canvas& cv, const std::vector<MeasuredCell>& cells) {
                 text(cv, r.x1 + (kTableCell - textWidth(count, 12, true)) / 2, r.y1 + 6, count, ui::kBlack, 12, true);
             }
             readingStrip(cv, r, r.y2 - 24, r.y2 - 13, m.distance6(), 11);
-            readingStrip(cv, r, r.y2 - 12, r.y2 - 1, m, 11);
+            readingStrip(cv, r, r.y2 - 12, r.y2 - 1, m, 11, m.capped);
         } else {
-            readingStrip(cv, r, r.y2 - 14, r.y2 - 1, m, 12);
+            readingStrip(cv, r, r.y2 - 14, r.y2 - 1, m, 12, m.capped);
         }
         const Measured how = compareMeasured(m);
         const Measured how6 = m.rule6 ? compareMeasured(m.distance6()) : Measured::Same;
@@ -463,13 +466,17 @@ void drawMeasured(ui::Canvas& cv, const std::vector<MeasuredCell>& cells) {
     }
     // The legend, in the blank part below the diagonal above the table's own:
     // rows 21 … 27 (indices 10 … 13), left of the diagonal's column 21.
-    constexpr int kStep = kMark + 2;
+    // Cells played until quiet add the row of the dagger, in the same
+    // height: the rows closer, and closer to the title.
+    const bool untilQuiet =
+        std::any_of(cells.begin(), cells.end(), [](const MeasuredCell& m) { return m.untilQuiet > 0; });
+    const int step = untilQuiet ? kMark : kMark + 2, head = untilQuiet ? 22 : 30;
     const int x1 = kTableGridLeft + 16, y1 = kTableGridTop + 10 * kTableCell + 4;
-    const int x2 = x1 + 396, y2 = y1 + 30 + 6 * kStep + 2;
+    const int x2 = x1 + 396, y2 = y1 + head + (untilQuiet ? 7 : 6) * step + 2;
     legendBox(cv, x1, y1, x2, y2);
     text(cv, x1 + 12, y1 + 7, "Survey results (measured)", ui::kBlack, 14, true);
     const int mx = x1 + 16, tx = x1 + 56;
-    const int y = markRows(cv, mx, tx, y1 + 30, true, true, kStep);
+    const int y = markRows(cv, mx, tx, y1 + head, true, true, step, untilQuiet);
     // Two strips: the reading of distance 6 above the panel's.
     fill(cv, mx, y, mx + kMark, y + kMark, kTableActsColor);
     fill(cv, mx + 2, y + 5, mx + kMark - 2, y + 12, ui::kWhite);
@@ -507,7 +514,8 @@ std::string cellTip(int left, int right, const MeasuredCell* m) {
                                             : "N = " + std::to_string(ref.n) + ", C unknown (?)";
     if (!m) return s;
     s += "\nSurvey: " + valueText(*m) + ", " + meaningText(compareMeasured(*m));
-    s += "\n" + std::to_string(m->trials) + (m->trials == 1 ? " trial" : " trials");
+    s += '\n';
+    s += std::to_string(m->trials) + (m->trials == 1 ? " trial" : " trials");
     if (m->broken) s += " (an ambiguity is final)";
     if (m->growing) s += "; C still grew during the last tenth of them";
     if (m->settling) {
@@ -519,6 +527,7 @@ std::string cellTip(int left, int right, const MeasuredCell* m) {
                                  : "\nNot settled within the trial limit";
         if (!m->broken) s += std::string(" (unseen patterns estimated at ") + estimate + ")";
     }
+    if (m->capped) s += "\nStopped by the trial limit before it was quiet (\xe2\x80\xa0)";
     if (m->rule6) {
         const MeasuredCell d = m->distance6();
         s += "\nDistance 6 read by the rule too: " + valueText(d) + ", " + meaningText(compareMeasured(d));

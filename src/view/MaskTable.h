@@ -137,6 +137,7 @@ struct MeasuredCell {
     // Played until quiet: the factor F (0: not played so). Such a cell stops
     // by that rule or at the trial limit, settled or not.
     int untilQuiet = 0;
+    bool capped = false;  // played until quiet, and the trial limit came first
     // The second reading, with the rule reading distance 6 too.
     bool rule6 = false;
     long long c6 = -1;  // -1: broken

@@ -2,6 +2,7 @@
 
 #include "files/Input.h"
 #include "files/SurveyLines.h"
+#include "run/Verdict.h"
 #include "view/MaskTable.h"
 
 namespace windows {
@@ -111,6 +112,7 @@ bool TForm10::loadSurvey(const std::string& path) {
         m.settled = l.settled;
         m.unseenEstimate = l.unseenEstimate;
         m.untilQuiet = l.made.untilQuiet;
+        m.capped = run::cappedBeforeQuiet(l.broken, l.trials, l.made.askedTrials, l.lastNewPattern, l.made.untilQuiet);
         m.rule6 = l.rule6;
         m.c6 = l.c6;
         m.broken6 = l.broken6;

@@ -383,7 +383,7 @@ TEST(MaskTablePicture, TheUntilQuietDaggerAndItsLegendRow) {
     EXPECT_LE(ref->x + 4 * ref->pixels * 7 / 10, mark->x);
 
     const auto stopped = std::find_if(cv.texts.begin(), cv.texts.end(), [](const auto& t) {
-        return t.text == "stopped at --max-trials before quiet (--until-quiet)";
+        return t.text == "not quiet at --max-trials (--until-quiet)";
     });
     const auto unsettled = std::find_if(cv.texts.begin(), cv.texts.end(), [](const auto& t) {
         return t.text == "not settled (--until-settled or --until-quiet)";
@@ -507,16 +507,51 @@ TEST(MeasuredPicture, UnsettledAndDistanceSixReadingsAreDrawnWhereTheFileSaysSo)
 }
 
 TEST(MeasuredPicture, TheLegendStaysInTheBlankPartAboveTheTablesOwn) {
-    TextCanvas cv;
-    view::drawMeasured(cv, {});
-    const auto boxes = cv.of("rectangle");
-    ASSERT_FALSE(boxes.empty());
-    const auto& box = boxes.front();
-    // Left of the diagonal in every row it spans, above the legend of the table.
-    const int lastRow = (box.y2 - view::kTableGridTop) / view::kTableCell;
-    EXPECT_LE(box.x2, view::kTableGridLeft + (box.y1 - view::kTableGridTop) / view::kTableCell * view::kTableCell);
-    EXPECT_LT(lastRow, 15);
-    EXPECT_LE(box.y2, view::kTableGridTop + 14 * view::kTableCell + 14);
+    // A cell played until quiet and stopped by the trial limit first adds
+    // the dagger's row to the legend, and the dagger to the cell.
+    auto capped = measured(31, 23, 10, 1320, 100000000);
+    capped.settling = true;
+    capped.untilQuiet = 10;
+    capped.capped = true;
+    for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet ? "played until quiet" : "plain");
+        TextCanvas cv;
+        view::drawMeasured(cv, quiet ? std::vector<view::MeasuredCell>{capped} : std::vector<view::MeasuredCell>{});
+        const auto boxes = cv.of("rectangle");
+        ASSERT_FALSE(boxes.empty());
+        const auto box = std::find_if(boxes.begin(), boxes.end(), [](const auto& p) {
+            return p.x1 == view::kTableGridLeft + 16;
+        });
+        ASSERT_NE(box, boxes.end());
+        // Left of the diagonal in every row it spans, above the legend of the table.
+        const int lastRow = (box->y2 - view::kTableGridTop) / view::kTableCell;
+        EXPECT_LE(box->x2, view::kTableGridLeft + (box->y1 - view::kTableGridTop) / view::kTableCell * view::kTableCell);
+        EXPECT_LT(lastRow, 15);
+        EXPECT_LE(box->y2, view::kTableGridTop + 14 * view::kTableCell + 14);
+        // Every text of the box lies wholly in it (the font's letters average
+        // under 0.45 em).
+        for (const auto& t : cv.texts)
+            if (box->x1 < t.x && t.x < box->x2 && box->y1 < t.y && t.y < box->y2) {
+                EXPECT_LE(t.y + t.pixels, box->y2) << t.text;
+                EXPECT_LE(t.x + static_cast<int>(t.text.size()) * t.pixels * 45 / 100, box->x2) << t.text;
+            }
+        const auto daggers = [&](const view::PixelRect& r) {
+            return std::count_if(cv.texts.begin(), cv.texts.end(), [&](const auto& t) {
+                return t.text == "\xe2\x80\xa0" && r.x1 <= t.x && t.x < r.x2 && r.y1 <= t.y && t.y < r.y2;
+            });
+        };
+        EXPECT_EQ(daggers(view::tableCellRect(31, 23)), quiet ? 1 : 0);
+        EXPECT_EQ(daggers({box->x1, box->y1, box->x2, box->y2}), quiet ? 1 : 0);
+        // The value stays left of the dagger.
+        if (quiet) {
+            const auto in = cv.textsIn(view::tableCellRect(31, 23));
+            const auto value = std::find_if(in.begin(), in.end(), [](const auto& t) { return t.text == "1320"; });
+            const auto mark = std::find_if(in.begin(), in.end(), [](const auto& t) { return t.text == "\xe2\x80\xa0"; });
+            ASSERT_NE(value, in.end());
+            ASSERT_NE(mark, in.end());
+            EXPECT_LE(value->x + 4 * value->pixels * 7 / 10, mark->x);
+        }
+    }
 }
 
 TEST(CellTip, SaysTheReferenceAndWhatTheSurveyRecorded) {

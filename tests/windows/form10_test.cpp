@@ -130,8 +130,18 @@ TEST_F(Form10, EachCellsTooltipGivesWhatTheSurveyFileRecords) {
            "\"growing\": false, \"reference\": \"10/?\", \"compare\": \"new\", \"verdict\": \"steady\", "
            "\"lastNewPattern\": 74878431, \"detectionFloor\": 4.6e-08, \"settled\": false, \"unseenEstimate\": 2.000, "
            "\"askedTrials\": 100000000, \"untilSettled\": false, \"untilQuiet\": 10, \"minTrials\": 10000000, "
+           "\"ruleDistance6\": true}\n"
+           // Played until quiet and quiet at 10 x its last new pattern.
+           "{\"left\": 15, \"right\": 15, \"points\": 9, \"trials\": 10000000, \"Cr\": 1240, \"broken\": false, "
+           "\"growing\": false, \"reference\": \"9/1240\", \"compare\": \"same\", \"verdict\": \"settled\", "
+           "\"lastNewPattern\": 103753, \"detectionFloor\": 4.6e-07, \"settled\": true, \"unseenEstimate\": 0.000, "
+           "\"askedTrials\": 100000000, \"untilSettled\": false, \"untilQuiet\": 10, \"minTrials\": 10000000, "
            "\"ruleDistance6\": true}\n";
     ASSERT_TRUE(form.loadSurvey(path));
+    // Only the cell the trial limit stopped before it was quiet has the mark:
+    // at 10^8 trials its last new pattern came after the first tenth.
+    for (const view::MeasuredCell& m : form.measured)
+        EXPECT_EQ(m.capped, m.left == 31 && m.right == 23) << m.left << "/" << m.right;
     ASSERT_TRUE(form.Image1.tipAt);
     const auto tipOf = [&](int left, int right) {
         const view::PixelRect r = view::tableCellRect(left, right);
@@ -148,6 +158,8 @@ TEST_F(Form10, EachCellsTooltipGivesWhatTheSurveyFileRecords) {
         EXPECT_NE(two.find(words), std::string::npos) << words << " in\n" << two;
     const std::string quiet = tipOf(31, 23);
     EXPECT_NE(quiet.find("Not settled where it stopped (played until quiet, F = 10)"), std::string::npos) << quiet;
+    EXPECT_NE(quiet.find("Stopped by the trial limit before it was quiet"), std::string::npos) << quiet;
+    EXPECT_EQ(tipOf(15, 15).find("before it was quiet"), std::string::npos) << tipOf(15, 15);
     // A cell the file does not hold: the reference only; no cell: no tooltip.
     EXPECT_EQ(tipOf(3, 1), view::cellTip(3, 1));
     EXPECT_EQ(form.Image1.tipAt(5, 5), "");
