@@ -600,31 +600,42 @@ ZOO_AVX512_TARGET void expandAvx512(std::int8_t* columns, std::int32_t base, con
 template <bool Dual>
 ZOO_AVX2_TARGET void expandAvx2(std::int8_t* columns, std::int32_t base, const std::int32_t* n,
                                 const std::uint64_t* events, std::uint64_t counted, int len, int& top) {
-    // Eight slots at a time: the bytes of the events over the column.
-    constexpr std::uint64_t kBytes = 0x0101010101010101ull;
+    // Thirty-two slots at a time: each byte k of a register takes bit k of the
+    // slots' words (a byte shuffle copies byte k / 8 of the word into it, a
+    // mask keeps bit k mod 8), so the events and their phases become bytes.
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3,
+                                            3, 3, 3, 3, 3, 3, 3);
+    const __m256i bit = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ull));
+    const __m256i one = _mm256_set1_epi8(1), two = _mm256_set1_epi8(2), layer = _mm256_set1_epi8(Dual ? 3 : 0);
+    const __m256i below3 = _mm256_set1_epi8(3), above5 = _mm256_set1_epi8(5);
+    // (A lambda would not take the function's instruction set.)
+#define ZOO_BYTES(word)                                                                                     \
+    _mm256_cmpeq_epi8(                                                                                    \
+        _mm256_and_si256(_mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(word)), spread), bit), bit)
     for (int i = 0; i < len; ++i) {
         if (!events[i]) continue;
         const Slots s = slotsOf(base, events[i], counted);
         const std::int32_t r0 = base - n[i];
         std::int8_t* at = columns + static_cast<std::size_t>(i) * kColumn + r0;
-        for (int g = 0; g < 64; g += 8) {
-            const std::uint64_t here = (s.events >> g) & 0xFF;
+        for (int g = 0; g < 64; g += 32) {
+            const std::uint64_t here = (s.events >> g) & 0xFFFFFFFFull;
             if (!here) continue;
-            std::uint64_t keep = _pdep_u64(here, kBytes) * 0xFF;
-            const std::uint64_t v = _pdep_u64((s.lo >> g) & 0xFF, kBytes) + 2 * _pdep_u64((s.hi >> g) & 0xFF, kBytes) +
-                                    (Dual ? 3 * kBytes : 0);
-            std::uint64_t old;
-            std::memcpy(&old, at + g, 8);
+            __m256i keep = ZOO_BYTES(here);
+            const __m256i v = _mm256_add_epi8(
+                _mm256_add_epi8(_mm256_and_si256(ZOO_BYTES(s.lo >> g), one), _mm256_and_si256(ZOO_BYTES(s.hi >> g), two)),
+                layer);
+            const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + g));
             if (!Dual) {
-                // Bytes of the dual layer (3..5: bit 7 clear, and bit 2 or bits 0 and 1) are kept.
-                const std::uint64_t dual = ~(old >> 7) & ((old >> 2) | (old & (old >> 1))) & kBytes;
-                keep &= ~(dual * 0xFF);
+                // Bytes of the dual layer (3..5) are kept.
+                const __m256i dual = _mm256_and_si256(_mm256_cmpgt_epi8(old, _mm256_sub_epi8(below3, one)),
+                                                      _mm256_cmpgt_epi8(_mm256_add_epi8(above5, one), old));
+                keep = _mm256_andnot_si256(dual, keep);
             }
-            old = (old & ~keep) | (v & keep);
-            std::memcpy(at + g, &old, 8);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + g), _mm256_blendv_epi8(old, v, keep));
         }
         if (s.events) top = std::max(top, r0 + 64 - std::countl_zero(s.events));
     }
+#undef ZOO_BYTES
 }
 #endif
 
