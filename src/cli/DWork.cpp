@@ -140,7 +140,24 @@ DWorkResult runApart(const DWorkOptions& o) {
     long long nextFirst = o.firstTrial;
     bool stop = false;
     std::string failure;
-    std::map<long long, run::TrialRange> done;
+    // A range played, with the generator's state at its start and whether its
+    // sights were passed over once known (see below).
+    struct Played {
+        run::TrialRange range;
+        std::uint32_t start = 0;
+        bool passed = false;
+    };
+    std::map<long long, Played> done;
+    // A test that counts every ambiguity needs every sight only from its first
+    // ambiguity on: until then every pattern keeps one phase, and a worker may
+    // pass over the sights of a pattern it has seen with that phase in three
+    // trials, as a test that ends at its first ambiguity does. The merge looks
+    // at each such range before it takes it; the first one that would show an
+    // ambiguity and everything after it are played again with every sight
+    // (`era` counts those restarts; a range played in an earlier era is
+    // dropped). A saved part keeps every sight: it is merged with others later.
+    const bool mayPass = !o.keepPart && points <= model::kMaxPoints;
+    int era = 0;
 
     // Each worker plays its trials with the trial kernel, from the state the
     // generator has at their start, and collects what they saw.
@@ -152,17 +169,23 @@ DWorkResult runApart(const DWorkOptions& o) {
         // A test that ends at its first ambiguity needs only first sights:
         // the worker keeps its own record of what its trials saw and collects
         // only what is new to it (the larger tables are not made for that;
-        // those trials, like a test that counts every sight, log each one).
+        // those trials log each sight). So does a test that counts every
+        // ambiguity until its first one (above).
         std::vector<std::uint8_t> known;
-        if (!log.counting && points <= model::kMaxPoints)
+        if (points <= model::kMaxPoints && (!log.counting || mayPass))
             known.assign(engine::tableSize(points), trial::Kernel::kKnownNone);
         run::RangeBuilder builder(1);
         for (;;) {
             long long first = 0, end = 0;
             std::uint32_t start = 0, after = 0;
+            int myEra = 0;
             {
-                std::lock_guard lock(mu);
-                if (stop || nextFirst > last) return;
+                // With every trial handed out, a worker waits for the end, or
+                // for a restart that hands trials out again.
+                std::unique_lock lock(mu);
+                cv.wait(lock, [&] { return stop || nextFirst <= last; });
+                if (stop) return;
+                myEra = era;
                 first = nextFirst;
                 end = std::min(last, first + kChunk - 1);
                 start = gen.state;
@@ -173,16 +196,19 @@ DWorkResult runApart(const DWorkOptions& o) {
             model::Random random;
             random.state = start;
             builder = run::RangeBuilder(first);
+            const bool pass = !known.empty() && (!log.counting || myEra == 0);
             for (long long t = first; t <= end; ++t) {
                 const trial::TrialResult& r = kernel.play(random);
-                if (!known.empty()) kernel.collectNew(log, known);
+                if (pass) kernel.collectNew(log, known);
                 else kernel.collect(log, nullptr);
                 builder.addTrial(log, r.hits);
                 log.clear();
             }
             {
                 std::lock_guard lock(mu);
-                if (random.state != after) {
+                if (myEra != era) {
+                    // Played for a restart since made: dropped.
+                } else if (random.state != after) {
                     // Another draw than the trial's own would make the start
                     // states wrong: refuse the result rather than give a wrong one.
                     if (failure.empty())
@@ -190,7 +216,7 @@ DWorkResult runApart(const DWorkOptions& o) {
                                   " drew from the generator more than a trial does";
                     stop = true;
                 } else {
-                    done.emplace(first, builder.take());
+                    done.emplace(first, Played{builder.take(), start, pass && log.counting});
                 }
             }
             cv.notify_all();
@@ -218,7 +244,16 @@ DWorkResult runApart(const DWorkOptions& o) {
             cv.wait(lock, [&] { return !failure.empty() || done.count(merged + 1) != 0; });
             if (!failure.empty()) break;
             auto it = done.find(merged + 1);
-            r = std::move(it->second);
+            if (it->second.passed && merger.wouldBeAmbiguous(it->second.range)) {
+                // The first ambiguity: from this range on, every sight.
+                ++era;
+                nextFirst = merged + 1;
+                gen.state = it->second.start;
+                done.clear();
+                cv.notify_all();
+                continue;
+            }
+            r = std::move(it->second.range);
             done.erase(it);
         }
         merger.add(r, error);  // in order by construction
@@ -237,6 +272,7 @@ DWorkResult runApart(const DWorkOptions& o) {
         std::lock_guard lock(mu);
         stop = true;
     }
+    cv.notify_all();
     for (std::thread& t : threads) t.join();
 
     DWorkResult res = resultOf(merger, points, offsets, stopAtFirst, at);

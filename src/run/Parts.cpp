@@ -122,6 +122,18 @@ bool Merger::add(const TrialRange& r, std::string& error) {
     return true;
 }
 
+bool Merger::wouldBeAmbiguous(const TrialRange& r) const {
+    std::unordered_map<std::uint32_t, std::uint8_t> fresh;
+    for (const PatternSeen& s : r.seen) {
+        if (const auto p = patterns_.find(s.pattern); p != patterns_.end()) {
+            if (p->second.phase != s.target) return true;
+        } else if (const auto [f, first] = fresh.try_emplace(s.pattern, s.target); !first && f->second != s.target) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Merger::foldHitsAt(std::vector<long long> at) {
     folding_ = true;
     foldAt_ = std::move(at);

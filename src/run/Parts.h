@@ -73,6 +73,9 @@ public:
     const TrialRange& merged() const { return all_; }
     long long trials() const { return all_.last - all_.first + 1; }
     bool ambiguous() const { return ambiguous_; }
+    // Whether adding `r` would show an ambiguity: a pattern of `r` seen with
+    // another phase than the one the table keeps, or with two phases in `r`.
+    bool wouldBeAmbiguous(const TrialRange& r) const;
     // Patterns not seen yet, from those seen in exactly one and exactly two
     // trials: Chao's bias-corrected estimator on trials as samples (Chao2).
     double unseenEstimate() const;
