@@ -1,0 +1,144 @@
+// The survey results kept with the sources come out again from this build:
+// cells of each committed survey, played again with the options that made
+// them, give the same trials, counts and breaks. A change of the engine or
+// the trial kernel that alters what the test finds fails here, against
+// numbers that were measured, not written by hand.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../support/FileText.h"
+#include "../support/RunCli.h"
+#include "../support/WorkDir.h"
+#include "files/SurveyLines.h"
+
+namespace {
+
+using testing_support::readAll;
+using testing_support::runCli;
+
+files::SurveyLines load(const std::string& path) {
+    const std::string text = readAll(path);
+    return files::parseSurveyLines(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
+// The options a line records (lines of before record none: `fallback`).
+std::string optionsOf(const files::SurveyOptions& o, const std::string& fallback) {
+    if (!o.recorded) return fallback;
+    std::string s;
+    if (o.untilQuiet > 0)
+        s = "--until-quiet " + std::to_string(o.untilQuiet);
+    else if (o.untilSettled)
+        s = "--until-settled";
+    if (s.empty())
+        s = "--trials " + std::to_string(o.askedTrials);
+    else
+        s += " --max-trials " + std::to_string(o.askedTrials) + " --min-trials " + std::to_string(o.minTrials);
+    if (o.ruleDistance6) s += " --rule-distance-6";
+    return s;
+}
+
+// Plays the chosen lines again, one survey per set of options, and compares.
+void replay(const std::string& file, const std::vector<files::SurveyLine>& chosen, const std::string& fallback) {
+    std::map<std::string, std::vector<const files::SurveyLine*>> byOptions;
+    for (const auto& l : chosen) byOptions[optionsOf(l.made, fallback)].push_back(&l);
+    for (const auto& [options, lines] : byOptions) {
+        std::string cells;
+        for (const auto* l : lines)
+            cells += (cells.empty() ? "" : ",") + std::to_string(l->left) + "/" + std::to_string(l->right);
+        std::filesystem::remove("again.jsonl");
+        const auto r = runCli("survey --cells " + cells + " " + options + " --jsonl again.jsonl");
+        ASSERT_EQ(r.status, 0) << file << ": " << options << "\n" << r.output;
+        const auto again = load("again.jsonl");
+        ASSERT_EQ(again.badLine, 0) << file;
+        ASSERT_EQ(again.lines.size(), lines.size()) << file << ": " << cells;
+        for (const auto* want : lines) {
+            const std::string cell = file + " " + std::to_string(want->left) + "/" + std::to_string(want->right);
+            const files::SurveyLine* got = nullptr;
+            for (const auto& l : again.lines)
+                if (l.left == want->left && l.right == want->right) got = &l;
+            ASSERT_NE(got, nullptr) << cell;
+            EXPECT_EQ(got->points, want->points) << cell;
+            EXPECT_EQ(got->trials, want->trials) << cell;
+            EXPECT_EQ(got->broken, want->broken) << cell;
+            EXPECT_EQ(got->c, want->c) << cell;
+            EXPECT_EQ(got->growing, want->growing) << cell;
+            EXPECT_EQ(got->rule6, want->rule6) << cell;
+            if (want->rule6) {
+                EXPECT_EQ(got->c6, want->c6) << cell;
+                EXPECT_EQ(got->broken6, want->broken6) << cell;
+            }
+            if (want->settling) {
+                EXPECT_EQ(got->settled, want->settled) << cell;
+            }
+            if (want->lastNewPattern >= 0) {
+                EXPECT_EQ(got->lastNewPattern, want->lastNewPattern) << cell;
+            }
+            if (want->ambiguityTrial >= 0) {
+                EXPECT_EQ(got->ambiguityTrial, want->ambiguityTrial) << cell;
+                EXPECT_EQ(got->ambiguityRow, want->ambiguityRow) << cell;
+                EXPECT_EQ(got->ambiguityCell, want->ambiguityCell) << cell;
+            }
+        }
+    }
+}
+
+std::string resultsFile(const char* name) { return std::string(ZOO_SOURCE_DIR) + "/results/" + name; }
+
+// The 20 000- and 200 000-trial surveys: for each size of mask up to nine
+// points the first cell that plays them all, and every broken cell that
+// breaks within a few hundred trials.
+TEST(CommittedResults, CellsOfTheFixedLengthSurveysComeOutAgain) {
+    testing_support::WorkDir dir;
+    struct Case {
+        const char* file;
+        const char* options;
+        int maxPoints;
+    } cases[] = {{"survey-20k.jsonl", "--trials 20000", 9}, {"survey-200k.jsonl", "--trials 200000", 5}};
+    for (const auto& c : cases) {
+        const auto all = load(resultsFile(c.file));
+        ASSERT_EQ(all.badLine, 0) << c.file;
+        std::vector<files::SurveyLine> chosen;
+        std::map<int, int> whole;
+        int broken = 0;
+        for (const auto& l : all.lines) {
+            if (l.broken && l.trials <= 300 && broken < 4) {
+                chosen.push_back(l);
+                ++broken;
+            } else if (!l.broken && l.points <= c.maxPoints && whole[l.points]++ == 0) {
+                chosen.push_back(l);
+            }
+        }
+        EXPECT_EQ(broken, 4) << c.file;
+        EXPECT_GE(chosen.size(), static_cast<std::size_t>(c.maxPoints - 3 + 4)) << c.file;
+        replay(c.file, chosen, c.options);
+    }
+}
+
+// The surveys played until a stop rule, with both readings of distance 6:
+// their cells that break at once in every reading they have (the others
+// play millions of trials).
+TEST(CommittedResults, BrokenCellsOfTheLongSurveysComeOutAgain) {
+    testing_support::WorkDir dir;
+    struct Case {
+        const char* file;
+        const char* options;  // for lines that do not record theirs
+        int atLeast;
+    } cases[] = {{"survey.jsonl", "--until-settled --max-trials 5000000 --rule-distance-6", 8},
+                 {"survey-quiet.jsonl", "", 0}};
+    for (const auto& c : cases) {
+        const auto all = load(resultsFile(c.file));
+        ASSERT_EQ(all.badLine, 0) << c.file;
+        std::vector<files::SurveyLine> chosen;
+        for (const auto& l : all.lines)
+            if (l.broken && l.trials <= 1000 && (!l.rule6 || l.broken6) && chosen.size() < 12) chosen.push_back(l);
+        EXPECT_GE(chosen.size(), static_cast<std::size_t>(c.atLeast)) << c.file;
+        if (!chosen.empty()) replay(c.file, chosen, c.options);
+    }
+}
+
+}  // namespace
