@@ -156,7 +156,7 @@ DWorkResult runApart(const DWorkOptions& o) {
     // ambiguity and everything after it are played again with every sight
     // (`era` counts those restarts; a range played in an earlier era is
     // dropped). A saved part keeps every sight: it is merged with others later.
-    const bool mayPass = !o.keepPart && points <= model::kMaxPoints;
+    const bool mayPass = !o.keepPart && points <= model::kMaxTablePoints;
     int era = 0;
 
     // Each worker plays its trials with the trial kernel, from the state the
@@ -168,12 +168,12 @@ DWorkResult runApart(const DWorkOptions& o) {
         log.counting = !stopAtFirst;  // the count of ambiguities matters only when the test goes on
         // A test that ends at its first ambiguity needs only first sights:
         // the worker keeps its own record of what its trials saw and collects
-        // only what is new to it (the larger tables are not made for that;
-        // those trials log each sight). So does a test that counts every
-        // ambiguity until its first one (above).
-        std::vector<std::uint8_t> known;
-        if (points <= model::kMaxPoints && (!log.counting || mayPass))
-            known.assign(engine::tableSize(points), trial::Kernel::kKnownNone);
+        // only what is new to it (a record of the larger point counts takes
+        // memory only where its trials' patterns lie). So does a test that
+        // counts every ambiguity until its first one (above).
+        trial::Kernel::Known known;
+        if (points >= model::kMinPoints && points <= model::kMaxTablePoints && (!log.counting || mayPass))
+            known = trial::Kernel::Known(points);
         run::RangeBuilder builder(1);
         for (;;) {
             long long first = 0, end = 0;
@@ -196,7 +196,7 @@ DWorkResult runApart(const DWorkOptions& o) {
             model::Random random;
             random.state = start;
             builder = run::RangeBuilder(first);
-            const bool pass = !known.empty() && (!log.counting || myEra == 0);
+            const bool pass = known.size() != 0 && (!log.counting || myEra == 0);
             for (long long t = first; t <= end; ++t) {
                 const trial::TrialResult& r = kernel.play(random);
                 if (pass) kernel.collectNew(log, known);

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -926,7 +927,16 @@ void Kernel::collect(engine::TrialSights& log, std::vector<std::uint8_t>* table)
     withPoints(n, [&](auto N) { collectRows<N>(log, table); });
 }
 
-void Kernel::collectNew(engine::TrialSights& log, std::vector<std::uint8_t>& known) {
+Kernel::Known::Known(int points) : size_(engine::tableSize(points)) {
+    // Zeroed by the system where the allocation is large enough to be
+    // mapped on its own: untouched pages take no memory.
+    bytes_.reset(static_cast<std::uint8_t*>(std::calloc(size_, 1)));
+    if (!bytes_) throw std::bad_alloc();
+}
+
+void Kernel::Known::Free::operator()(std::uint8_t* p) const { std::free(p); }
+
+void Kernel::collectNew(engine::TrialSights& log, Known& known) {
     const int n = setup_.points;
     if (n < model::kMinPoints || n > model::kMaxTablePoints || result_.length == 0) return;
     if (known.size() != engine::tableSize(n)) return;

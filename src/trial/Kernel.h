@@ -30,6 +30,7 @@
 // kernel against it trial by trial.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/Step.h"
@@ -116,17 +117,36 @@ public:
     // test's table used as scratch for that (left as it was; may be null).
     void collect(engine::TrialSights& log, std::vector<std::uint8_t>* table);
 
+    // A player's record from trial to trial (see collectNew): a byte per
+    // pattern, 0 at first. Its memory is asked for zeroed and written only
+    // where a pattern was seen, so that the large point counts (6^11 bytes)
+    // take memory only for the pages of the patterns their trials show.
+    class Known {
+    public:
+        Known() = default;
+        explicit Known(int points);
+        std::uint8_t* data() { return bytes_.get(); }
+        const std::uint8_t* data() const { return bytes_.get(); }
+        std::size_t size() const { return size_; }
+
+    private:
+        struct Free {
+            void operator()(std::uint8_t* p) const;
+        };
+        std::unique_ptr<std::uint8_t[], Free> bytes_;
+        std::size_t size_ = 0;
+    };
+
     // The observations collected for a test that ends at its first
     // ambiguity, where only the first sight of each pattern and phase
     // matters, and in how many trials a pattern was seen only while that is
-    // below three. `known` (6^points bytes, kKnownNone at first) is the
-    // player's record from trial to trial: per pattern the phase it first
-    // saw (bits 0-2), in how many trials (bits 3-4, at most 3). A pattern
-    // seen with that phase in three trials is passed over (the trials that
-    // showed it hold it); the rest go to `log` in scan order, a pattern with
-    // its first phase once a trial, with another phase at every sight.
-    void collectNew(engine::TrialSights& log, std::vector<std::uint8_t>& known);
-    static constexpr std::uint8_t kKnownNone = 7;
+    // below three. `known` (made for the test's point count) holds per
+    // pattern the phase it first saw plus one (bits 0-2, 0: not seen), in how
+    // many trials (bits 3-4, at most 3). A pattern seen with that phase in
+    // three trials is passed over (the trials that showed it hold it); the
+    // rest go to `log` in scan order, a pattern with its first phase once a
+    // trial, with another phase at every sight.
+    void collectNew(engine::TrialSights& log, Known& known);
 
     const Setup& setup() const { return setup_; }
     Variant variant() const { return variant_; }
@@ -144,9 +164,9 @@ private:
     template <int N>
     void collectRows(engine::TrialSights& log, std::vector<std::uint8_t>* table);
     template <int N>
-    void collectNewRows(engine::TrialSights& log, std::vector<std::uint8_t>& known);
+    void collectNewRows(engine::TrialSights& log, Known& known);
     template <int N>
-    void findMisses(const scan::Points<N>& points, const std::vector<std::uint8_t>& table, std::uint8_t bias,
+    void findMisses(const scan::Points<N>& points, const std::uint8_t* table, std::size_t size, std::uint8_t bias,
                     std::uint64_t made);
     static constexpr std::uint8_t kKnownThrice = 3 << 3, kKnownThisTrial = 1 << 5;
 

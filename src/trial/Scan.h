@@ -47,18 +47,18 @@ inline bool pattern(const std::int8_t* phases, const std::array<std::size_t, N>&
 // The observations whose entry in `table` is not their target plus `bias`,
 // in the scan's order (row, then cell), into misses_.
 template <int N>
-void Kernel::findMisses(const scan::Points<N>& points, const std::vector<std::uint8_t>& table, std::uint8_t bias,
+void Kernel::findMisses(const scan::Points<N>& points, const std::uint8_t* table, std::size_t size, std::uint8_t bias,
                         std::uint64_t made) {
     misses_.clear();
     const int start = N == 4 ? 1 : 0;
     // What was learnt of the table holds while it is the same table, made
     // the same number of times, read the same way.
-    if (pairsTable_ != table.data() || pairsMade_ != made || pairsBias_ != bias) forgetTable();
-    pairsTable_ = table.data();
+    if (pairsTable_ != table || pairsMade_ != made || pairsBias_ != bias) forgetTable();
+    pairsTable_ = table;
     pairsMade_ = made;
     pairsBias_ = bias;
-    checkCells<N>(variant_, phases_.data(), points.column, result_.length, start, depth_, table.data(), table.size(),
-                  bias, pairs_.data(), misses_);
+    checkCells<N>(variant_, phases_.data(), points.column, result_.length, start, depth_, table, size, bias,
+                  pairs_.data(), misses_);
     if (misses_.size() > 1) std::sort(misses_.begin(), misses_.end());
 }
 
@@ -71,7 +71,7 @@ engine::FillResult Kernel::enterRows(model::Model& m, const engine::AmbiguitySin
     // Entries are written once: an observation the table already holds can
     // never become new or ambiguous later in the scan. The others are found
     // cell by cell over all rows at once, then entered in the scan's order.
-    findMisses<N>(points, table, 0, m.tableMade[N]);
+    findMisses<N>(points, table.data(), table.size(), 0, m.tableMade[N]);
     for (const std::uint32_t key : misses_) {
         const int r = static_cast<int>(key >> 6), i = static_cast<int>(key & 63);
         const auto& at = points.column[static_cast<std::size_t>(i)];
@@ -110,27 +110,29 @@ engine::FillResult Kernel::enterRows(model::Model& m, const engine::AmbiguitySin
 }
 
 template <int N>
-void Kernel::collectNewRows(engine::TrialSights& log, std::vector<std::uint8_t>& known) {
+void Kernel::collectNewRows(engine::TrialSights& log, Known& known) {
     const scan::Points<N> points(setup_, result_.length);
     const std::int8_t* ph = phases_.data();
-    // What the record already holds three trials over is passed at once.
-    findMisses<N>(points, known, kKnownThrice, 0);
+    std::uint8_t* record = known.data();
+    // What the record already holds three trials over is passed at once
+    // (its entry is then the phase plus 1 + kKnownThrice).
+    findMisses<N>(points, record, known.size(), kKnownThrice + 1, 0);
     for (const std::uint32_t key : misses_) {
         const int r = static_cast<int>(key >> 6), i = static_cast<int>(key & 63);
         const int t = ph[static_cast<std::size_t>(i) * kColumn + static_cast<std::size_t>(r) + 1];
         std::uint32_t p;
         scan::pattern<N>(ph, points.column[static_cast<std::size_t>(i)], r, p);
-        std::uint8_t& k = known[p];
-        if ((k & 7) == kKnownNone) k = static_cast<std::uint8_t>(t);
-        if ((k & 7) == t) {
+        std::uint8_t& k = record[p];
+        if ((k & 7) == 0) k = static_cast<std::uint8_t>(t + 1);
+        if ((k & 7) == t + 1) {
             if (k & kKnownThisTrial) continue;  // once a trial
             const int trials = (k >> 3) & 3;
-            k = static_cast<std::uint8_t>(t | (std::min(trials + 1, 3) << 3) | kKnownThisTrial);
+            k = static_cast<std::uint8_t>((t + 1) | (std::min(trials + 1, 3) << 3) | kKnownThisTrial);
             touched_.push_back(p);
         }
         log.add({p, static_cast<std::uint16_t>(r), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(t)});
     }
-    for (const std::uint32_t p : touched_) known[p] &= static_cast<std::uint8_t>(~kKnownThisTrial);
+    for (const std::uint32_t p : touched_) record[p] &= static_cast<std::uint8_t>(~kKnownThisTrial);
     touched_.clear();
 }
 

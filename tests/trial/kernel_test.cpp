@@ -285,6 +285,7 @@ const Apart kApart[] = {
     {"startup", {"startup", 3, 1, 0, 0, {}, {}, {}, {}}, 3000, 37},
     {"five_points", {"five", 7, 1, 0, 0, {}, {}, {}, {}}, 1500, 50},
     {"nine_points", {"nine", 31, 7, 0, 0, {}, {}, {}, {}}, 1500, 100},
+    {"ten_points", {"ten", 31, 15, 0, 0, {}, {}, {}, {}, false, false, model::kMaxTablePoints}, 1500, 100},
     {"broken_four_points", {"broken", 9, 1, 0, 0, 3, 4, {}, {}}, 2000, 29, true},
     {"three_points", {"three", 3, 1, 3, 0, {}, {}, {}, {}}, 500, 41, true},
     {"limit30", {"limit30", 7, 1, 0, 0, {}, {}, {}, 30}, 1500, 64},
@@ -295,8 +296,9 @@ class KernelApart : public ::testing::TestWithParam<Apart> {};
 run::Outcome playApart(const Apart& a, const Plain& setup, bool onlyNew, double& estimate) {
     const int n = setup.setup.points;
     std::vector<trial::Kernel> players;
-    std::vector<std::vector<std::uint8_t>> known(2, std::vector<std::uint8_t>(engine::tableSize(n),
-                                                                               trial::Kernel::kKnownNone));
+    std::vector<trial::Kernel::Known> known;
+    known.emplace_back(n);
+    known.emplace_back(n);
     players.emplace_back(setup.setup, setup.depth0);
     players.emplace_back(setup.setup, setup.depth0);
     std::vector<std::uint8_t> scratch(engine::tableSize(n), 255);
