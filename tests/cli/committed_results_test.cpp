@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -138,6 +140,39 @@ TEST(CommittedResults, BrokenCellsOfTheLongSurveysComeOutAgain) {
             if (l.broken && l.trials <= 1000 && (!l.rule6 || l.broken6) && chosen.size() < 12) chosen.push_back(l);
         EXPECT_GE(chosen.size(), static_cast<std::size_t>(c.atLeast)) << c.file;
         if (!chosen.empty()) replay(c.file, chosen, c.options);
+    }
+}
+
+// The survey played past the last new pattern: every cell that is not
+// broken played at least 10^7 trials, and on to ten times the trial of its
+// last new pattern unless the cap of 10^8 stopped it; each line says that
+// trial and its detection floor 4.6 / T.
+TEST(CommittedResults, TheSurveyPastTheLastNewPatternPlayedEveryCellFarEnough) {
+    const std::string path = resultsFile("survey-quiet.jsonl");
+    const auto all = load(path);
+    ASSERT_EQ(all.badLine, 0);
+    ASSERT_FALSE(all.lines.empty());
+    std::istringstream text(readAll(path));
+    std::string raw;
+    for (const auto& l : all.lines) {
+        std::getline(text, raw);
+        const std::string cell = std::to_string(l.left) + "/" + std::to_string(l.right);
+        EXPECT_TRUE(l.made.recorded) << cell;
+        EXPECT_EQ(l.made.untilQuiet, 10) << cell;
+        EXPECT_EQ(l.made.minTrials, 10000000) << cell;
+        EXPECT_EQ(l.made.askedTrials, 100000000) << cell;
+        EXPECT_TRUE(l.made.ruleDistance6) << cell;
+        char floor[64];
+        std::snprintf(floor, sizeof floor, "\"detectionFloor\": %.3g,", 4.6 / static_cast<double>(l.trials));
+        EXPECT_NE(raw.find(floor), std::string::npos) << cell << ": " << floor;
+        if (l.broken) {
+            EXPECT_GE(l.ambiguityTrial, 1) << cell;
+            continue;
+        }
+        EXPECT_GE(l.trials, 10000000) << cell;
+        EXPECT_LE(l.trials, 100000000) << cell;
+        ASSERT_GE(l.lastNewPattern, 1) << cell;
+        EXPECT_TRUE(l.trials >= 10 * l.lastNewPattern || l.trials == 100000000) << cell;
     }
 }
 
