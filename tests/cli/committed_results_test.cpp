@@ -130,8 +130,8 @@ TEST(CommittedResults, BrokenCellsOfTheLongSurveysComeOutAgain) {
         const char* file;
         const char* options;  // for lines that do not record theirs
         int atLeast;
-    } cases[] = {{"survey.jsonl", "--until-settled --max-trials 5000000 --rule-distance-6", 8},
-                 {"survey-quiet.jsonl", "", 0}};
+    } cases[] = {{"survey-5m.jsonl", "--until-settled --max-trials 5000000 --rule-distance-6", 8},
+                 {"survey.jsonl", "", 8}};
     for (const auto& c : cases) {
         const auto all = load(resultsFile(c.file));
         ASSERT_EQ(all.badLine, 0) << c.file;
@@ -148,10 +148,10 @@ TEST(CommittedResults, BrokenCellsOfTheLongSurveysComeOutAgain) {
 // last new pattern unless the cap of 10^8 stopped it; each line says that
 // trial and its detection floor 4.6 / T.
 TEST(CommittedResults, TheSurveyPastTheLastNewPatternPlayedEveryCellFarEnough) {
-    const std::string path = resultsFile("survey-quiet.jsonl");
+    const std::string path = resultsFile("survey.jsonl");
     const auto all = load(path);
     ASSERT_EQ(all.badLine, 0);
-    ASSERT_FALSE(all.lines.empty());
+    ASSERT_EQ(all.lines.size(), 210u);
     std::istringstream text(readAll(path));
     std::string raw;
     for (const auto& l : all.lines) {

@@ -232,7 +232,7 @@ TEST(SurveyLines, FromNamesTheFileAndLineOfARefusedLine) {
 }
 
 TEST(SurveyLines, TheCommittedSurveysStillLoad) {
-    for (const char* name : {"survey.jsonl", "survey-20k.jsonl", "survey-200k.jsonl"}) {
+    for (const char* name : {"survey.jsonl", "survey-5m.jsonl", "survey-20k.jsonl", "survey-200k.jsonl"}) {
         const std::string text = readAll(std::string(ZOO_SOURCE_DIR) + "/results/" + name);
         const auto r = files::parseSurveyLines(reinterpret_cast<const unsigned char*>(text.data()), text.size());
         EXPECT_EQ(r.badLine, 0) << name;

@@ -190,7 +190,7 @@ namespace {
 
 // The survey files kept with the sources load, with what they record.
 TEST(Form10Results, TheCommittedSurveyFilesLoadWithTheirMarks) {
-    for (const char* name : {"survey.jsonl", "survey-20k.jsonl", "survey-200k.jsonl"}) {
+    for (const char* name : {"survey.jsonl", "survey-5m.jsonl", "survey-20k.jsonl", "survey-200k.jsonl"}) {
         windows::TForm10 form;
         ui::HeadlessHost host;
         form.host = &host;
@@ -199,7 +199,7 @@ TEST(Form10Results, TheCommittedSurveyFilesLoadWithTheirMarks) {
         EXPECT_TRUE(host.boxes.empty()) << name;
     }
     windows::TForm10 form;
-    ASSERT_TRUE(form.loadSurvey(std::string(ZOO_SOURCE_DIR) + "/results/survey.jsonl"));
+    ASSERT_TRUE(form.loadSurvey(std::string(ZOO_SOURCE_DIR) + "/results/survey-5m.jsonl"));
     int unsettled = 0, rule6 = 0;
     for (const auto& m : form.measured) {
         unsettled += m.unsettled();
