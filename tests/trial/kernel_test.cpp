@@ -293,7 +293,8 @@ const Apart kApart[] = {
 
 class KernelApart : public ::testing::TestWithParam<Apart> {};
 
-run::Outcome playApart(const Apart& a, const Plain& setup, bool onlyNew, double& estimate) {
+// `logged`: the sights the ranges hold, in all.
+run::Outcome playApart(const Apart& a, const Plain& setup, bool onlyNew, double& estimate, std::size_t& logged) {
     const int n = setup.setup.points;
     std::vector<trial::Kernel> players;
     std::vector<trial::Kernel::Known> known;
@@ -314,6 +315,7 @@ run::Outcome playApart(const Apart& a, const Plain& setup, bool onlyNew, double&
             const trial::TrialResult& r = k.play(random);
             if (onlyNew) k.collectNew(log, known[static_cast<std::size_t>(turn % 2)]);
             else k.collect(log, &scratch);
+            logged += log.entries().size();
             builder.addTrial(log, r.hits);
             log.clear();
         }
@@ -335,8 +337,12 @@ TEST_P(KernelApart, OnlyWhatIsNewMergesToTheSameTest) {
         return p;
     }();
     double wantEstimate = 0, gotEstimate = 0;
-    const run::Outcome want = playApart(a, setup, false, wantEstimate);
-    const run::Outcome got = playApart(a, setup, true, gotEstimate);
+    std::size_t wantLogged = 0, gotLogged = 0;
+    const run::Outcome want = playApart(a, setup, false, wantEstimate, wantLogged);
+    const run::Outcome got = playApart(a, setup, true, gotEstimate, gotLogged);
+    // The record passes over what it knows (the point of it; without it the
+    // results would be the same, only slower).
+    EXPECT_LT(gotLogged, wantLogged / 2);
     EXPECT_EQ(got.end.trials, want.end.trials);
     EXPECT_EQ(got.end.hits, want.end.hits);
     EXPECT_EQ(got.end.table.total, want.end.table.total);
