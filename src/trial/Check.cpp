@@ -21,9 +21,9 @@ namespace {
 // Sixteen rows at a time: their patterns and signs in plain arrays (which
 // the compiler turns into vector code where it can), then the table.
 template <int N>
-[[gnu::always_inline]] inline void checkRows(const std::int8_t* ph, const std::array<std::size_t, N>& at,
+[[gnu::always_inline]] inline std::uint32_t* checkRows(const std::int8_t* ph, const std::array<std::size_t, N>& at,
                                              std::size_t target, int start, int k, const std::uint8_t* table,
-                                             int cell, int bias, std::vector<std::uint32_t>& misses) {
+                                             int cell, int bias, std::uint32_t* misses) {
     for (int r = start; r < k; r += 16) {
         std::uint32_t p[16];
         std::int32_t sign[16], t[16];
@@ -43,8 +43,9 @@ template <int N>
         const int rows = k - r < 16 ? k - r : 16;
         for (int q = 0; q < rows; ++q)
             if (sign[q] >= 0 && table[p[q]] != t[q] + bias)
-                misses.push_back(static_cast<std::uint32_t>(r + q) << 6 | static_cast<std::uint32_t>(cell));
+                *misses++ = (static_cast<std::uint32_t>(r + q) << 6 | static_cast<std::uint32_t>(cell));
     }
+    return misses;
 }
 
 // Eight rows at a time in the bytes of a word, for up to six points (the
@@ -54,8 +55,8 @@ template <int N>
 // the targets at once. A row without a phase at every point reads entry 0
 // and is left out of the comparison.
 template <int N>
-void checkWords(const std::int8_t* ph, const std::array<std::size_t, N>& at, std::size_t target, int start, int k,
-                const std::uint8_t* table, int cell, int bias, std::vector<std::uint32_t>& misses) {
+std::uint32_t* checkWords(const std::int8_t* ph, const std::array<std::size_t, N>& at, std::size_t target, int start, int k,
+                const std::uint8_t* table, int cell, int bias, std::uint32_t* misses) {
     static_assert(N <= 6 && std::endian::native == std::endian::little);
     constexpr std::uint64_t kOnes = 0x0101010101010101ull, kSigns = kOnes << 7, kDigit = 7 * kOnes;
     constexpr std::uint64_t kEven = 0x00FF00FF00FF00FFull;
@@ -99,38 +100,39 @@ void checkWords(const std::int8_t* ph, const std::array<std::size_t, N>& at, std
                  static_cast<std::uint64_t>(table[p[4 + q]]) << (16 * q + 8);
         for (std::uint64_t miss = (e ^ ((t & kDigit) + plus)) & keep; miss;) {
             const int q = std::countr_zero(miss) >> 3;
-            misses.push_back(static_cast<std::uint32_t>(r + q) << 6 | static_cast<std::uint32_t>(cell));
+            *misses++ = (static_cast<std::uint32_t>(r + q) << 6 | static_cast<std::uint32_t>(cell));
             miss &= ~(0xFFull << (8 * q));
         }
     }
+    return misses;
 }
 
 template <int N>
-void checkPortable(const std::int8_t* ph, const std::array<std::size_t, N>& at, std::size_t target, int start,
-                   int k, const std::uint8_t* table, int cell, int bias, std::vector<std::uint32_t>& misses) {
+std::uint32_t* checkPortable(const std::int8_t* ph, const std::array<std::size_t, N>& at, std::size_t target, int start,
+                   int k, const std::uint8_t* table, int cell, int bias, std::uint32_t* misses) {
     if constexpr (N <= 6 && std::endian::native == std::endian::little)
-        checkWords<N>(ph, at, target, start, k, table, cell, bias, misses);
+        return checkWords<N>(ph, at, target, start, k, table, cell, bias, misses);
     else
-        checkRows<N>(ph, at, target, start, k, table, cell, bias, misses);
+        return checkRows<N>(ph, at, target, start, k, table, cell, bias, misses);
 }
 
 #ifdef ZOO_X86
 // The plain reading in the processor's vector instructions, for a few rows
 // of a large table (where gathers of whole words cost more than reads).
 template <int N>
-__attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) void checkRowsAvx512(
+__attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) std::uint32_t* checkRowsAvx512(
     const std::int8_t* ph, const std::array<std::size_t, N>& at, std::size_t target, int start, int k,
-    const std::uint8_t* table, int cell, int bias, std::vector<std::uint32_t>& misses) {
-    checkRows<N>(ph, at, target, start, k, table, cell, bias, misses);
+    const std::uint8_t* table, int cell, int bias, std::uint32_t* misses) {
+    return checkRows<N>(ph, at, target, start, k, table, cell, bias, misses);
 }
 
 // Sixteen rows at a time: the pattern of each as a 32-bit lane, the entry
 // gathered as the aligned word that holds it (every such word lies inside
 // the table) and shifted into place.
 template <int N>
-__attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) void checkAvx512(
+__attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) std::uint32_t* checkAvx512(
     const std::int8_t* ph, const std::array<std::size_t, N>& at, std::size_t target, int start, int k,
-    const std::uint8_t* table, int cell, int bias, std::uint32_t* pairs, std::vector<std::uint32_t>& misses) {
+    const std::uint8_t* table, int cell, int bias, std::uint32_t* pairs, std::uint32_t* misses) {
     const __m512i golden = _mm512_set1_epi32(static_cast<int>(0x9E3779B1u));
     const __m512i low2 = _mm512_set1_epi32(3);
     const __m512i byte = _mm512_set1_epi32(0xFF);
@@ -172,8 +174,9 @@ __attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) void checkAvx512(
             }
         }
         for (unsigned miss = differ; miss; miss &= miss - 1)
-            misses.push_back(static_cast<std::uint32_t>(r + __builtin_ctz(miss)) << 6 | static_cast<std::uint32_t>(cell));
+            *misses++ = (static_cast<std::uint32_t>(r + __builtin_ctz(miss)) << 6 | static_cast<std::uint32_t>(cell));
     }
+    return misses;
 }
 
 // Sixty-four rows at a time for 3 and 4 points, with byte permutes over
@@ -186,9 +189,9 @@ __attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) void checkAvx512(
 // x mod 3, and h / 3 is odd when x >= 3. A nibble holds the phase its entry
 // agrees with (the entry is that phase plus the bias), or 15.
 template <int N>
-__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi2"))) void checkAvx512Small(
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi2"))) std::uint32_t* checkAvx512Small(
     const std::int8_t* ph, const Columns<N>& columns, int len, int start, int k, const std::uint8_t* table,
-    std::size_t size, int bias, std::vector<std::uint32_t>& misses) {
+    std::size_t size, int bias, std::uint32_t* misses) {
     static_assert(N == 3 || N == 4);
     constexpr int kPieces = N == 4 ? 6 : 1;
     const __m512i fifteen = _mm512_set1_epi8(15), six = _mm512_set1_epi8(6), plus = _mm512_set1_epi8(static_cast<char>(bias));
@@ -217,8 +220,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi2"))) void checkA
     }();
     const __m512i times6 = _mm512_load_si512(kBytes[0].data()), third = _mm512_load_si512(kBytes[1].data());
     const __m512i three = _mm512_set1_epi8(3);
-    __m512i pieceOf[kPieces];
-    for (int q = 0; q < kPieces; ++q) pieceOf[q] = _mm512_set1_epi8(static_cast<char>(q));
+    const __m512i bit0 = _mm512_set1_epi8(1), bit1 = _mm512_set1_epi8(2), bit2 = _mm512_set1_epi8(4);
     for (int cell = 0; cell < len; ++cell) {
         const auto& at = columns[static_cast<std::size_t>(cell)];
         const std::size_t target = static_cast<std::size_t>(cell) * kColumn;
@@ -236,24 +238,33 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi2"))) void checkA
             const __m512i index = _mm512_add_epi8(
                 _mm512_add_epi8(_mm512_permutexvar_epi8(x, third), _mm512_permutexvar_epi8(d[N - 2], times6)), d[N - 1]);
             __m512i e = _mm512_permutex2var_epi8(lo[0], index, hi[0]);
-            for (int q = 1; q < kPieces; ++q)
-                e = _mm512_mask_mov_epi8(e, _mm512_cmpeq_epi8_mask(d[0], pieceOf[q]),
-                                         _mm512_permutex2var_epi8(lo[q], index, hi[q]));
+            if constexpr (kPieces == 6) {
+                // The piece by the bits of d0 (0..5), in a tree of blends.
+                const __mmask64 b0 = _mm512_test_epi8_mask(d[0], bit0);
+                const __m512i e01 = _mm512_mask_mov_epi8(e, b0, _mm512_permutex2var_epi8(lo[1], index, hi[1]));
+                const __m512i e23 = _mm512_mask_mov_epi8(_mm512_permutex2var_epi8(lo[2], index, hi[2]), b0,
+                                                         _mm512_permutex2var_epi8(lo[3], index, hi[3]));
+                const __m512i e45 = _mm512_mask_mov_epi8(_mm512_permutex2var_epi8(lo[4], index, hi[4]), b0,
+                                                         _mm512_permutex2var_epi8(lo[5], index, hi[5]));
+                e = _mm512_mask_mov_epi8(_mm512_mask_mov_epi8(e01, _mm512_test_epi8_mask(d[0], bit1), e23),
+                                         _mm512_test_epi8_mask(d[0], bit2), e45);
+            }
             e = _mm512_mask_mov_epi8(e, _mm512_cmpge_epi8_mask(x, three), _mm512_srli_epi16(e, 4));
             for (std::uint64_t miss = _mm512_mask_cmpneq_epi8_mask(valid, _mm512_and_si512(e, fifteen), t); miss;
                  miss &= miss - 1)
-                misses.push_back(static_cast<std::uint32_t>(r + __builtin_ctzll(miss)) << 6 |
+                *misses++ = (static_cast<std::uint32_t>(r + __builtin_ctzll(miss)) << 6 |
                                  static_cast<std::uint32_t>(cell));
         }
     }
+    return misses;
 }
 
 // Eight rows at a time, the same way.
 template <int N>
-__attribute__((target("avx2,bmi2"))) void checkAvx2(const std::int8_t* ph, const std::array<std::size_t, N>& at,
+__attribute__((target("avx2,bmi2"))) std::uint32_t* checkAvx2(const std::int8_t* ph, const std::array<std::size_t, N>& at,
                                                     std::size_t target, int start, int k,
                                                     const std::uint8_t* table, int cell, int bias,
-                                                    std::vector<std::uint32_t>& misses) {
+                                                    std::uint32_t* misses) {
     const __m256i low2 = _mm256_set1_epi32(3);
     const __m256i byte = _mm256_set1_epi32(0xFF);
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -280,21 +291,24 @@ __attribute__((target("avx2,bmi2"))) void checkAvx2(const std::int8_t* ph, const
         const __m256i differs = _mm256_andnot_si256(_mm256_cmpeq_epi32(e, want), valid);
         for (unsigned miss = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(differs))); miss;
              miss &= miss - 1)
-            misses.push_back(static_cast<std::uint32_t>(r + __builtin_ctz(miss)) << 6 | static_cast<std::uint32_t>(cell));
+            *misses++ = (static_cast<std::uint32_t>(r + __builtin_ctz(miss)) << 6 | static_cast<std::uint32_t>(cell));
     }
+    return misses;
 }
 #endif
 
 }  // namespace
 
 template <int N>
-void checkCells(Variant v, const std::int8_t* phases, const Columns<N>& columns, int len, int start, int k,
-                const std::uint8_t* table, std::size_t size, std::uint8_t bias, std::uint32_t* pairs,
-                std::vector<std::uint32_t>& misses) {
+std::size_t checkCells(Variant v, const std::int8_t* phases, const Columns<N>& columns, int len, int start, int k,
+                       const std::uint8_t* table, std::size_t size, std::uint8_t bias, std::uint32_t* pairs,
+                       std::uint32_t* misses) {
+    std::uint32_t* const first = misses;
 #ifdef ZOO_X86
     if constexpr (N <= 4)
         if (v == Variant::Avx512 && k > start)
-            return checkAvx512Small<N>(phases, columns, len, start, k, table, size, bias, misses);
+            return static_cast<std::size_t>(
+                checkAvx512Small<N>(phases, columns, len, start, k, table, size, bias, misses) - first);
     // The gathers read whole aligned words of the table; for a few rows of a
     // large table, plain reads of the rows that hold a pattern cost less.
     const bool fewRows = k - start < 16 && size > 11 * 128;
@@ -310,26 +324,27 @@ void checkCells(Variant v, const std::int8_t* phases, const Columns<N>& columns,
         const std::size_t target = static_cast<std::size_t>(cell) * kColumn;
 #ifdef ZOO_X86
         if (gathers && v == Variant::Avx512) {
-            checkAvx512<N>(phases, at, target, start, k, table, cell, bias, pairs, misses);
+            misses = checkAvx512<N>(phases, at, target, start, k, table, cell, bias, pairs, misses);
             continue;
         }
         if (gathers) {
-            checkAvx2<N>(phases, at, target, start, k, table, cell, bias, misses);
+            misses = checkAvx2<N>(phases, at, target, start, k, table, cell, bias, misses);
             continue;
         }
         if (v == Variant::Avx512) {
-            checkRowsAvx512<N>(phases, at, target, start, k, table, cell, bias, misses);
+            misses = checkRowsAvx512<N>(phases, at, target, start, k, table, cell, bias, misses);
             continue;
         }
 #endif
         (void)gathers;
-        checkPortable<N>(phases, at, target, start, k, table, cell, bias, misses);
+        misses = checkPortable<N>(phases, at, target, start, k, table, cell, bias, misses);
     }
+    return static_cast<std::size_t>(misses - first);
 }
 
 #define ZOO_CHECK(N)                                                                                          \
-    template void checkCells<N>(Variant, const std::int8_t*, const Columns<N>&, int, int, int, const std::uint8_t*, \
-                                std::size_t, std::uint8_t, std::uint32_t*, std::vector<std::uint32_t>&);
+    template std::size_t checkCells<N>(Variant, const std::int8_t*, const Columns<N>&, int, int, int,            \
+                                       const std::uint8_t*, std::size_t, std::uint8_t, std::uint32_t*, std::uint32_t*);
 ZOO_CHECK(3)
 ZOO_CHECK(4)
 ZOO_CHECK(5)

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "trial/Kernel.h"
 
@@ -26,12 +25,15 @@ inline std::uint32_t pairSlot(std::uint32_t key) { return (key * 0x9E3779B1u) >>
 
 // Rows r = start .. k - 1 of cells 0 .. len - 1: the points of cell i in row
 // r are phases[columns[i][c] + r], its target phases[i * kColumn + r + 1].
-// Appends r * 64 + i for every observation whose points and target hold a
-// phase and whose pattern's entry in `table` differs from the target plus
-// `bias`, cell by cell. The table has `size` entries (6^N, a multiple of four).
+// Writes r * 64 + i to `misses` for every observation whose points and target
+// hold a phase and whose pattern's entry in `table` differs from the target
+// plus `bias`, cell by cell, and gives their number: `misses` has room for
+// len * (k - start) of them (the loops make no call, so that the vectors
+// they hold stay in registers). The table has `size` entries (6^N, a
+// multiple of four).
 template <int N>
-void checkCells(Variant v, const std::int8_t* phases, const Columns<N>& columns, int len, int start, int k,
-                const std::uint8_t* table, std::size_t size, std::uint8_t bias, std::uint32_t* pairs,
-                std::vector<std::uint32_t>& misses);
+std::size_t checkCells(Variant v, const std::int8_t* phases, const Columns<N>& columns, int len, int start, int k,
+                       const std::uint8_t* table, std::size_t size, std::uint8_t bias, std::uint32_t* pairs,
+                       std::uint32_t* misses);
 
 }  // namespace trial

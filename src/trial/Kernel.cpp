@@ -425,6 +425,7 @@ Kernel::Kernel(const Setup& setup, std::int32_t depth, Variant variant)
       variant_(variantRuns(variant) ? variant : Variant::Portable),
       carriedDepth_(depth),
       phases_(static_cast<std::size_t>(model::kCells) * kColumn, kNone),
+      misses_(static_cast<std::size_t>(model::kCells) * kColumn),
       pairs_(kPairSlots, 0) {
     setup_.limit = std::clamp(setup_.limit, 0, model::kHistoryRows);
 }

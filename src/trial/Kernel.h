@@ -31,6 +31,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/Step.h"
@@ -181,7 +182,8 @@ private:
     // wins where both have one), kNone where none. Rows past the trial's
     // K hold what its layers drew there.
     std::vector<std::int8_t> phases_;
-    std::vector<std::uint32_t> misses_;
+    std::vector<std::uint32_t> misses_;     // room for every observation of a trial
+    std::span<const std::uint32_t> missed_;  // the misses found last, in scan order
     std::vector<std::uint32_t> touched_;  // patterns seen in this trial
     // Observations found to agree with the table last checked (see trial/Check.h).
     std::vector<std::uint32_t> pairs_;

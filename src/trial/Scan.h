@@ -45,11 +45,10 @@ inline bool pattern(const std::int8_t* phases, const std::array<std::size_t, N>&
 }  // namespace scan
 
 // The observations whose entry in `table` is not their target plus `bias`,
-// in the scan's order (row, then cell), into misses_.
+// in the scan's order (row, then cell), into missed_.
 template <int N>
 void Kernel::findMisses(const scan::Points<N>& points, const std::uint8_t* table, std::size_t size, std::uint8_t bias,
                         std::uint64_t made) {
-    misses_.clear();
     const int start = N == 4 ? 1 : 0;
     // What was learnt of the table holds while it is the same table, made
     // the same number of times, read the same way.
@@ -57,9 +56,10 @@ void Kernel::findMisses(const scan::Points<N>& points, const std::uint8_t* table
     pairsTable_ = table;
     pairsMade_ = made;
     pairsBias_ = bias;
-    checkCells<N>(variant_, phases_.data(), points.column, result_.length, start, depth_, table, size, bias,
-                  pairs_.data(), misses_);
-    if (misses_.size() > 1) std::sort(misses_.begin(), misses_.end());
+    const std::size_t n = checkCells<N>(variant_, phases_.data(), points.column, result_.length, start, depth_, table,
+                                        size, bias, pairs_.data(), misses_.data());
+    std::sort(misses_.begin(), misses_.begin() + static_cast<std::ptrdiff_t>(n));
+    missed_ = std::span<const std::uint32_t>(misses_.data(), n);
 }
 
 template <int N>
@@ -72,7 +72,7 @@ engine::FillResult Kernel::enterRows(model::Model& m, const engine::AmbiguitySin
     // never become new or ambiguous later in the scan. The others are found
     // cell by cell over all rows at once, then entered in the scan's order.
     findMisses<N>(points, table.data(), table.size(), 0, m.tableMade[N]);
-    for (const std::uint32_t key : misses_) {
+    for (const std::uint32_t key : missed_) {
         const int r = static_cast<int>(key >> 6), i = static_cast<int>(key & 63);
         const auto& at = points.column[static_cast<std::size_t>(i)];
         const int t = ph[static_cast<std::size_t>(i) * kColumn + static_cast<std::size_t>(r) + 1];
@@ -117,7 +117,7 @@ void Kernel::collectNewRows(engine::TrialSights& log, Known& known) {
     // What the record already holds three trials over is passed at once
     // (its entry is then the phase plus 1 + kKnownThrice).
     findMisses<N>(points, record, known.size(), kKnownThrice + 1, 0);
-    for (const std::uint32_t key : misses_) {
+    for (const std::uint32_t key : missed_) {
         const int r = static_cast<int>(key >> 6), i = static_cast<int>(key & 63);
         const int t = ph[static_cast<std::size_t>(i) * kColumn + static_cast<std::size_t>(r) + 1];
         std::uint32_t p;

@@ -75,9 +75,10 @@ void checkAgainstPlainReading(std::uint64_t seed) {
             std::vector<std::uint32_t> pairs(trial::kPairSlots, 0), got;
             // Twice over the same table: the second time with what the first learnt.
             for (int round = 0; round < 2; ++round) {
-                got.clear();
-                trial::checkCells<N>(v, phases.data(), columns, len, start, k, table.data(), table.size(), bias,
-                                     pairs.data(), got);
+                // Room for every observation, the most the check may write.
+                got.assign(static_cast<std::size_t>(len) * static_cast<std::size_t>(std::max(k - start, 0)), 0);
+                got.resize(trial::checkCells<N>(v, phases.data(), columns, len, start, k, table.data(), table.size(),
+                                                bias, pairs.data(), got.data()));
                 std::vector<std::uint32_t> byCell = want;
                 // The check gives its misses cell by cell; compare as sets.
                 std::sort(byCell.begin(), byCell.end());
