@@ -262,20 +262,20 @@ struct Rule {
         }
     }
     // Steps both layers from step j + 1 on while both have C cells after the
-    // step, storing their C rows; gives the step (j) after which one has none,
-    // with that step made, or 64.
+    // step, storing their C rows, up to `end`; gives the step (j) after which
+    // one has none, with that step made, or `end`.
     template <int S>
     [[gnu::always_inline]] int bothRunning(engine::BitLayer& p, engine::BitLayer& d, std::uint64_t* wp,
-                                           std::uint64_t* wd, int j) const {
+                                           std::uint64_t* wd, int j, int end) const {
         if constexpr (S == 0) {
-            for (; j < 64; ++j) {
+            for (; j < end; ++j) {
                 advance<0>(p);
                 advance<0>(d);
                 wp[j] = p.c;
                 wd[j] = d.c;
                 if (p.c == 0 || d.c == 0) return j;
             }
-            return 64;
+            return end;
         } else {
             // The shifts in registers; the bits past the ring that the
             // trigger word holds meet none of A and B, so it is not cut.
@@ -283,7 +283,7 @@ struct Rule {
             for (int q = 0; q < S; ++q) sh[q] = shift[q];
             const int l = len;
             std::uint64_t pa = p.a, pb = p.b, pc = p.c, da = d.a, db = d.b, dc = d.c;
-            for (; j < 64; ++j) {
+            for (; j < end; ++j) {
                 const std::uint64_t tp = pc | (pc << l), td = dc | (dc << l);
                 std::uint64_t fp = tp >> sh[0], fd = td >> sh[0];
                 for (int q = 1; q < S; ++q) {
@@ -309,16 +309,17 @@ struct Rule {
     }
     // Steps both layers from step j + 1 on while `on` has C cells after the
     // step, storing its C rows (the other layer, finished and shown, steps
-    // on unrecorded); gives the step after which it has none, or 64.
+    // on unrecorded), up to `end`; gives the step after which it has none, or `end`.
     template <int S>
-    [[gnu::always_inline]] int oneRunning(engine::BitLayer& on, engine::BitLayer& off, std::uint64_t* w, int j) const {
-        for (; j < 64; ++j) {
+    [[gnu::always_inline]] int oneRunning(engine::BitLayer& on, engine::BitLayer& off, std::uint64_t* w, int j,
+                                          int end) const {
+        for (; j < end; ++j) {
             advance<S>(on);
             advance<S>(off);
             w[j] = on.c;
             if (on.c == 0) return j;
         }
-        return 64;
+        return end;
     }
     template <int S = 0>
     [[gnu::always_inline]] void advance(engine::BitLayer& s) const {
@@ -336,13 +337,13 @@ struct Rule {
 // variant has it, for shifts by any count in any register.
 template <int S>
 [[gnu::noinline]] ZOO_BMI2_TARGET int bothRunningBmi2(const Rule& rule, engine::BitLayer& p, engine::BitLayer& d,
-                                                     std::uint64_t* wp, std::uint64_t* wd, int j) {
-    return rule.bothRunning<S>(p, d, wp, wd, j);
+                                                     std::uint64_t* wp, std::uint64_t* wd, int j, int end) {
+    return rule.bothRunning<S>(p, d, wp, wd, j, end);
 }
 template <int S>
 [[gnu::noinline]] ZOO_BMI2_TARGET int oneRunningBmi2(const Rule& rule, engine::BitLayer& on, engine::BitLayer& off,
-                                                    std::uint64_t* w, int j) {
-    return rule.oneRunning<S>(on, off, w, j);
+                                                    std::uint64_t* w, int j, int end) {
+    return rule.oneRunning<S>(on, off, w, j, end);
 }
 #ifdef ZOO_KERNEL_X86
 // The same with the two layers in the lanes of one vector: a step is a few
@@ -350,9 +351,9 @@ template <int S>
 // and A' = f ? B : A), which shortens the chain from one step to the next.
 template <int S>
 [[gnu::noinline]] ZOO_AVX512_TARGET int bothRunningAvx512(const Rule& rule, engine::BitLayer& p, engine::BitLayer& d,
-                                                          std::uint64_t* wp, std::uint64_t* wd, int j) {
+                                                          std::uint64_t* wp, std::uint64_t* wd, int j, int end) {
     if constexpr (S == 0) {
-        return rule.bothRunning<0>(p, d, wp, wd, j);
+        return rule.bothRunning<0>(p, d, wp, wd, j, end);
     } else {
         __m128i a = _mm_set_epi64x(static_cast<long long>(d.a), static_cast<long long>(p.a));
         __m128i b = _mm_set_epi64x(static_cast<long long>(d.b), static_cast<long long>(p.b));
@@ -360,7 +361,7 @@ template <int S>
         const __m128i twiceBy = _mm_set1_epi64x(rule.len);
         __m128i by[S];
         for (int q = 0; q < S; ++q) by[q] = _mm_set1_epi64x(rule.shift[q]);
-        for (; j < 64; ++j) {
+        for (; j < end; ++j) {
             const __m128i twice = _mm_or_si128(c, _mm_sllv_epi64(c, twiceBy));
             __m128i f = _mm_srlv_epi64(twice, by[0]);
             for (int q = 1; q < S; ++q) f = _mm_or_si128(f, _mm_srlv_epi64(twice, by[q]));
@@ -384,13 +385,13 @@ template <int S>
 #endif
 template <int S>
 [[gnu::noinline]] int bothRunningPlain(const Rule& rule, engine::BitLayer& p, engine::BitLayer& d, std::uint64_t* wp,
-                                       std::uint64_t* wd, int j) {
-    return rule.bothRunning<S>(p, d, wp, wd, j);
+                                       std::uint64_t* wd, int j, int end) {
+    return rule.bothRunning<S>(p, d, wp, wd, j, end);
 }
 template <int S>
 [[gnu::noinline]] int oneRunningPlain(const Rule& rule, engine::BitLayer& on, engine::BitLayer& off, std::uint64_t* w,
-                                      int j) {
-    return rule.oneRunning<S>(on, off, w, j);
+                                      int j, int end) {
+    return rule.oneRunning<S>(on, off, w, j, end);
 }
 
 // A layer while it runs: its bit rows, its done counter, and in place of the
@@ -480,7 +481,11 @@ void Kernel::run(std::uint64_t startB) {
     // The start (step 0) holds no C cell, so its recording writes nothing.
     st.depth = carriedDepth_;
     while (!st.ended) {
-        if (!block(st)) {
+        const int beyond = block(st, 64);
+        if (beyond >= 0) {
+            // The steps before the one whose C cell lies past the limit reach
+            // nothing; that step and the end of the run, step by step.
+            if (beyond > 0) block(st, beyond);
             walk(st);
             break;
         }
@@ -496,22 +501,26 @@ void Kernel::run(std::uint64_t startB) {
 // instruction set; the variant picks one.
 struct Isa {
     template <Variant V>
-    [[gnu::always_inline]] static inline bool block(Kernel& k, Kernel::Run& st);
+    [[gnu::always_inline]] static inline int block(Kernel& k, Kernel::Run& st, int stop);
     template <Variant V, bool Dual>
     static inline void expand(std::int8_t* columns, std::int32_t base, const std::int32_t* n,
                               const std::uint64_t* events, std::uint64_t counted, int len, int& top);
 
-    ZOO_AVX512_TARGET static bool blockAvx512(Kernel& k, Kernel::Run& st) { return block<Variant::Avx512>(k, st); }
-    ZOO_AVX2_TARGET static bool blockAvx2(Kernel& k, Kernel::Run& st) { return block<Variant::Avx2>(k, st); }
-    static bool blockPortable(Kernel& k, Kernel::Run& st) { return block<Variant::Portable>(k, st); }
+    ZOO_AVX512_TARGET static int blockAvx512(Kernel& k, Kernel::Run& st, int stop) {
+        return block<Variant::Avx512>(k, st, stop);
+    }
+    ZOO_AVX2_TARGET static int blockAvx2(Kernel& k, Kernel::Run& st, int stop) {
+        return block<Variant::Avx2>(k, st, stop);
+    }
+    static int blockPortable(Kernel& k, Kernel::Run& st, int stop) { return block<Variant::Portable>(k, st, stop); }
 };
 
-bool Kernel::block(Run& st) {
+int Kernel::block(Run& st, int stop) {
 #ifdef ZOO_KERNEL_X86
-    if (variant_ == Variant::Avx512) return Isa::blockAvx512(*this, st);
-    if (variant_ == Variant::Avx2) return Isa::blockAvx2(*this, st);
+    if (variant_ == Variant::Avx512) return Isa::blockAvx512(*this, st, stop);
+    if (variant_ == Variant::Avx2) return Isa::blockAvx2(*this, st, stop);
 #endif
-    return Isa::blockPortable(*this, st);
+    return Isa::blockPortable(*this, st, stop);
 }
 
 // The C events of one cell of a layer in a block of steps base + 1 ..
@@ -670,9 +679,10 @@ template <Variant V>
 // Up to 64 steps in which no C cell reaches the limit: the rows of the steps
 // only record their C cells, which the block's end turns into one word of
 // steps per cell; from those, the rows (s - n(s)) and phases of its events.
-// A block in which a cell reaches the limit is given back untouched.
+// A block in which a cell reaches the limit is given back untouched, with
+// the step at which the first did.
 template <Variant V>
-inline bool Isa::block(Kernel& k, Kernel::Run& st) {
+inline int Isa::block(Kernel& k, Kernel::Run& st, int stop) {
     const int len = k.result_.length;
     const Rule& rule = *st.rule;
     // What the steps change before the block is known to be whole.
@@ -690,7 +700,7 @@ inline bool Isa::block(Kernel& k, Kernel::Run& st) {
     int j = 0;
     // The steps, with the rule's shifts unrolled for the common counts.
     const auto steps = [&]<int S>() __attribute__((always_inline)) {
-        for (; j < 64; ++j) {
+        for (; j < stop; ++j) {
             if ((pDone | dDone) == 0 || (pDone >= 2 && dDone == 0) || (dDone >= 2 && pDone == 0)) {
                 // Both running, or one running after the other was shown
                 // finished: until a running one has no C cell, the running
@@ -699,23 +709,23 @@ inline bool Isa::block(Kernel& k, Kernel::Run& st) {
                 if (pDone == 0 && dDone == 0) {
 #ifdef ZOO_KERNEL_X86
                     if constexpr (V == Variant::Avx512)
-                        j = bothRunningAvx512<S>(rule, p, d, wp, wd, j);
+                        j = bothRunningAvx512<S>(rule, p, d, wp, wd, j, stop);
                     else
 #endif
-                        j = V == Variant::Portable ? bothRunningPlain<S>(rule, p, d, wp, wd, j)
-                                                   : bothRunningBmi2<S>(rule, p, d, wp, wd, j);
+                        j = V == Variant::Portable ? bothRunningPlain<S>(rule, p, d, wp, wd, j, stop)
+                                                   : bothRunningBmi2<S>(rule, p, d, wp, wd, j, stop);
                 } else if (pDone == 0) {
-                    j = V == Variant::Portable ? oneRunningPlain<S>(rule, p, d, wp, j)
-                                               : oneRunningBmi2<S>(rule, p, d, wp, j);
+                    j = V == Variant::Portable ? oneRunningPlain<S>(rule, p, d, wp, j, stop)
+                                               : oneRunningBmi2<S>(rule, p, d, wp, j, stop);
                     for (int m = from; m < j && m < 64; ++m) wd[m] = 0;
                 } else {
-                    j = V == Variant::Portable ? oneRunningPlain<S>(rule, d, p, wd, j)
-                                               : oneRunningBmi2<S>(rule, d, p, wd, j);
+                    j = V == Variant::Portable ? oneRunningPlain<S>(rule, d, p, wd, j, stop)
+                                               : oneRunningBmi2<S>(rule, d, p, wd, j, stop);
                     for (int m = from; m < j && m < 64; ++m) wp[m] = 0;
                 }
                 if (j > from && pDone == 0) lastP = j - 1;
                 step = base + j + 1;
-                if (j == 64) {
+                if (j == stop) {
                     --step;
                     break;
                 }
@@ -785,7 +795,23 @@ inline bool Isa::block(Kernel& k, Kernel::Run& st) {
             reached |= td[i] && base + 64 - std::countl_zero(td[i]) - (st.d.n[at] + cd[i]) >= lim;
         }
     }
-    if (reached) return false;  // the run stands as before the block
+    if (reached) {
+        // The run stands as before the block; the first step at which a
+        // recorded C cell lies in a row past the limit.
+        int first = 64;
+        for (const auto& [t, n] : {std::pair{&tp[0], st.p.n.data()}, std::pair{&td[0], st.d.n.data()}})
+            for (int i = 0; i < len; ++i) {
+                std::int32_t c = n[i];
+                for (std::uint64_t e = t[i]; e; e &= e - 1) {
+                    const int at = std::countr_zero(e);
+                    if (base + 1 + at - ++c >= lim) {
+                        first = std::min(first, at);
+                        break;
+                    }
+                }
+            }
+        return first;
+    }
     st.p.s = p;
     st.d.s = d;
     st.p.done = pDone;
@@ -815,7 +841,7 @@ inline bool Isa::block(Kernel& k, Kernel::Run& st) {
     if (doneP >= 0) st.p.freeze(base + 1 + doneP, 0, len);
     if (doneD >= 0) st.d.freeze(base + 1 + doneD, 0, len);
     st.ph = kPhaseOf[static_cast<std::size_t>((st.step + 2) % 3)];
-    return true;
+    return -1;
 }
 
 // The run step by step, as the window records it, to its end.

@@ -158,7 +158,10 @@ private:
     struct Run;
     void clearMatrices();
     void run(std::uint64_t startB);
-    bool block(Run& st);  // up to 64 steps at once; false when the limit was reached in them
+    // Up to `stop` (at most 64) steps at once; -1 when they were made, else
+    // the run stands as before them and this gives the first of them at
+    // which a recorded C cell lies past the history limit.
+    int block(Run& st, int stop);
     void walk(Run& st);   // step by step to the end of the run
     template <int N>
     engine::FillResult enterRows(model::Model& m, const engine::AmbiguitySink& sink, std::int32_t* row);
