@@ -802,6 +802,8 @@ inline int Isa::block(Kernel& k, Kernel::Run& st, int stop) {
         for (const auto& [t, n] : {std::pair{&tp[0], st.p.n.data()}, std::pair{&td[0], st.d.n.data()}})
             for (int i = 0; i < len; ++i) {
                 std::int32_t c = n[i];
+                // (Only a cell whose last event there lies past the limit.)
+                if (!t[i] || base + 64 - std::countl_zero(t[i]) - (c + bitCount<V>(t[i])) < lim) continue;
                 for (std::uint64_t e = t[i]; e; e &= e - 1) {
                     const int at = std::countr_zero(e);
                     if (base + 1 + at - ++c >= lim) {
