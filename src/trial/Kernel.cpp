@@ -600,9 +600,8 @@ ZOO_AVX512_TARGET void expandAvx512(std::int8_t* columns, std::int32_t base, con
         std::int8_t* at = columns + static_cast<std::size_t>(i) * kColumn + r0;
         // The dual layer's event wins; the primary's fills only rows the
         // dual has not drawn (its phases read 3..5).
-        const __m512i old = _mm512_loadu_si512(at);
-        const std::uint64_t put = Dual ? slots : slots & _mm512_cmplt_epi8_mask(old, three);
-        _mm512_storeu_si512(at, _mm512_mask_mov_epi8(old, put, ph));
+        const std::uint64_t put = Dual ? slots : slots & _mm512_cmplt_epi8_mask(_mm512_loadu_si512(at), three);
+        _mm512_mask_storeu_epi8(at, put, ph);
         if (slots) high = std::max(high, r0 + 64 - std::countl_zero(slots));
     }
     top = high;
