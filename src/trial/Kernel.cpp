@@ -775,10 +775,13 @@ inline int Isa::block(Kernel& k, Kernel::Run& st, int stop) {
     const int lim = k.setup_.limit;
     int cp[64], cd[64];
     int reached = 0;
+    // The cells the vector loops cover: a multiple of 32 (a ring of at most
+    // 32 cells leaves the high half alone).
+    const int wide = len <= 32 ? 32 : 64;
     if constexpr (V == Variant::Avx512) {
-        // All 64 cells without a branch, which the compiler turns into vector
-        // code: past the ring the words and counts are 0.
-        for (int i = 0; i < 64; ++i) {
+        // Halves of 32 cells without a branch, which the compiler turns into
+        // vector code: past the ring the words and counts are 0.
+        for (int i = 0; i < wide; ++i) {
             const auto at = static_cast<std::size_t>(i);
             cp[i] = std::popcount(tp[i]);
             cd[i] = std::popcount(td[i]);
@@ -834,7 +837,7 @@ inline int Isa::block(Kernel& k, Kernel::Run& st, int stop) {
     int top = k.written_;
     expand<V, false>(k.phases_.data(), base, st.p.n.data(), tp, ranP, len, top);
     expand<V, true>(k.phases_.data(), base, st.d.n.data(), td, ranD, len, top);
-    for (int i = 0; i < (V == Variant::Avx512 ? 64 : len); ++i) {
+    for (int i = 0; i < (V == Variant::Avx512 ? wide : len); ++i) {
         st.p.n[static_cast<std::size_t>(i)] += cp[i];
         st.d.n[static_cast<std::size_t>(i)] += cd[i];
     }
