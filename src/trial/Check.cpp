@@ -117,13 +117,39 @@ std::uint32_t* checkPortable(const std::int8_t* ph, const std::array<std::size_t
 }
 
 #ifdef ZOO_X86
-// The plain reading in the processor's vector instructions, for a few rows
-// of a large table (where gathers of whole words cost more than reads).
+// Sixteen rows at a time, their patterns in the lanes of a vector, the
+// entries read one by one for the rows that hold a phase at every point:
+// for a few rows of a large table (where gathers of whole words cost more
+// than reads).
 template <int N>
 __attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) std::uint32_t* checkRowsAvx512(
     const std::int8_t* ph, const std::array<std::size_t, N>& at, std::size_t target, int start, int k,
     const std::uint8_t* table, int cell, int bias, std::uint32_t* misses) {
-    return checkRows<N>(ph, at, target, start, k, table, cell, bias, misses);
+    for (int r = start; r < k; r += 16) {
+        const __mmask16 inRows = static_cast<__mmask16>(k - r >= 16 ? 0xFFFF : ((1u << (k - r)) - 1));
+        const __m512i t = _mm512_cvtepi8_epi32(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(ph + target + static_cast<std::size_t>(r) + 1)));
+        __m512i sign = t;
+        __m512i p = _mm512_setzero_si512();
+        for (int c = 0; c < N; ++c) {
+            const __m512i d = _mm512_cvtepi8_epi32(_mm_loadu_si128(
+                reinterpret_cast<const __m128i*>(ph + at[static_cast<std::size_t>(c)] + static_cast<std::size_t>(r))));
+            sign = _mm512_or_si512(sign, d);
+            p = _mm512_add_epi32(_mm512_add_epi32(_mm512_slli_epi32(p, 2), _mm512_slli_epi32(p, 1)), d);
+        }
+        unsigned valid = _mm512_mask_cmpge_epi32_mask(inRows, sign, _mm512_setzero_si512());
+        if (!valid) continue;
+        alignas(64) std::uint32_t pattern[16];
+        alignas(64) std::int32_t want[16];
+        _mm512_store_si512(pattern, p);
+        _mm512_store_si512(want, _mm512_add_epi32(t, _mm512_set1_epi32(bias)));
+        for (; valid; valid &= valid - 1) {
+            const int q = __builtin_ctz(valid);
+            if (table[pattern[q]] != want[q])
+                *misses++ = static_cast<std::uint32_t>(r + q) << 6 | static_cast<std::uint32_t>(cell);
+        }
+    }
+    return misses;
 }
 
 // Sixteen rows at a time: the pattern of each as a 32-bit lane, the entry
