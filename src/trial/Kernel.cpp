@@ -504,7 +504,7 @@ struct Isa {
     [[gnu::always_inline]] static inline int block(Kernel& k, Kernel::Run& st, int stop);
     template <Variant V, bool Dual>
     static inline void expand(std::int8_t* columns, std::int32_t base, const std::int32_t* n,
-                              const std::uint64_t* events, std::uint64_t counted, int len, int& top);
+                              const std::uint64_t* events, std::uint64_t counted, int len);
 
     ZOO_AVX512_TARGET static int blockAvx512(Kernel& k, Kernel::Run& st, int stop) {
         return block<Variant::Avx512>(k, st, stop);
@@ -529,12 +529,12 @@ int Kernel::block(Run& st, int stop) {
 // the steps at which the clock ran; `n` counts its C steps before the block. An event's row is the
 // number of steps before it at which the cell was not C (s - n(s)), its phase
 // (s - 1) mod 3 (3 more for the dual layer, whose event wins over the
-// primary's in either order); `top` rises past the highest row written.
+// primary's in either order).
 namespace {
 
 template <bool Dual>
 void expandPortable(std::int8_t* columns, std::int32_t base, const std::int32_t* n, const std::uint64_t* events,
-                    int len, int& top) {
+                    int len) {
     for (int i = 0; i < len; ++i) {
         if (!events[i]) continue;
         std::int8_t* col = columns + static_cast<std::size_t>(i) * kColumn;
@@ -547,7 +547,6 @@ void expandPortable(std::int8_t* columns, std::int32_t base, const std::int32_t*
             const std::int8_t was = col[r];
             col[r] = Dual ? static_cast<std::int8_t>(ph + 3) : was < 3 ? ph : was;
         }
-        top = std::max(top, r + 1);
     }
 }
 
@@ -576,7 +575,7 @@ ZOO_BMI2_TARGET inline Slots slotsOf(std::int32_t base, std::uint64_t events, st
 
 template <bool Dual>
 ZOO_AVX512_TARGET void expandAvx512(std::int8_t* columns, std::int32_t base, const std::int32_t* n,
-                                    const std::uint64_t* events, std::uint64_t counted, int len, int& top) {
+                                    const std::uint64_t* events, std::uint64_t counted, int len) {
     // Byte k: the phase of an event after the step base + k that is not C,
     // (base + k) mod 3 (k = 0: an event at the block's first step). Slot m
     // takes the byte of the m-th such step: a compress of the bytes of
@@ -590,7 +589,6 @@ ZOO_AVX512_TARGET void expandAvx512(std::int8_t* columns, std::int32_t base, con
     const __m512i steps = _mm512_add_epi8(_mm512_load_si512(kSteps[static_cast<std::size_t>(base % 3)].data()),
                                           _mm512_set1_epi8(Dual ? 3 : 0));
     const __m512i three = _mm512_set1_epi8(3);
-    int high = top;
     for (int i = 0; i < len; ++i) {
         if (!events[i]) continue;
         const std::uint64_t other = ~events[i] & counted;
@@ -602,14 +600,12 @@ ZOO_AVX512_TARGET void expandAvx512(std::int8_t* columns, std::int32_t base, con
         // dual has not drawn (its phases read 3..5).
         const std::uint64_t put = Dual ? slots : slots & _mm512_cmplt_epi8_mask(_mm512_loadu_si512(at), three);
         _mm512_mask_storeu_epi8(at, put, ph);
-        if (slots) high = std::max(high, r0 + 64 - std::countl_zero(slots));
     }
-    top = high;
 }
 
 template <bool Dual>
 ZOO_AVX2_TARGET void expandAvx2(std::int8_t* columns, std::int32_t base, const std::int32_t* n,
-                                const std::uint64_t* events, std::uint64_t counted, int len, int& top) {
+                                const std::uint64_t* events, std::uint64_t counted, int len) {
     // Thirty-two slots at a time: each byte k of a register takes bit k of the
     // slots' words (a byte shuffle copies byte k / 8 of the word into it, a
     // mask keeps bit k mod 8), so the events and their phases become bytes.
@@ -643,7 +639,6 @@ ZOO_AVX2_TARGET void expandAvx2(std::int8_t* columns, std::int32_t base, const s
             }
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + g), _mm256_blendv_epi8(old, v, keep));
         }
-        if (s.events) top = std::max(top, r0 + 64 - std::countl_zero(s.events));
     }
 #undef ZOO_BYTES
 }
@@ -653,13 +648,13 @@ ZOO_AVX2_TARGET void expandAvx2(std::int8_t* columns, std::int32_t base, const s
 
 template <Variant V, bool Dual>
 inline void Isa::expand(std::int8_t* columns, std::int32_t base, const std::int32_t* n, const std::uint64_t* events,
-                        std::uint64_t counted, int len, int& top) {
+                        std::uint64_t counted, int len) {
 #ifdef ZOO_KERNEL_X86
-    if constexpr (V == Variant::Avx512) return expandAvx512<Dual>(columns, base, n, events, counted, len, top);
-    if constexpr (V == Variant::Avx2) return expandAvx2<Dual>(columns, base, n, events, counted, len, top);
+    if constexpr (V == Variant::Avx512) return expandAvx512<Dual>(columns, base, n, events, counted, len);
+    if constexpr (V == Variant::Avx2) return expandAvx2<Dual>(columns, base, n, events, counted, len);
 #endif
     (void)counted;
-    expandPortable<Dual>(columns, base, n, events, len, top);
+    expandPortable<Dual>(columns, base, n, events, len);
 }
 
 // Set bits of a word: the instruction where the variant has it.
@@ -771,10 +766,11 @@ inline int Isa::block(Kernel& k, Kernel::Run& st, int stop) {
     std::uint64_t tp[64], td[64];
     transposeBits(V, wp, tp, len <= 32);
     transposeBits(V, wd, td, len <= 32);
-    // A cell's last event in the block has its highest row there.
+    // A cell's last event in the block has its highest row there: whether
+    // one reaches the limit, and the highest row the block writes.
     const int lim = k.setup_.limit;
     int cp[64], cd[64];
-    int reached = 0;
+    int reached = 0, top = 0;
     // The cells the vector loops cover: a multiple of 32 (a ring of at most
     // 32 cells leaves the high half alone).
     const int wide = len <= 32 ? 32 : 64;
@@ -785,16 +781,28 @@ inline int Isa::block(Kernel& k, Kernel::Run& st, int stop) {
             const auto at = static_cast<std::size_t>(i);
             cp[i] = std::popcount(tp[i]);
             cd[i] = std::popcount(td[i]);
-            reached |= (tp[i] != 0) & (base + 64 - std::countl_zero(tp[i]) - (st.p.n[at] + cp[i]) >= lim);
-            reached |= (td[i] != 0) & (base + 64 - std::countl_zero(td[i]) - (st.d.n[at] + cd[i]) >= lim);
+            const int lastP = base + 64 - std::countl_zero(tp[i]) - (st.p.n[at] + cp[i]);
+            const int lastD = base + 64 - std::countl_zero(td[i]) - (st.d.n[at] + cd[i]);
+            reached |= (tp[i] != 0) & (lastP >= lim);
+            reached |= (td[i] != 0) & (lastD >= lim);
+            top = std::max(top, tp[i] != 0 ? lastP + 1 : 0);
+            top = std::max(top, td[i] != 0 ? lastD + 1 : 0);
         }
     } else {
         for (int i = 0; i < len; ++i) {
             const auto at = static_cast<std::size_t>(i);
             cp[i] = bitCount<V>(tp[i]);
             cd[i] = bitCount<V>(td[i]);
-            reached |= tp[i] && base + 64 - std::countl_zero(tp[i]) - (st.p.n[at] + cp[i]) >= lim;
-            reached |= td[i] && base + 64 - std::countl_zero(td[i]) - (st.d.n[at] + cd[i]) >= lim;
+            if (tp[i]) {
+                const int last = base + 64 - std::countl_zero(tp[i]) - (st.p.n[at] + cp[i]);
+                reached |= last >= lim;
+                top = std::max(top, last + 1);
+            }
+            if (td[i]) {
+                const int last = base + 64 - std::countl_zero(td[i]) - (st.d.n[at] + cd[i]);
+                reached |= last >= lim;
+                top = std::max(top, last + 1);
+            }
         }
     }
     if (reached) {
@@ -834,14 +842,13 @@ inline int Isa::block(Kernel& k, Kernel::Run& st, int stop) {
         return last >= 63 ? ~0ull : ((2ull << last) - 1);
     };
     const std::uint64_t ranP = runningUpTo(countsP, doneP), ranD = runningUpTo(countsD, doneD);
-    int top = k.written_;
-    expand<V, false>(k.phases_.data(), base, st.p.n.data(), tp, ranP, len, top);
-    expand<V, true>(k.phases_.data(), base, st.d.n.data(), td, ranD, len, top);
+    expand<V, false>(k.phases_.data(), base, st.p.n.data(), tp, ranP, len);
+    expand<V, true>(k.phases_.data(), base, st.d.n.data(), td, ranD, len);
     for (int i = 0; i < (V == Variant::Avx512 ? wide : len); ++i) {
         st.p.n[static_cast<std::size_t>(i)] += cp[i];
         st.d.n[static_cast<std::size_t>(i)] += cd[i];
     }
-    k.written_ = top;
+    k.written_ = std::max(k.written_, top);
     if (doneP >= 0) st.p.freeze(base + 1 + doneP, 0, len);
     if (doneD >= 0) st.d.freeze(base + 1 + doneD, 0, len);
     st.ph = kPhaseOf[static_cast<std::size_t>((st.step + 2) % 3)];
