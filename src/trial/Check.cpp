@@ -117,6 +117,31 @@ std::uint32_t* checkPortable(const std::int8_t* ph, const std::array<std::size_t
 }
 
 #ifdef ZOO_X86
+// Rows r .. r + 15 in the lanes of 32 bits: their targets, their patterns,
+// and which of them (below k) hold a phase at every point.
+struct Rows16 {
+    __m512i t, p;
+    __mmask16 valid;
+};
+template <int N>
+[[gnu::always_inline]] inline __attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) Rows16 rows16(
+    const std::int8_t* ph, const std::array<std::size_t, N>& at, std::size_t target, int r, int k) {
+    const __mmask16 inRows = static_cast<__mmask16>(k - r >= 16 ? 0xFFFF : ((1u << (k - r)) - 1));
+    Rows16 rows;
+    rows.t = _mm512_cvtepi8_epi32(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(ph + target + static_cast<std::size_t>(r) + 1)));
+    __m512i sign = rows.t;
+    rows.p = _mm512_setzero_si512();
+    for (int c = 0; c < N; ++c) {
+        const __m512i d = _mm512_cvtepi8_epi32(_mm_loadu_si128(
+            reinterpret_cast<const __m128i*>(ph + at[static_cast<std::size_t>(c)] + static_cast<std::size_t>(r))));
+        sign = _mm512_or_si512(sign, d);
+        rows.p = _mm512_add_epi32(_mm512_add_epi32(_mm512_slli_epi32(rows.p, 2), _mm512_slli_epi32(rows.p, 1)), d);
+    }
+    rows.valid = _mm512_mask_cmpge_epi32_mask(inRows, sign, _mm512_setzero_si512());
+    return rows;
+}
+
 // Sixteen rows at a time, their patterns in the lanes of a vector, the
 // entries read one by one for the rows that hold a phase at every point:
 // for a few rows of a large table (where gathers of whole words cost more
@@ -126,23 +151,13 @@ __attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) std::uint32_t* checkRo
     const std::int8_t* ph, const std::array<std::size_t, N>& at, std::size_t target, int start, int k,
     const std::uint8_t* table, int cell, int bias, std::uint32_t* misses) {
     for (int r = start; r < k; r += 16) {
-        const __mmask16 inRows = static_cast<__mmask16>(k - r >= 16 ? 0xFFFF : ((1u << (k - r)) - 1));
-        const __m512i t = _mm512_cvtepi8_epi32(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(ph + target + static_cast<std::size_t>(r) + 1)));
-        __m512i sign = t;
-        __m512i p = _mm512_setzero_si512();
-        for (int c = 0; c < N; ++c) {
-            const __m512i d = _mm512_cvtepi8_epi32(_mm_loadu_si128(
-                reinterpret_cast<const __m128i*>(ph + at[static_cast<std::size_t>(c)] + static_cast<std::size_t>(r))));
-            sign = _mm512_or_si512(sign, d);
-            p = _mm512_add_epi32(_mm512_add_epi32(_mm512_slli_epi32(p, 2), _mm512_slli_epi32(p, 1)), d);
-        }
-        unsigned valid = _mm512_mask_cmpge_epi32_mask(inRows, sign, _mm512_setzero_si512());
+        const Rows16 rows = rows16<N>(ph, at, target, r, k);
+        unsigned valid = rows.valid;
         if (!valid) continue;
         alignas(64) std::uint32_t pattern[16];
         alignas(64) std::int32_t want[16];
-        _mm512_store_si512(pattern, p);
-        _mm512_store_si512(want, _mm512_add_epi32(t, _mm512_set1_epi32(bias)));
+        _mm512_store_si512(pattern, rows.p);
+        _mm512_store_si512(want, _mm512_add_epi32(rows.t, _mm512_set1_epi32(bias)));
         for (; valid; valid &= valid - 1) {
             const int q = __builtin_ctz(valid);
             if (table[pattern[q]] != want[q])
@@ -163,19 +178,10 @@ __attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) std::uint32_t* checkAv
     const __m512i low2 = _mm512_set1_epi32(3);
     const __m512i byte = _mm512_set1_epi32(0xFF);
     for (int r = start; r < k; r += 16) {
-        const __mmask16 inRows = static_cast<__mmask16>(k - r >= 16 ? 0xFFFF : ((1u << (k - r)) - 1));
-        const __m512i t = _mm512_cvtepi8_epi32(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(ph + target + static_cast<std::size_t>(r) + 1)));
+        const Rows16 rows = rows16<N>(ph, at, target, r, k);
+        const __m512i t = rows.t, p = rows.p;
         const __m512i want = _mm512_add_epi32(t, _mm512_set1_epi32(bias));
-        __m512i sign = t;
-        __m512i p = _mm512_setzero_si512();
-        for (int c = 0; c < N; ++c) {
-            const __m512i d = _mm512_cvtepi8_epi32(_mm_loadu_si128(
-                reinterpret_cast<const __m128i*>(ph + at[static_cast<std::size_t>(c)] + static_cast<std::size_t>(r))));
-            sign = _mm512_or_si512(sign, d);
-            p = _mm512_add_epi32(_mm512_add_epi32(_mm512_slli_epi32(p, 2), _mm512_slli_epi32(p, 1)), d);
-        }
-        __mmask16 valid = _mm512_mask_cmpge_epi32_mask(inRows, sign, _mm512_setzero_si512());
+        __mmask16 valid = rows.valid;
         if (!valid) continue;
         // The pairs already known to agree need no read of the table.
         __m512i key, slot;
