@@ -22,8 +22,9 @@ namespace {
 // the compiler turns into vector code where it can), then the table.
 template <int N>
 [[gnu::always_inline]] inline std::uint32_t* checkRows(const std::int8_t* ph, const std::array<std::size_t, N>& at,
-                                             std::size_t target, int start, int k, const std::uint8_t* table,
-                                             int cell, int bias, std::uint32_t* misses) {
+                                                       std::size_t target, int start, int k,
+                                                       const std::uint8_t* table, int cell, int bias,
+                                                       std::uint32_t* misses) {
     for (int r = start; r < k; r += 16) {
         std::uint32_t p[16];
         std::int32_t sign[16], t[16];
@@ -43,7 +44,7 @@ template <int N>
         const int rows = k - r < 16 ? k - r : 16;
         for (int q = 0; q < rows; ++q)
             if (sign[q] >= 0 && table[p[q]] != t[q] + bias)
-                *misses++ = (static_cast<std::uint32_t>(r + q) << 6 | static_cast<std::uint32_t>(cell));
+                *misses++ = static_cast<std::uint32_t>(r + q) << 6 | static_cast<std::uint32_t>(cell);
     }
     return misses;
 }
@@ -55,8 +56,8 @@ template <int N>
 // the targets at once. A row without a phase at every point reads entry 0
 // and is left out of the comparison.
 template <int N>
-std::uint32_t* checkWords(const std::int8_t* ph, const std::array<std::size_t, N>& at, std::size_t target, int start, int k,
-                const std::uint8_t* table, int cell, int bias, std::uint32_t* misses) {
+std::uint32_t* checkWords(const std::int8_t* ph, const std::array<std::size_t, N>& at, std::size_t target, int start,
+                          int k, const std::uint8_t* table, int cell, int bias, std::uint32_t* misses) {
     static_assert(N <= 6 && std::endian::native == std::endian::little);
     constexpr std::uint64_t kOnes = 0x0101010101010101ull, kSigns = kOnes << 7, kDigit = 7 * kOnes;
     constexpr std::uint64_t kEven = 0x00FF00FF00FF00FFull;
@@ -100,7 +101,7 @@ std::uint32_t* checkWords(const std::int8_t* ph, const std::array<std::size_t, N
                  static_cast<std::uint64_t>(table[p[4 + q]]) << (16 * q + 8);
         for (std::uint64_t miss = (e ^ ((t & kDigit) + plus)) & keep; miss;) {
             const int q = std::countr_zero(miss) >> 3;
-            *misses++ = (static_cast<std::uint32_t>(r + q) << 6 | static_cast<std::uint32_t>(cell));
+            *misses++ = static_cast<std::uint32_t>(r + q) << 6 | static_cast<std::uint32_t>(cell);
             miss &= ~(0xFFull << (8 * q));
         }
     }
@@ -108,8 +109,9 @@ std::uint32_t* checkWords(const std::int8_t* ph, const std::array<std::size_t, N
 }
 
 template <int N>
-std::uint32_t* checkPortable(const std::int8_t* ph, const std::array<std::size_t, N>& at, std::size_t target, int start,
-                   int k, const std::uint8_t* table, int cell, int bias, std::uint32_t* misses) {
+std::uint32_t* checkPortable(const std::int8_t* ph, const std::array<std::size_t, N>& at, std::size_t target,
+                             int start, int k, const std::uint8_t* table, int cell, int bias,
+                             std::uint32_t* misses) {
     if constexpr (N <= 6 && std::endian::native == std::endian::little)
         return checkWords<N>(ph, at, target, start, k, table, cell, bias, misses);
     else
@@ -206,7 +208,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl,bmi2"))) std::uint32_t* checkAv
             }
         }
         for (unsigned miss = differ; miss; miss &= miss - 1)
-            *misses++ = (static_cast<std::uint32_t>(r + __builtin_ctz(miss)) << 6 | static_cast<std::uint32_t>(cell));
+            *misses++ = static_cast<std::uint32_t>(r + __builtin_ctz(miss)) << 6 | static_cast<std::uint32_t>(cell);
     }
     return misses;
 }
@@ -284,8 +286,8 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi2"))) std::uint32
             e = _mm512_mask_mov_epi8(e, _mm512_cmpge_epi8_mask(x, three), _mm512_srli_epi16(e, 4));
             for (std::uint64_t miss = _mm512_mask_cmpneq_epi8_mask(valid, _mm512_and_si512(e, fifteen), t); miss;
                  miss &= miss - 1)
-                *misses++ = (static_cast<std::uint32_t>(r + __builtin_ctzll(miss)) << 6 |
-                                 static_cast<std::uint32_t>(cell));
+                *misses++ = static_cast<std::uint32_t>(r + __builtin_ctzll(miss)) << 6 |
+                            static_cast<std::uint32_t>(cell);
         }
     }
     return misses;
@@ -293,10 +295,11 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi2"))) std::uint32
 
 // Eight rows at a time, the same way.
 template <int N>
-__attribute__((target("avx2,bmi2"))) std::uint32_t* checkAvx2(const std::int8_t* ph, const std::array<std::size_t, N>& at,
-                                                    std::size_t target, int start, int k,
-                                                    const std::uint8_t* table, int cell, int bias,
-                                                    std::uint32_t* misses) {
+__attribute__((target("avx2,bmi2"))) std::uint32_t* checkAvx2(const std::int8_t* ph,
+                                                              const std::array<std::size_t, N>& at,
+                                                              std::size_t target, int start, int k,
+                                                              const std::uint8_t* table, int cell, int bias,
+                                                              std::uint32_t* misses) {
     const __m256i low2 = _mm256_set1_epi32(3);
     const __m256i byte = _mm256_set1_epi32(0xFF);
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -323,7 +326,7 @@ __attribute__((target("avx2,bmi2"))) std::uint32_t* checkAvx2(const std::int8_t*
         const __m256i differs = _mm256_andnot_si256(_mm256_cmpeq_epi32(e, want), valid);
         for (unsigned miss = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(differs))); miss;
              miss &= miss - 1)
-            *misses++ = (static_cast<std::uint32_t>(r + __builtin_ctz(miss)) << 6 | static_cast<std::uint32_t>(cell));
+            *misses++ = static_cast<std::uint32_t>(r + __builtin_ctz(miss)) << 6 | static_cast<std::uint32_t>(cell);
     }
     return misses;
 }

@@ -670,6 +670,13 @@ template <Variant V>
     }
 }
 
+// The row of a cell's last event in a block of steps base + 1 .. base + 64:
+// `events` its steps there (not 0), `before` its C steps before the block,
+// `count` those in it.
+[[gnu::always_inline]] inline int lastRow(std::int32_t base, std::uint64_t events, std::int32_t before, int count) {
+    return base + 64 - std::countl_zero(events) - (before + count);
+}
+
 // Up to 64 steps in which no C cell reaches the limit: the rows of the steps
 // only record their C cells, which the block's end turns into one word of
 // steps per cell; from those, the rows (s - n(s)) and phases of its events.
@@ -781,8 +788,8 @@ inline int Isa::block(Kernel& k, Kernel::Run& st, int stop) {
             const auto at = static_cast<std::size_t>(i);
             cp[i] = std::popcount(tp[i]);
             cd[i] = std::popcount(td[i]);
-            const int lastP = base + 64 - std::countl_zero(tp[i]) - (st.p.n[at] + cp[i]);
-            const int lastD = base + 64 - std::countl_zero(td[i]) - (st.d.n[at] + cd[i]);
+            const int lastP = lastRow(base, tp[i], st.p.n[at], cp[i]);
+            const int lastD = lastRow(base, td[i], st.d.n[at], cd[i]);
             reached |= (tp[i] != 0) & (lastP >= lim);
             reached |= (td[i] != 0) & (lastD >= lim);
             top = std::max(top, tp[i] != 0 ? lastP + 1 : 0);
@@ -794,12 +801,12 @@ inline int Isa::block(Kernel& k, Kernel::Run& st, int stop) {
             cp[i] = bitCount<V>(tp[i]);
             cd[i] = bitCount<V>(td[i]);
             if (tp[i]) {
-                const int last = base + 64 - std::countl_zero(tp[i]) - (st.p.n[at] + cp[i]);
+                const int last = lastRow(base, tp[i], st.p.n[at], cp[i]);
                 reached |= last >= lim;
                 top = std::max(top, last + 1);
             }
             if (td[i]) {
-                const int last = base + 64 - std::countl_zero(td[i]) - (st.d.n[at] + cd[i]);
+                const int last = lastRow(base, td[i], st.d.n[at], cd[i]);
                 reached |= last >= lim;
                 top = std::max(top, last + 1);
             }
@@ -809,11 +816,12 @@ inline int Isa::block(Kernel& k, Kernel::Run& st, int stop) {
         // The run stands as before the block; the first step at which a
         // recorded C cell lies in a row past the limit.
         int first = 64;
-        for (const auto& [t, n] : {std::pair{&tp[0], st.p.n.data()}, std::pair{&td[0], st.d.n.data()}})
+        for (const auto& [t, n, counts] :
+             {std::tuple{&tp[0], st.p.n.data(), &cp[0]}, std::tuple{&td[0], st.d.n.data(), &cd[0]}})
             for (int i = 0; i < len; ++i) {
                 std::int32_t c = n[i];
                 // (Only a cell whose last event there lies past the limit.)
-                if (!t[i] || base + 64 - std::countl_zero(t[i]) - (c + bitCount<V>(t[i])) < lim) continue;
+                if (!t[i] || lastRow(base, t[i], c, counts[i]) < lim) continue;
                 for (std::uint64_t e = t[i]; e; e &= e - 1) {
                     const int at = std::countr_zero(e);
                     if (base + 1 + at - ++c >= lim) {
