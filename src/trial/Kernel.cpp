@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <tuple>
 #include <type_traits>
@@ -416,6 +417,11 @@ struct Kernel::Run {
     const Rule* rule = nullptr;  // the trial's rule, made once
     Layer p, d;
     std::int32_t step = 0, depth = 0;
+    // The highest row among the primary's C cells at the step that set
+    // `depth`: the depth of the rotation of the start that puts that cell
+    // last. `own`: the primary set the depth (else it is the carried one).
+    std::int32_t depthAll = 0;
+    bool own = false;
     std::int8_t ph = 2;  // (step - 1) mod 3
     int hits = 0;
     bool ended = false;
@@ -453,12 +459,8 @@ void Kernel::clearMatrices() {
 }
 
 const TrialResult& Kernel::play(model::Random& random) {
-    clearMatrices();
-    result_ = {};
     const int len = lengthOfDraw(random.next(), setup_.lengthBase, setup_.lengthSpan);
     const int nb = bCellsOfDraw(random.next(), setup_.bSpan);
-    result_.length = len;
-    result_.bCells = nb;
     // Random: the C positions are drawn but the B cells are seeded over a
     // row of A (the C cells do not survive), then the coin for the complement.
     for (int k = placements(setup_.cWanted); k > 0; --k) random.next();
@@ -466,9 +468,20 @@ const TrialResult& Kernel::play(model::Random& random) {
     for (int k = placements(nb); k > 0; --k) drawn |= 1ull << (random.next() % len);
     const std::uint64_t full = engine::fullMask(len);
     const std::uint64_t b = random.next() % 2 == 1 ? (~drawn & full) : drawn;
-    run(b);
+    play(len, b);
+    result_.bCells = nb;
     return result_;
 }
+
+const TrialResult& Kernel::play(int length, std::uint64_t startB) {
+    clearMatrices();
+    result_ = {};
+    result_.length = std::clamp(length, 1, model::kCells);
+    run(startB & engine::fullMask(result_.length));
+    return result_;
+}
+
+void Kernel::scanTo(std::int32_t depth) { depth_ = std::clamp<std::int32_t>(depth, 0, model::kHistoryRows - 1); }
 
 void Kernel::run(std::uint64_t startB) {
     const std::uint64_t full = engine::fullMask(result_.length);
@@ -493,6 +506,8 @@ void Kernel::run(std::uint64_t startB) {
     result_.endStep = st.step;
     result_.hits = st.hits;
     result_.depth = st.depth;
+    result_.ownDepth = st.own;
+    result_.depthAll = st.own ? std::max(st.depthAll, st.depth) : st.depth;
     carriedDepth_ = st.depth;
     depth_ = std::clamp<std::int32_t>(st.depth, 0, model::kHistoryRows - 1);
 }
@@ -842,6 +857,15 @@ inline int Isa::block(Kernel& k, Kernel::Run& st, int stop) {
         const int i = 63 - std::countl_zero(wp[lastP]);
         const std::uint64_t upTo = lastP == 63 ? ~0ull : ((2ull << lastP) - 1);
         st.depth = base + 1 + lastP - (st.p.n[static_cast<std::size_t>(i)] + bitCount<V>(tp[i] & upTo));
+        // Every C cell of that step: the one that is last under some rotation.
+        std::int32_t most = st.depth;
+        for (std::uint64_t c = wp[lastP]; c; c &= c - 1) {
+            const int at = std::countr_zero(c);
+            most = std::max(most, base + 1 + lastP -
+                                      (st.p.n[static_cast<std::size_t>(at)] + bitCount<V>(tp[at] & upTo)));
+        }
+        st.depthAll = most;
+        st.own = true;
     }
     // The steps at which each clock ran: up to the step at which it finished.
     const auto runningUpTo = [&](bool counts, int done) {
@@ -883,9 +907,11 @@ void Kernel::walk(Run& st) {
         }
     };
     // The C cells of a shown layer into its columns; the row of the last one.
+    int most = 0;  // the highest row of the layer's C cells recorded last
     const auto record = [&](Layer& l, bool dual) {
         bool beyond = false;
         int r = 0;
+        most = std::numeric_limits<int>::min();
         for (std::uint64_t c = l.s.c; c; c &= c - 1) {
             const int i = std::countr_zero(c);
             r = l.counts ? st.step - l.n[static_cast<std::size_t>(i)] : l.frozen[static_cast<std::size_t>(i)] / 2;
@@ -899,6 +925,7 @@ void Kernel::walk(Run& st) {
             } else {
                 beyond = true;
             }
+            most = std::max(most, r);
         }
         if (beyond) beyondLimit();
         return r;
@@ -926,7 +953,11 @@ void Kernel::walk(Run& st) {
         if (p.done != 0 && d.done != 0 && st.step > 2) break;
         hitCounted = false;
         if (p.done < 2) {
-            if (p.s.c) st.depth = record(p, false);
+            if (p.s.c) {
+                st.depth = record(p, false);
+                st.depthAll = most;
+                st.own = true;
+            }
             if (p.done != 0) ++p.done;
         }
         if (d.done < 2) {
@@ -987,6 +1018,13 @@ void Kernel::collectNew(engine::TrialSights& log, Known& known) {
     if (n < model::kMinPoints || n > model::kMaxTablePoints || result_.length == 0) return;
     if (known.size() != engine::tableSize(n)) return;
     withPoints(n, [&](auto N) { collectNewRows<N>(log, known); });
+}
+
+void Kernel::collectPhases(engine::TrialSights& log, Known& known) {
+    const int n = setup_.points;
+    if (n < model::kMinPoints || n > model::kMaxTablePoints || result_.length == 0) return;
+    if (known.size() != engine::tableSize(n)) return;
+    withPoints(n, [&](auto N) { collectPhasesRows<N>(log, known); });
 }
 
 }  // namespace trial

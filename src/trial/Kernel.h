@@ -70,6 +70,13 @@ struct TrialResult {
     std::int32_t depth = 0;    // predictionDepth after the run (K before it is kept in the rows)
     std::int32_t endStep = 0;  // stepCount when the run ended
     int hits = 0;              // NX added by the run
+    // The depth is the row of the primary's highest-numbered C cell at its
+    // last recorded step, so a rotated start can have another: `depthAll` is
+    // the highest over every rotation (the highest row of that step's C
+    // cells). `ownDepth` false: the primary recorded no C cell (a start with
+    // no B cell) and the depth is the one carried over from the trial before.
+    std::int32_t depthAll = 0;
+    bool ownDepth = false;
 };
 
 // Which instructions the kernel uses. Every variant gives the same results.
@@ -92,6 +99,14 @@ public:
     // Plays the next trial from the generator as it stands, leaving the
     // generator after the trial's draws.
     const TrialResult& play(model::Random& random);
+    // Plays a given start: a ring of `length` cells (kept in 1..64), B at the
+    // set bits of `startB` and A elsewhere, as the draws above would make it.
+    // Its bCells is 0 (no NB was drawn).
+    const TrialResult& play(int length, std::uint64_t startB);
+    // The rows the next enter or collect reads: 0..depth (kept in the rows),
+    // in place of the trial's own K. The exact test reads a start to the
+    // depth of its deepest rotation (TrialResult::depthAll).
+    void scanTo(std::int32_t depth);
     const TrialResult& last() const { return result_; }
     // The depth the next trial starts from (the model's predictionDepth).
     void carry(std::int32_t depth) { carriedDepth_ = depth; }
@@ -149,6 +164,12 @@ public:
     // trial, with another phase at every sight.
     void collectNew(engine::TrialSights& log, Known& known);
 
+    // The exact test's record: every pattern and phase once per player.
+    // `known` (made for the test's point count, a player's own from its
+    // first start on) holds the phases each pattern was seen with; a sight
+    // goes to `log` (in scan order) only when its phase is new to it.
+    void collectPhases(engine::TrialSights& log, Known& known);
+
     const Setup& setup() const { return setup_; }
     Variant variant() const { return variant_; }
 
@@ -170,9 +191,11 @@ private:
     template <int N>
     void collectNewRows(engine::TrialSights& log, Known& known);
     template <int N>
+    void collectPhasesRows(engine::TrialSights& log, Known& known);
+    template <int N>
     void findMisses(const scan::Points<N>& points, const std::uint8_t* table, std::size_t size, std::uint8_t bias,
                     std::uint64_t made);
-    static constexpr std::uint8_t kKnownThrice = 3 << 3, kKnownThisTrial = 1 << 5;
+    static constexpr std::uint8_t kKnownThrice = 3 << 3, kKnownThisTrial = 1 << 5, kPhaseSet = 1 << 6;
 
     Setup setup_;
     Variant variant_;

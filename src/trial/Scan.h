@@ -137,6 +137,36 @@ void Kernel::collectNewRows(engine::TrialSights& log, Known& known) {
 }
 
 template <int N>
+void Kernel::collectPhasesRows(engine::TrialSights& log, Known& known) {
+    const scan::Points<N> points(setup_, result_.length);
+    const std::int8_t* ph = phases_.data();
+    std::uint8_t* record = known.data();
+    // A pattern seen with one phase t holds t + 1 + kKnownThrice, which the
+    // bulk check passes over at once for that phase; one seen with more
+    // holds kPhaseSet and a bit per phase, which it never passes.
+    findMisses<N>(points, record, known.size(), kKnownThrice + 1, 0);
+    for (const std::uint32_t key : missed_) {
+        const int r = static_cast<int>(key >> 6), i = static_cast<int>(key & 63);
+        const int t = ph[static_cast<std::size_t>(i) * kColumn + static_cast<std::size_t>(r) + 1];
+        std::uint32_t p;
+        scan::pattern<N>(ph, points.column[static_cast<std::size_t>(i)], r, p);
+        std::uint8_t& k = record[p];
+        const std::uint8_t bit = static_cast<std::uint8_t>(1u << t);
+        if (k == 0) {
+            k = static_cast<std::uint8_t>(t + 1 + kKnownThrice);
+        } else if (k & kPhaseSet) {
+            if (k & bit) continue;
+            k |= bit;
+        } else {
+            const int was = k - 1 - kKnownThrice;
+            if (was == t) continue;
+            k = static_cast<std::uint8_t>(kPhaseSet | (1u << was) | bit);
+        }
+        log.add({p, static_cast<std::uint16_t>(r), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(t)});
+    }
+}
+
+template <int N>
 void Kernel::collectRows(engine::TrialSights& log, std::vector<std::uint8_t>* tablePtr) {
     const int len = result_.length;
     const int start = N == 4 ? 1 : 0;
