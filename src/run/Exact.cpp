@@ -85,6 +85,7 @@ ExactRange playStarts(const trial::Setup& setup, std::int32_t depth, const Start
         std::uint64_t sinceReport = 0;
         const auto play = [&](std::uint64_t index, const trial::Start& s) {
             if (o.stopAtAmbiguity && ambiguous.load(std::memory_order_relaxed)) return false;
+            if (o.cancel && o.cancel->load(std::memory_order_relaxed)) return false;
             const trial::TrialResult& r = kernel.play(s.length, s.b);
             // Every rotation of the start is a start of the support: read the
             // rows of the deepest one.
@@ -151,6 +152,7 @@ ExactRange playStarts(const trial::Setup& setup, std::int32_t depth, const Start
     ExactRange out;
     out.played = played.load();
     out.stopped = out.played < end - first;
+    out.cancelled = out.stopped && o.cancel && o.cancel->load();
     TrialRange& range = out.range;
     range.first = static_cast<long long>(first) + 1;
     range.last = static_cast<long long>(end);

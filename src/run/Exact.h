@@ -27,6 +27,7 @@
 // A range of starts (a shard) is a run::TrialRange: its "trials" are the
 // start indices plus one, its sights the first sight of each pattern and
 // phase; parts of it merge as the parts of a sampled test do.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -61,12 +62,16 @@ struct ExactOptions {
     // (broken) and the witness is valid, but the counts are not those of
     // the whole support.
     bool stopAtAmbiguity = false;
+    // Set from elsewhere to end the run early (then `stopped`, and nothing of
+    // it is a result).
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct ExactRange {
     TrialRange range;         // the sights; its trials are the starts asked for
     std::uint64_t played = 0; // fewer than asked when it stopped at an ambiguity
-    bool stopped = false;
+    bool stopped = false;     // ended early: at an ambiguity, or cancelled
+    bool cancelled = false;
 };
 
 // Plays the starts and keeps, per pattern and phase, its first sight.
