@@ -1,10 +1,7 @@
 #include "cli/Survey.h"
 
-#include "files/SurveyLines.h"
-
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <atomic>
 #include <fstream>
@@ -32,7 +29,7 @@ std::vector<SurveyCell> shard(const std::vector<SurveyCell>& cells, int k, int n
     return out;
 }
 
-Compare compareWithReference(const SurveyResult& r) {
+Compare compareWithReference(const files::SurveyLine& r) {
     const view::MaskCell ref = view::referenceCell(r.cell.left, r.cell.right);
     if (ref.kind == view::MaskCell::Kind::Broken) return r.broken ? Compare::Same : Compare::Differs;
     if (ref.kind != view::MaskCell::Kind::Acts || r.broken) return Compare::Differs;
@@ -77,7 +74,7 @@ namespace {
 bool hasDistance6(const SurveyCell& cell) { return ((cell.left | cell.right) & 32) != 0; }
 }  // namespace
 
-bool madeWith(const SurveyResult& r, long long trials, const SurveyMode& mode) {
+bool madeWith(const files::SurveyLine& r, long long trials, const SurveyMode& mode) {
     // The second reading is played only for a mask with a distance-6 box.
     const bool rule6 = mode.ruleDistance6 && hasDistance6(r.cell);
     if (r.rule6 != rule6) return false;
@@ -97,10 +94,27 @@ bool madeWith(const SurveyResult& r, long long trials, const SurveyMode& mode) {
     return (made.ruleDistance6 && hasDistance6(r.cell)) == rule6;
 }
 
+namespace {
+// The line with how it stands against the reference, each reading on its own.
+SurveyResult withReference(const files::SurveyLine& l) {
+    SurveyResult r;
+    static_cast<files::SurveyLine&>(r) = l;
+    r.reference = view::cellText(view::referenceCell(l.cell.left, l.cell.right));
+    r.compare = compareWithReference(l);
+    if (l.rule6) {
+        files::SurveyLine other = l;
+        other.broken = l.broken6;
+        other.c = l.c6;
+        r.compare6 = compareWithReference(other);
+    }
+    return r;
+}
+}  // namespace
+
 SurveyResult surveyCell(const SurveyCell& cell, long long trials, const SurveyMode& mode) {
     const cli::DWorkOptions o = cellOptions(cell, trials, mode);
     const cli::DWorkResult d = cli::runDWork(o);
-    SurveyResult r;
+    files::SurveyLine r;
     r.cell = cell;
     const bool stopRule = mode.untilSettled || mode.untilQuiet > 0;
     r.made = {true, trials, mode.untilSettled, stopRule ? mode.minTrials : 0, mode.ruleDistance6, mode.untilQuiet};
@@ -118,8 +132,6 @@ SurveyResult surveyCell(const SurveyCell& cell, long long trials, const SurveyMo
         r.ambiguityRow = d.ambiguityRow;
         r.ambiguityCell = d.ambiguityCell;
     }
-    r.reference = view::cellText(view::referenceCell(cell.left, cell.right));
-    r.compare = compareWithReference(r);
     if (stopRule) {
         r.settling = true;
         r.settled = d.settled;
@@ -129,15 +141,11 @@ SurveyResult surveyCell(const SurveyCell& cell, long long trials, const SurveyMo
         cli::DWorkOptions o6 = o;
         o6.ruleDistance6 = true;
         const cli::DWorkResult d6 = cli::runDWork(o6);
-        SurveyResult other = r;
-        other.broken = d6.ambiguities > 0;
-        other.c = other.broken ? -1 : d6.valueCounts[0];
         r.rule6 = true;
-        r.broken6 = other.broken;
-        r.c6 = other.c;
-        r.compare6 = compareWithReference(other);
+        r.broken6 = d6.ambiguities > 0;
+        r.c6 = r.broken6 ? -1 : d6.valueCounts[0];
     }
-    return r;
+    return withReference(r);
 }
 
 std::vector<SurveyResult> runSurvey(const std::vector<SurveyCell>& cells, long long trials, int jobs,
@@ -173,78 +181,27 @@ std::vector<SurveyResult> runSurvey(const std::vector<SurveyCell>& cells, long l
     return results;
 }
 
-run::Verdict verdictOf(const SurveyResult& r) { return run::verdictOf(r.broken, r.settling && r.settled, r.growing); }
+run::Verdict verdictOf(const files::SurveyLine& r) {
+    return run::verdictOf(r.broken, r.settling && r.settled, r.growing);
+}
 
-bool cappedBeforeQuiet(const SurveyResult& r) {
+bool cappedBeforeQuiet(const files::SurveyLine& r) {
     return run::cappedBeforeQuiet(r.broken, r.trials, r.made.askedTrials, r.lastNewPattern, r.made.untilQuiet);
 }
 
 std::string toJsonLine(const SurveyResult& r) {
-    std::ostringstream s;
-    s << "{\"left\": " << r.cell.left << ", \"right\": " << r.cell.right << ", \"points\": " << r.points
-      << ", \"trials\": " << r.trials << ", \"Cr\": ";
-    if (r.broken) s << "null";
-    else s << r.c;
-    s << ", \"broken\": " << (r.broken ? "true" : "false") << ", \"growing\": " << (r.growing ? "true" : "false")
-      << ", \"reference\": \"" << r.reference << "\", \"compare\": \"" << compareName(r.compare) << "\""
-      << ", \"verdict\": \"" << run::verdictName(verdictOf(r)) << "\"";
-    if (!r.broken && r.lastNewPattern >= 0) s << ", \"lastNewPattern\": " << r.lastNewPattern;
-    s << ", \"detectionFloor\": " << run::floorText(r.trials);
-    if (r.broken && r.ambiguityTrial >= 0)
-        s << ", \"ambiguityTrial\": " << r.ambiguityTrial << ", \"ambiguityRow\": " << r.ambiguityRow
-          << ", \"ambiguityCell\": " << r.ambiguityCell;
-    if (r.settling) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.3f", r.unseenEstimate);
-        s << ", \"settled\": " << (r.settled ? "true" : "false") << ", \"unseenEstimate\": " << buf;
-    }
-    if (r.rule6) {
-        s << ", \"Cr6\": ";
-        if (r.broken6) s << "null";
-        else s << r.c6;
-        s << ", \"broken6\": " << (r.broken6 ? "true" : "false") << ", \"compare6\": \""
-          << compareName(r.compare6) << "\", \"agrees\": \"" << agreement(r) << "\"";
-    }
-    if (r.made.recorded) {
-        const files::SurveyOptions& o = r.made;
-        s << ", \"askedTrials\": " << o.askedTrials << ", \"untilSettled\": " << (o.untilSettled ? "true" : "false");
-        if (o.untilQuiet > 0) s << ", \"untilQuiet\": " << o.untilQuiet;
-        if (o.untilSettled || o.untilQuiet > 0) s << ", \"minTrials\": " << o.minTrials;
-        s << ", \"ruleDistance6\": " << (o.ruleDistance6 ? "true" : "false");
-    }
-    s << "}";
-    return s.str();
+    return files::surveyLineJson(r, {.reference = r.reference,
+                                     .compare = compareName(r.compare),
+                                     .verdict = run::verdictName(verdictOf(r)),
+                                     .detectionFloor = run::floorText(r.trials),
+                                     .compare6 = compareName(r.compare6),
+                                     .agrees = agreement(r)});
 }
 
 bool parseJsonLine(const std::string& line, SurveyResult& r, std::string* why) {
     files::SurveyLine l;
     if (!files::parseSurveyLine(line, l, why)) return false;
-    r = {};
-    r.cell = {l.left, l.right};
-    r.points = l.points;
-    r.trials = l.trials;
-    r.broken = l.broken;
-    r.growing = l.growing;
-    r.c = l.c;
-    r.reference = view::cellText(view::referenceCell(r.cell.left, r.cell.right));
-    r.compare = compareWithReference(r);
-    r.settling = l.settling;
-    r.settled = l.settled;
-    r.unseenEstimate = l.unseenEstimate;
-    if (l.rule6) {
-        SurveyResult other = r;
-        other.broken = l.broken6;
-        other.c = l.c6;
-        r.rule6 = true;
-        r.broken6 = l.broken6;
-        r.c6 = l.c6;
-        r.compare6 = compareWithReference(other);
-    }
-    r.made = l.made;
-    r.lastNewPattern = l.lastNewPattern;
-    r.ambiguityTrial = l.ambiguityTrial;
-    r.ambiguityRow = l.ambiguityRow;
-    r.ambiguityCell = l.ambiguityCell;
+    r = withReference(l);
     return true;
 }
 

@@ -12,48 +12,28 @@
 
 namespace cli {
 
-struct SurveyCell {
-    int left = 0, right = 0;
-    bool operator==(const SurveyCell&) const = default;
-};
+using SurveyCell = files::SurveyCell;
 
 enum class Compare { Same, Differs, New };
 
-struct SurveyResult {
-    SurveyCell cell;
-    int points = 0;
-    long long trials = 0;  // trials played (fewer when an ambiguity ended the test)
-    long long c = -1;      // "=  0" count; -1 when broken
-    bool broken = false;   // an ambiguity was seen
-    bool growing = false;  // C still grew during the last tenth of the trials
-    std::string reference; // the reference cell's text: "4/27", "#", "7/?"
+// A survey's line (files::SurveyLine holds every field it reads and writes)
+// with how it stands against the reference table, which the command line
+// alone knows: made afresh from the line whenever one is computed or read.
+struct SurveyResult : files::SurveyLine {
+    std::string reference;  // the reference cell's text: "4/27", "#", "7/?"
     Compare compare = Compare::Same;
-    // Played until settled or until quiet (the settling rule kept):
-    bool settling = false;
-    bool settled = false;
-    double unseenEstimate = 0;
-    // A mask with a distance-6 box, played again with the rule reading
-    // distance 6 too:
-    bool rule6 = false;
-    long long c6 = -1;
-    bool broken6 = false;
-    Compare compare6 = Compare::Same;
-    files::SurveyOptions made;  // the options the cell was played with
-    // The trial that saw the last new pattern (-1: not known, a line of before).
-    long long lastNewPattern = -1;
-    // The first ambiguity of a broken mask (trial -1: not known).
-    long long ambiguityTrial = -1;
-    int ambiguityRow = -1, ambiguityCell = -1;
+    Compare compare6 = Compare::Same;  // the second reading's, with rule6
+    bool operator==(const SurveyResult&) const = default;
 };
 
 // broken, settled (played to a stop rule, and the settling rule held at the
 // end), growing or steady.
-run::Verdict verdictOf(const SurveyResult& r);
+run::Verdict verdictOf(const files::SurveyLine& r);
 
 // Played until quiet and stopped by --max-trials before it was quiet: all the
 // trials asked were played, and they are fewer than the factor times the
 // trial of the last new pattern. Such a count may still be short.
-bool cappedBeforeQuiet(const SurveyResult& r);
+bool cappedBeforeQuiet(const files::SurveyLine& r);
 
 struct SurveyMode {
     bool untilSettled = false;  // each cell plays until settled, up to the trials given
@@ -66,7 +46,7 @@ struct SurveyMode {
 // with the same options. A line that does not record them counts only when
 // they follow from it for certain: a plain run that played as many trials,
 // or one that an ambiguity stopped within them.
-bool madeWith(const SurveyResult& r, long long trials, const SurveyMode& mode);
+bool madeWith(const files::SurveyLine& r, long long trials, const SurveyMode& mode);
 
 // Which reading of distance 6 agrees with the reference: "both", "panel"
 // (the rule without distance 6), "rule" (the rule with it) or "neither".
@@ -88,13 +68,16 @@ std::vector<SurveyResult> runSurvey(const std::vector<SurveyCell>& cells, long l
                                     const SurveyProgress& progress = {}, const SurveyMode& mode = {},
                                     const SurveyFinished& finished = {});
 
-// How a computed cell stands against the reference table.
-Compare compareWithReference(const SurveyResult& r);
+// How a cell's reading stands against the reference table.
+Compare compareWithReference(const files::SurveyLine& r);
 const char* compareName(Compare c);
 
+// The line `files::surveyLineJson` writes, with the survey's words for the
+// comparison, the verdict and the detection floor.
 std::string toJsonLine(const SurveyResult& r);
-// One line of such a file; false, with the reason in `why`, when it is not a
-// survey result line.
+// One line of such a file (files::parseSurveyLine), compared with the
+// reference; false, with the reason in `why`, when it is not a survey result
+// line.
 bool parseJsonLine(const std::string& line, SurveyResult& r, std::string* why = nullptr);
 
 view::MaskTable computedTable(const std::vector<SurveyResult>& results);

@@ -1,8 +1,10 @@
 #include "files/SurveyLines.h"
 
 #include <climits>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 
 #include "model/Model.h"
 
@@ -125,6 +127,45 @@ private:
 
 }  // namespace
 
+std::string surveyLineJson(const SurveyLine& l, const SurveyLineNotes& notes) {
+    // The keys in the order the lines have always had: files compared as
+    // text (the committed results, the golden files) stay the same.
+    const auto yes = [](bool b) { return b ? "true" : "false"; };
+    std::ostringstream s;
+    s << "{\"left\": " << l.cell.left << ", \"right\": " << l.cell.right << ", \"points\": " << l.points
+      << ", \"trials\": " << l.trials << ", \"Cr\": ";
+    if (l.broken) s << "null";
+    else s << l.c;
+    s << ", \"broken\": " << yes(l.broken) << ", \"growing\": " << yes(l.growing) << ", \"reference\": \""
+      << notes.reference << "\", \"compare\": \"" << notes.compare << "\", \"verdict\": \"" << notes.verdict << "\"";
+    if (!l.broken && l.lastNewPattern >= 0) s << ", \"lastNewPattern\": " << l.lastNewPattern;
+    s << ", \"detectionFloor\": " << notes.detectionFloor;
+    if (l.broken && l.ambiguityTrial >= 0)
+        s << ", \"ambiguityTrial\": " << l.ambiguityTrial << ", \"ambiguityRow\": " << l.ambiguityRow
+          << ", \"ambiguityCell\": " << l.ambiguityCell;
+    if (l.settling) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.3f", l.unseenEstimate);
+        s << ", \"settled\": " << yes(l.settled) << ", \"unseenEstimate\": " << buf;
+    }
+    if (l.rule6) {
+        s << ", \"Cr6\": ";
+        if (l.broken6) s << "null";
+        else s << l.c6;
+        s << ", \"broken6\": " << yes(l.broken6) << ", \"compare6\": \"" << notes.compare6 << "\", \"agrees\": \""
+          << notes.agrees << "\"";
+    }
+    if (l.made.recorded) {
+        const SurveyOptions& o = l.made;
+        s << ", \"askedTrials\": " << o.askedTrials << ", \"untilSettled\": " << yes(o.untilSettled);
+        if (o.untilQuiet > 0) s << ", \"untilQuiet\": " << o.untilQuiet;
+        if (o.untilSettled || o.untilQuiet > 0) s << ", \"minTrials\": " << o.minTrials;
+        s << ", \"ruleDistance6\": " << yes(o.ruleDistance6);
+    }
+    s << "}";
+    return s.str();
+}
+
 bool parseSurveyLine(const std::string& line, SurveyLine& out, std::string* whyOut) {
     std::string ignored;
     std::string& why = whyOut ? *whyOut : ignored;
@@ -143,8 +184,7 @@ bool parseSurveyLine(const std::string& line, SurveyLine& out, std::string* whyO
         why = "not a cell of the table (odd codes 1..39, left >= right)";
         return false;
     }
-    r.left = static_cast<int>(left);
-    r.right = static_cast<int>(right);
+    r.cell = {static_cast<int>(left), static_cast<int>(right)};
     r.points = static_cast<int>(points);
     if (f.has("settled") || f.has("unseenEstimate")) {
         r.settling = true;

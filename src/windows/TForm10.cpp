@@ -101,8 +101,8 @@ bool TForm10::loadSurvey(const std::string& path) {
     measured.clear();
     for (const files::SurveyLine& l : lines.lines) {
         view::MeasuredCell m;
-        m.left = l.left;
-        m.right = l.right;
+        m.left = l.cell.left;
+        m.right = l.cell.right;
         m.points = l.points;
         m.c = l.c;
         m.broken = l.broken;

@@ -51,7 +51,7 @@ void replay(const std::string& file, const std::vector<files::SurveyLine>& chose
     for (const auto& [options, lines] : byOptions) {
         std::string cells;
         for (const auto* l : lines)
-            cells += (cells.empty() ? "" : ",") + std::to_string(l->left) + "/" + std::to_string(l->right);
+            cells += (cells.empty() ? "" : ",") + std::to_string(l->cell.left) + "/" + std::to_string(l->cell.right);
         std::filesystem::remove("again.jsonl");
         const auto r = runCli("survey --cells " + cells + " " + options + " --jsonl again.jsonl");
         ASSERT_EQ(r.status, 0) << file << ": " << options << "\n" << r.output;
@@ -59,10 +59,11 @@ void replay(const std::string& file, const std::vector<files::SurveyLine>& chose
         ASSERT_EQ(again.badLine, 0) << file;
         ASSERT_EQ(again.lines.size(), lines.size()) << file << ": " << cells;
         for (const auto* want : lines) {
-            const std::string cell = file + " " + std::to_string(want->left) + "/" + std::to_string(want->right);
+            const std::string cell =
+                file + " " + std::to_string(want->cell.left) + "/" + std::to_string(want->cell.right);
             const files::SurveyLine* got = nullptr;
             for (const auto& l : again.lines)
-                if (l.left == want->left && l.right == want->right) got = &l;
+                if (l.cell.left == want->cell.left && l.cell.right == want->cell.right) got = &l;
             ASSERT_NE(got, nullptr) << cell;
             EXPECT_EQ(got->points, want->points) << cell;
             EXPECT_EQ(got->trials, want->trials) << cell;
@@ -156,7 +157,7 @@ TEST(CommittedResults, TheSurveyPastTheLastNewPatternPlayedEveryCellFarEnough) {
     std::string raw;
     for (const auto& l : all.lines) {
         std::getline(text, raw);
-        const std::string cell = std::to_string(l.left) + "/" + std::to_string(l.right);
+        const std::string cell = std::to_string(l.cell.left) + "/" + std::to_string(l.cell.right);
         EXPECT_TRUE(l.made.recorded) << cell;
         EXPECT_EQ(l.made.untilQuiet, 10) << cell;
         EXPECT_EQ(l.made.minTrials, 10000000) << cell;

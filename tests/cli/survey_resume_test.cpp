@@ -238,10 +238,24 @@ TEST(SurveyLines, TheCommittedSurveysStillLoad) {
         EXPECT_EQ(r.badLine, 0) << name;
         EXPECT_EQ(r.lines.size(), 210u) << name;
         std::vector<std::pair<int, int>> cells;
-        for (const auto& l : r.lines) cells.emplace_back(l.left, l.right);
+        for (const auto& l : r.lines) cells.emplace_back(l.cell.left, l.cell.right);
         std::sort(cells.begin(), cells.end());
         EXPECT_EQ(std::unique(cells.begin(), cells.end()), cells.end()) << name;
     }
+}
+
+// The survey played past the last new pattern was written as the survey
+// writes lines today: read and written again, each line is the same bytes.
+TEST(SurveyLines, TheLatestCommittedSurveyIsWrittenAgainByteForByte) {
+    std::istringstream text(readAll(std::string(ZOO_SOURCE_DIR) + "/results/survey.jsonl"));
+    int n = 0;
+    for (std::string line; std::getline(text, line); ++n) {
+        cli::SurveyResult r;
+        std::string why;
+        ASSERT_TRUE(cli::parseJsonLine(line, r, &why)) << line << ": " << why;
+        EXPECT_EQ(cli::toJsonLine(r), line);
+    }
+    EXPECT_EQ(n, 210);
 }
 
 }  // namespace

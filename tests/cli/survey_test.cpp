@@ -132,6 +132,41 @@ TEST(Survey, JsonLinesRoundTrip) {
     EXPECT_FALSE(cli::parseJsonLine("not json", back));
 }
 
+// A line read takes its comparisons from the reference table, not from the
+// words it was written with, and keeps all else it holds.
+TEST(Survey, ReadLinesAreComparedWithTheReferenceAfresh) {
+    struct Case {
+        std::string line;
+        const char* reference;
+        Compare compare, compare6;
+    };
+    const std::string tail = ", \"broken\": false, \"growing\": false, \"reference\": \"x\", \"compare\": \"new\"";
+    const Case cases[] = {
+        // 7/405 in the reference: the panel's reading agrees, distance 6's differs.
+        {"{\"left\": 37, \"right\": 7, \"points\": 7, \"trials\": 200000, \"Cr\": 405" + tail +
+             ", \"Cr6\": 369, \"broken6\": false, \"compare6\": \"same\", \"agrees\": \"rule\"}",
+         "7/405", Compare::Same, Compare::Differs},
+        // Broken in the reference: only the reading of distance 6 sees it.
+        {"{\"left\": 33, \"right\": 1, \"points\": 5, \"trials\": 3000, \"Cr\": 80" + tail +
+             ", \"Cr6\": null, \"broken6\": true}",
+         "#", Compare::Differs, Compare::Same},
+        // "9/?": a count where the reference has none.
+        {"{\"left\": 39, \"right\": 39, \"points\": 9, \"trials\": 20000, \"Cr\": 1500" + tail + "}", "9/?",
+         Compare::New, Compare::Same},
+    };
+    for (const Case& c : cases) {
+        SurveyResult r;
+        std::string why;
+        ASSERT_TRUE(cli::parseJsonLine(c.line, r, &why)) << c.line << ": " << why;
+        EXPECT_EQ(r.reference, c.reference) << c.line;
+        EXPECT_EQ(r.compare, c.compare) << c.line;
+        EXPECT_EQ(r.compare6, c.compare6) << c.line;
+        files::SurveyLine l;
+        ASSERT_TRUE(files::parseSurveyLine(c.line, l)) << c.line;
+        EXPECT_TRUE(static_cast<const files::SurveyLine&>(r) == l) << c.line;
+    }
+}
+
 // Until settled and with the second reading of distance 6: the extra fields
 // survive --from, and the reading that agrees with the reference is named.
 TEST(Survey, SettlingAndDistanceSixReadings) {

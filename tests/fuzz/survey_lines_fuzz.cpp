@@ -8,7 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const files::SurveyLines r = files::parseSurveyLines(data, size);
     for (const files::SurveyLine& l : r.lines) {
-        if (l.left < 1 || l.left > 39 || l.right < 1 || l.left < l.right || l.left % 2 == 0 || l.right % 2 == 0)
+        const files::SurveyCell c = l.cell;
+        if (c.left < 1 || c.left > 39 || c.right < 1 || c.left < c.right || c.left % 2 == 0 || c.right % 2 == 0)
             __builtin_trap();
         if (l.points < 1 || l.trials < 0 || (l.broken ? l.c != -1 : l.c < 0)) __builtin_trap();
         if (l.rule6 && (l.broken6 ? l.c6 != -1 : l.c6 < 0)) __builtin_trap();
