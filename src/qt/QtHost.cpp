@@ -1,8 +1,15 @@
 #include "qt/QtHost.h"
 
+#include <algorithm>
+#include <atomic>
 #include <ctime>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 #include <QDir>
+#include <QEventLoop>
+#include <QProgressDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
@@ -123,6 +130,66 @@ std::string QtHost::fileName(bool save, const std::string& filter) {
     }
     rememberDirectory(filter, name);
     return name;
+}
+
+bool QtHost::runLong(const std::string& title, const std::function<void(const Report&)>& work) {
+    // As behind a box: no tick of the program runs while the work does.
+    ui::Dispatcher::Busy busy;
+    // What the work reports, taken by the dialog on its own thread.
+    struct Shared {
+        std::mutex mu;
+        double fraction = 0;
+        std::string text;
+        bool fresh = false;
+        std::atomic<bool> stop{false}, done{false};
+        std::exception_ptr failure;
+    } shared;
+    QProgressDialog dialog(QString::fromStdString(title), QStringLiteral("Cancel"), 0, 1000, mainWindow);
+    dialog.setWindowTitle(QString::fromStdString(title));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setMinimumDuration(0);
+    dialog.setMinimumWidth(460);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setValue(0);
+    QEventLoop loop;
+    QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&] {
+        shared.stop = true;
+        dialog.setLabelText(QStringLiteral("Stopping..."));
+    });
+    QTimer poll;
+    poll.setInterval(progressInterval);
+    QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+        {
+            std::lock_guard lock(shared.mu);
+            if (shared.fresh && !shared.stop) {
+                dialog.setValue(static_cast<int>(std::clamp(shared.fraction, 0.0, 1.0) * 1000));
+                dialog.setLabelText(QString::fromStdString(shared.text));
+            }
+            shared.fresh = false;
+        }
+        if (shared.done) loop.quit();
+    });
+    std::thread worker([&] {
+        try {
+            work([&](double fraction, const std::string& text) {
+                std::lock_guard lock(shared.mu);
+                shared.fraction = fraction;
+                shared.text = text;
+                shared.fresh = true;
+                return !shared.stop.load();
+            });
+        } catch (...) {
+            shared.failure = std::current_exception();
+        }
+        shared.done = true;
+    });
+    dialog.show();
+    poll.start();
+    loop.exec();
+    worker.join();
+    if (shared.failure) std::rethrow_exception(shared.failure);
+    return !shared.stop;
 }
 
 std::uint32_t QtHost::wallClockSeconds() { return static_cast<std::uint32_t>(std::time(nullptr)); }

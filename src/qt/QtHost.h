@@ -41,6 +41,11 @@ public:
     std::string openFileName(const std::string& filter) override { return fileName(false, filter); }
     std::string saveFileName(const std::string& filter) override { return fileName(true, filter); }
     std::uint32_t wallClockSeconds() override;
+    // A progress dialog with Cancel, modal to the application, while the
+    // work runs on a thread of its own.
+    bool runLong(const std::string& title, const std::function<void(const Report&)>& work) override;
+    // How often the dialog takes the work's last report, in milliseconds.
+    int progressInterval = 100;
 
     // The file dialogs open where the last one of the same filter ended,
     // also in later runs of the program when `settings` is set.

@@ -4,6 +4,25 @@
 
 namespace run {
 
+namespace {
+
+// Sampling only ever approaches the exact table from below: the distance is
+// what the test has still to find.
+std::string exactText(const RunStateInput& in, const std::string& dash) {
+    if (in.exactBroken) return in.broken ? std::string() : dash + "exact: the mask is broken";
+    if (!in.exactCr || in.broken) return {};
+    const long long cr = *in.exactCr;
+    const std::string head = dash + "exact Cr " + std::to_string(cr);
+    if (!(in.running || in.stopped) || !in.tableOfThisMask) return head;
+    const long long toGo = cr - in.tableZeros;
+    if (toGo == 0) return head + " reached";
+    if (toGo > 0) return head + ": " + std::to_string(toGo) + (toGo == 1 ? " pattern" : " patterns") + " to go";
+    // More than the exact table holds: some trials were played with other fields.
+    return head + ", the table holds " + std::to_string(in.tableZeros) + ": not all of it from these fields";
+}
+
+}  // namespace
+
 std::string runStateText(const RunStateInput& in) {
     const std::string dash = " \xe2\x80\x94 ";
     std::string s;
@@ -20,6 +39,7 @@ std::string runStateText(const RunStateInput& in) {
     } else {
         s = "Idle";
     }
+    s += exactText(in, dash);
     if (in.voidedTrial > 0)
         s += dash + "trial " + std::to_string(in.voidedTrial) + " changed by hand, not entered";
     if (in.suggestNotDraw && in.running && !in.broken) s += dash + kNotDrawHint;

@@ -34,6 +34,14 @@ struct RunStateInput {
     long long voidedTrial = 0;      // a trial changed by hand, not entered (0: none)
     bool suggestNotDraw = false;    // a drawn test has run for a while
     bool offsetsNotTheMasks = false;
+    // The exact table of the mask, offsets and fields in use, when known:
+    // its Cr, or that the mask is broken. `tableZeros` is the "=  0" of the
+    // test's table, `tableOfThisMask` whether the test filled it with this
+    // mask and these offsets (only then is the distance said).
+    std::optional<long long> exactCr;
+    bool exactBroken = false;
+    long long tableZeros = 0;
+    bool tableOfThisMask = false;
 };
 
 inline constexpr const char* kNotDrawHint = "tick Not Draw: the test runs about a thousand times faster";
@@ -42,8 +50,9 @@ inline constexpr const char* kOffsetsHint = "offsets are not the mask's \xe2\x80
 
 // "Idle", "Test running — trial N — '=  0' unchanged for M trials",
 // "Test stopped — trial N" or "Mask broken — ambiguity at row r, cell i"
-// (with "— K more ambiguities"); then a voided trial, the Not Draw and the
-// offsets hints.
+// (with "— K more ambiguities"); then what the exact table says ("exact Cr
+// 778: 27 patterns to go", "exact Cr 27 reached", "exact: the mask is
+// broken"), a voided trial, the Not Draw and the offsets hints.
 std::string runStateText(const RunStateInput& in);
 
 // Whether the offsets in use are those "Do from mask" gives for the mask: the

@@ -134,6 +134,19 @@ std::string HeadlessHost::fileName(const std::string& kind, const std::string& f
     return isAnswerWord(a) ? std::string() : a;
 }
 
+bool HeadlessHost::runLong(const std::string& title, const std::function<void(const Report&)>& work) {
+    longWork.push_back(title);
+    reports = 0;
+    bool stopped = false;
+    work([&](double, const std::string& text) {
+        lastReport = text;
+        ++reports;
+        if (stopLongWorkAfter >= 0 && reports > stopLongWorkAfter) stopped = true;
+        return !stopped;
+    });
+    return !stopped;
+}
+
 void HeadlessHost::showModal(Form& form) {
     modalForms.push_back(form.name);
     form.show();

@@ -388,6 +388,16 @@ public:
     virtual std::string openFileName(const std::string& filter) = 0;
     virtual std::string saveFileName(const std::string& filter) = 0;
     virtual std::uint32_t wallClockSeconds() = 0;
+    // Long work off the user's way. `work` calls the report it is given now
+    // and then, from any thread, with the fraction done and a few lines of
+    // text; the report answers false once the user asked to stop, and the
+    // work should then end soon. The desktop shows a progress dialog with
+    // Cancel and runs the work on a thread of its own while its events go on
+    // (the program's timers are held, as behind a box); a headless host runs
+    // it at once on the calling thread. An exception of the work comes out
+    // here. False when the user asked to stop.
+    using Report = std::function<bool(double fraction, const std::string& text)>;
+    virtual bool runLong(const std::string& title, const std::function<void(const Report&)>& work) = 0;
 };
 
 // A headless host: records what was shown and answers boxes and file dialogs
@@ -416,6 +426,15 @@ public:
     std::string openFileName(const std::string& filter) override { return fileName("open", filter); }
     std::string saveFileName(const std::string& filter) override { return fileName("save", filter); }
     std::uint32_t wallClockSeconds() override { return clockSeconds; }
+    // Long work runs at once; its title is recorded, and the last work's
+    // reports (how many, the last text).
+    std::vector<std::string> longWork;
+    std::string lastReport;
+    long long reports = 0;
+    // The report answers "stop" after this many reports of a work (-1:
+    // never), as a user's Cancel would.
+    long long stopLongWorkAfter = -1;
+    bool runLong(const std::string& title, const std::function<void(const Report&)>& work) override;
 
 private:
     std::string fileName(const std::string& kind, const std::string& filter);

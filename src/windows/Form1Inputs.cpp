@@ -101,6 +101,18 @@ void TForm1::refreshRunState() {
     in.suggestNotDraw = in.running && pictureShown && !CheckBox43.checked() &&
                         host->wallClockSeconds() - testStartedAt >= 60;
     in.offsetsNotTheMasks = !offsetsAreTheMasks();
+    if (const ExactKnown* exact = exactForCurrent()) {
+        if (exact->result.broken()) in.exactBroken = true;
+        else in.exactCr = exact->result.valueCounts[0];
+        in.tableZeros = m.testValueCounts[0];
+        // The distance means something only for a table this mask and these
+        // offsets filled since it was last made.
+        const int n = m.testPointCount;
+        in.tableOfThisMask = tablesFrom && tablesFrom->rule == readMask() && tablesFrom->points == n &&
+                             n >= model::kMinPoints && n <= model::kMaxTablePoints &&
+                             tablesFrom->made == m.tableMade[static_cast<std::size_t>(n)] &&
+                             std::equal(m.testOffsets.begin(), m.testOffsets.begin() + n, tablesFrom->offsets.begin());
+    }
     RunState.setSimpleText(run::runStateText(in));
 }
 

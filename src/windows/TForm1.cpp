@@ -20,6 +20,7 @@ TForm1::TForm1(model::Model& model, ui::Scheduler& sched, ui::Host& h, ui::Canva
     buildLayout();
     bindHandlers();
     bindUserSide();
+    bindExact();
     markLayout();
 }
 

@@ -15,6 +15,7 @@
 #include "engine/Theory.h"
 #include "model/Model.h"
 #include "run/DWork.h"
+#include "run/Exact.h"
 #include "run/Inputs.h"
 #include "run/RunState.h"
 #include "trial/Kernel.h"
@@ -45,6 +46,7 @@ public:
     ui::MenuItem Starttest1{this, "Starttest1", "Start test", &File1};
     ui::MenuItem Stoptest1{this, "Stoptest1", "Stop test", &File1};
     ui::MenuItem Clearresults1{this, "Clearresults1", "Clear results", &File1};
+    ui::MenuItem ExactCr1{this, "ExactCr1", "Exact Cr of this mask...", &File1};
     ui::MenuItem Savepicture1{this, "Savepicture1", "Save picture...", &File1};
     ui::MenuItem View1{this, "View1", "View"};
     ui::MenuItem showCHANGE21{this, "showCHANGE21", "Table", &View1};
@@ -776,10 +778,31 @@ public:
     // Whether the test is running: started and not stopped (what closing the
     // window would end).
     bool testInProgress() const;
+    // ---- the exact test (Form1Exact.cpp) ----------------------------------------
+    // "Exact Cr of this mask...": every start the trials can draw, played once
+    // off the user's way; the result in a box, and kept for the run state.
+    void ExactCr1Click();
+    struct ExactKnown {
+        trial::Setup setup;         // what it was computed for
+        run::ExactResult result;    // counts valid only when not broken
+        std::uint64_t support = 0;  // starts of the support
+        std::uint64_t played = 0;   // fewer when it stopped at the witness
+        double seconds = 0;
+    };
+    // The exact table of the mask, offsets and fields in use, when this
+    // session computed it; what was known of others is dropped.
+    const ExactKnown* exactForCurrent();
+    std::optional<ExactKnown> exactKnown;
+    // More starts than this are refused; above `exactAskSeconds` of
+    // estimated time the user is asked first.
+    static constexpr std::uint64_t kExactMaxStarts = 50'000'000;
+    double exactAskSeconds = 10;
+    int exactJobs = 0;  // workers of the exact test; 0: the machine's cores
     // ---- end of the user's side ------------------------------------------------
 
 private:
     void bindUserSide();      // the user's side: wraps commands, tooltips
+    void bindExact();         // the exact test and what its run state depends on
     bool refuseFields(const std::vector<std::pair<ui::Edit*, run::FieldRange>>& fields);
     void buildLayout();
     void bindHandlers();

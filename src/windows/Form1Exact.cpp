@@ -1,0 +1,263 @@
+// "Exact Cr of this mask...": the exact test of the mask and fields in use.
+// Every start the trials can draw is played once, off the user's way, with
+// a progress that can be cancelled; the result goes into a box and is kept,
+// so that the run state can say how far the sampled count still is from it.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+#include "run/Exact.h"
+#include "trial/Starts.h"
+#include "windows/TForm1.h"
+
+namespace windows {
+
+namespace {
+
+constexpr const char* kTitle = "Exact Cr";
+
+// The setup as far as the exact table depends on it: the C= of the initial
+// state draws positions that the B seeding wipes, and the offsets past the
+// point count are not read.
+trial::Setup exactKey(trial::Setup s) {
+    s.cWanted = 0;
+    for (int k = std::max(s.points, 0); k < model::kOffsets; ++k) s.offsets[static_cast<std::size_t>(k)] = 0;
+    return s;
+}
+
+// 446630 -> "446 630"
+std::string grouped(std::uint64_t v) {
+    std::string digits = std::to_string(v), out;
+    for (std::size_t k = 0; k < digits.size(); ++k) {
+        if (k > 0 && (digits.size() - k) % 3 == 0) out += ' ';
+        out += digits[k];
+    }
+    return out;
+}
+
+std::string duration(double seconds) {
+    char buf[64];
+    if (seconds < 10) std::snprintf(buf, sizeof buf, "%.1f s", seconds);
+    else if (seconds < 120) std::snprintf(buf, sizeof buf, "%.0f s", seconds);
+    else if (seconds < 7200) std::snprintf(buf, sizeof buf, "%.0f min", seconds / 60);
+    else std::snprintf(buf, sizeof buf, "%.1f h", seconds / 3600);
+    return buf;
+}
+
+// A start of the start-up mask's default fields takes some 3.5 us on one
+// core of this kind of machine; a start's run grows with its ring (more
+// cells, more steps), and the 9-point masks run shorter. The estimate is
+// for asking, not a promise.
+double estimateSeconds(const trial::Support& support, std::uint64_t count, int jobs) {
+    if (support.lengths.empty() || count == 0) return 0;
+    // The starts of the longest rings dominate the count: weight by them.
+    double weighted = 0, starts = 0;
+    for (const auto& l : support.lengths) {
+        const double c = static_cast<double>(trial::startCount(support, l.length));
+        const double scale = std::max(1.0, l.length / 22.5);
+        weighted += c * scale * scale;
+        starts += c;
+    }
+    const double perStart = 4e-6 * (starts > 0 ? weighted / starts : 1);
+    return perStart * static_cast<double>(count) / std::max(jobs, 1);
+}
+
+// "ring lengths 20..25, 1..8 B cells or their complement, one start per
+// rotation class"
+std::string supportText(const trial::Setup& setup, const trial::Support& support) {
+    std::string s;
+    const int lo = support.lengths.front().length, hi = support.lengths.back().length;
+    s = lo == hi ? "ring length " + std::to_string(lo) : "ring lengths " + std::to_string(lo) + ".." + std::to_string(hi);
+    // The NB draws run monotonically from one end of their range to the other.
+    const int a = trial::placements(trial::bCellsOfDraw(0, setup.bSpan));
+    const int b = trial::placements(trial::bCellsOfDraw(32767, setup.bSpan));
+    const int least = std::max(std::min(a, b), 0), most = std::max(a, b);
+    if (most >= hi) s += ", any number of B cells";
+    else if (most < 1) s += ", no B cell or all B";
+    else
+        s += ", " + std::to_string(std::max(least, 1)) + (most > std::max(least, 1) ? ".." + std::to_string(most) : "") +
+             " B cells or their complement" + (least < 1 ? " (also none or all)" : "");
+    s += support.rotations ? ", one start per rotation class" : ", every start (border Frozen A: no rotations)";
+    return s;
+}
+
+std::string maskText(const trial::Setup& s) {
+    std::string t = "Mask " + std::to_string(s.mask.left) + "/" + std::to_string(s.mask.right) +
+                    (s.mask.circle ? "" : " (Frozen A)") + ", " + std::to_string(s.points) + " points:";
+    for (int k = 0; k < s.points && k < model::kOffsets; ++k) {
+        t += ' ';
+        t += std::to_string(s.offsets[static_cast<std::size_t>(k)]);
+    }
+    t += "; N0 = " + std::to_string(s.lengthBase) + ", dN0 = " + std::to_string(s.lengthSpan) +
+         ", NB = " + std::to_string(s.bSpan) + ", C= " + std::to_string(s.limit);
+    return t;
+}
+
+std::string phaseText(int t) {
+    return t < 3 ? "phase " + std::to_string(t) : "phase " + std::to_string(t - 3) + " of the dual layer";
+}
+
+// The pattern's digits, first point first (the phases at the offsets).
+std::string patternText(std::uint32_t pattern, int points) {
+    std::vector<int> d(static_cast<std::size_t>(std::max(points, 0)));
+    for (int c = points - 1; c >= 0; --c, pattern /= 6) d[static_cast<std::size_t>(c)] = static_cast<int>(pattern % 6);
+    std::string s;
+    for (int v : d) {
+        if (!s.empty()) s += ' ';
+        s += std::to_string(v);
+    }
+    return s;
+}
+
+std::string sightText(int which, const run::ExactSight& x) {
+    std::string b;
+    for (int i = 0; i < x.start.length; ++i)
+        if ((x.start.b >> i) & 1) {
+            b += ' ';
+            b += std::to_string(i);
+        }
+    return "Start " + std::to_string(which) + ": ring of " + std::to_string(x.start.length) + " cells, B at" +
+           (b.empty() ? " none" : b) + " (the rest A).\n    After the pattern in row " + std::to_string(x.row) +
+           ", cell " + std::to_string(x.cell) + " becomes empty in row " + std::to_string(x.row + 1) + " at " +
+           phaseText(x.phase) + ".";
+}
+
+std::string countsText(const run::ExactResult& r) {
+    const auto n = [](long long v) { return std::to_string(v); };
+    const auto& c = r.valueCounts;
+    return "Cr = " + n(c[0]) + "    Total = " + n(r.total) + "\n=  0: " + n(c[0]) + "    =  1: " + n(c[1]) +
+           "    =  2: " + n(c[2]) + "\n= -0: " + n(c[3]) + "    = -1: " + n(c[4]) + "    = -2: " + n(c[5]) +
+           "\nU0 = " + n(r.u[0]) + "    U1 = " + n(r.u[1]) + "    U2 = " + n(r.u[2]);
+}
+
+}  // namespace
+
+const TForm1::ExactKnown* TForm1::exactForCurrent() {
+    if (exactKnown && !(exactKnown->setup == exactKey(trial::setupOf(m, readMask())))) exactKnown.reset();
+    return exactKnown ? &*exactKnown : nullptr;
+}
+
+void TForm1::ExactCr1Click() {
+    // What "Start test" would not play, this does not compute.
+    if (refuseStart()) {
+        host->messageBox(kTitle, StatusBar1.simpleText(), false);
+        refreshRunState();
+        return;
+    }
+    const trial::Setup setup = trial::setupOf(m, readMask());
+    run::StartSet set;
+    set.support = trial::fullSupport(setup, /*frozenBorder=*/RadioGroup2.itemIndex() == 0);
+    const std::uint64_t count = set.count();
+    const std::string over = supportText(setup, set.support);
+    if (count > kExactMaxStarts) {
+        host->messageBox(kTitle,
+                         maskText(setup) + "\n\nEvery start the draws can produce: " +
+                             (count == trial::kCountSaturated ? "too many to count" : grouped(count)) + " starts (" +
+                             over + ").\nThat is more than the " + grouped(kExactMaxStarts) +
+                             " the exact test plays: narrow dN0 or NB.",
+                         false);
+        return;
+    }
+    const int jobs = exactJobs > 0 ? exactJobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    const double estimate = estimateSeconds(set.support, count, jobs);
+    if (estimate > exactAskSeconds) {
+        const std::string text = maskText(setup) + "\n\nThe exact test plays every start the draws can produce: " +
+                                 grouped(count) + " starts (" + over + ").\nThat takes about " + duration(estimate) +
+                                 " on " + std::to_string(jobs) + (jobs == 1 ? " core" : " cores") +
+                                 "; it can be cancelled while it runs.";
+        if (host->choose(kTitle, text, {"Compute"}) != 0) return;
+    }
+
+    std::atomic<bool> cancel{false};
+    run::ExactRange got;
+    const auto started = std::chrono::steady_clock::now();
+    const auto secondsSince = [](std::chrono::steady_clock::time_point t) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+    };
+    host->runLong(std::string(kTitle) + " of mask " + std::to_string(setup.mask.left) + "/" +
+                      std::to_string(setup.mask.right),
+                  [&](const ui::Host::Report& report) {
+                      run::ExactOptions o;
+                      o.jobs = jobs;
+                      // The verdict "broken" and its witness are known at the first
+                      // ambiguity; the counts of a broken mask are not wanted.
+                      o.stopAtAmbiguity = true;
+                      o.cancel = &cancel;
+                      double lastShown = -1;
+                      // The workers call this one at a time (under their lock).
+                      o.progress = [&](std::uint64_t played, std::uint64_t total, long long zeros) {
+                          const double now = secondsSince(started);
+                          if (played < total && now - lastShown < 0.1) return;
+                          lastShown = now;
+                          const double fraction = total ? static_cast<double>(played) / static_cast<double>(total) : 1;
+                          std::string text = "Starts played: " + grouped(played) + " of " + grouped(total) +
+                                             "\n\"=  0\" so far: " + std::to_string(zeros) + "\n";
+                          if (played >= total) text += "Done";
+                          else if (now < 0.5 || played == 0) text += "Time left: estimating";
+                          else text += "Time left: about " + duration(now * (1 / std::max(fraction, 1e-9) - 1));
+                          if (!report(fraction, text)) cancel = true;
+                      };
+                      got = run::playStarts(setup, m.predictionDepth, set, o);
+                  });
+    const double seconds = secondsSince(started);
+    if (got.cancelled) {
+        host->messageBox(kTitle,
+                         "Cancelled after " + grouped(got.played) + " of " + grouped(count) +
+                             " starts: nothing of it is kept.",
+                         false);
+        return;
+    }
+    ExactKnown known;
+    known.setup = exactKey(setup);
+    known.result = run::finishExact(got.range, setup.points, set);
+    known.support = count;
+    known.played = got.played;
+    known.seconds = seconds;
+    exactKnown = known;
+    refreshRunState();
+
+    const run::ExactResult& r = known.result;
+    const std::string cores = " on " + std::to_string(jobs) + (jobs == 1 ? " core" : " cores");
+    if (!r.broken()) {
+        host->messageBox(kTitle,
+                         maskText(setup) + "\n\nExact over every start the draws can produce: " + grouped(count) +
+                             " starts (" + over + "), played in " + duration(seconds) + cores + ".\n\n" +
+                             countsText(r),
+                         false);
+        return;
+    }
+    std::string text = maskText(setup) +
+                       "\n\nThe mask is broken: a pattern is followed by two different phases. Found after " +
+                       grouped(got.played) + " of the " + grouped(count) + " starts the draws can produce (" + over +
+                       "), in " + duration(seconds) + cores +
+                       "; the test ends there, so the counts of a broken mask are not given.";
+    if (r.witness) {
+        // Each start as a window playing it shows the sight: the rotation whose
+        // own run reads that row.
+        const run::ExactSight a = run::asPlayed(setup, r.witness->first);
+        const run::ExactSight b = run::asPlayed(setup, r.witness->second);
+        text += "\n\nPattern " + patternText(a.pattern, setup.points) + " (the phases at the offsets):\n" +
+                sightText(1, a) + "\n" + sightText(2, b);
+    }
+    host->messageBox(kTitle, text, false);
+}
+
+void TForm1::bindExact() {
+    ExactCr1.onClick = [this] { ExactCr1Click(); };
+    // What the exact value depends on beside the mask and the offsets (whose
+    // handlers refresh the run state already): the border and the fields.
+    RadioGroup2.onClick = [this, stored = RadioGroup2.onClick] {
+        if (stored) stored();
+        refreshRunState();
+    };
+    for (ui::Edit* e : {&Edit45, &Edit46, &Edit47, &Edit48})
+        e->onChange = [this, stored = e->onChange] {
+            if (stored) stored();
+            refreshRunState();
+        };
+}
+
+}  // namespace windows
