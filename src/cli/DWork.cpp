@@ -367,18 +367,6 @@ std::string jsonString(const std::string& s) {
     }
     return out + "\"";
 }
-
-template <typename T>
-std::string jsonArray(const T& values) {
-    std::string out = "[";
-    bool first = true;
-    for (auto v : values) {
-        if (!first) out += ", ";
-        out += std::to_string(v);
-        first = false;
-    }
-    return out + "]";
-}
 }  // namespace
 
 std::string traceLine(const run::TableState& s) {

@@ -103,6 +103,19 @@ std::string traceLine(const run::TableState& s);
 // The points "Do from mask" derives for a mask (codes as the panel shows them).
 int pointsOfMask(int left, int right);
 
+// Numbers as a JSON array: "[1, 2, 3]".
+template <typename T>
+std::string jsonArray(const T& values) {
+    std::string out = "[";
+    bool first = true;
+    for (auto v : values) {
+        if (!first) out += ", ";
+        out += std::to_string(v);
+        first = false;
+    }
+    return out + "]";
+}
+
 // Set the panel's mask boxes from the two codes.
 void setMaskCodes(windows::TForm1& form, int left, int right);
 

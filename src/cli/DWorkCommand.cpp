@@ -11,6 +11,7 @@
 #include "cli/Commands.h"
 #include "cli/DWork.h"
 #include "cli/DWorkText.h"
+#include "cli/Exact.h"
 #include "cli/Outputs.h"
 #include "cli/Parse.h"
 #include "files/Input.h"
@@ -19,10 +20,7 @@
 #include "windows/Headless.h"
 
 #ifdef ZOO_SURVEY_PNG
-#include <QGuiApplication>
-
-#include "cli/QuietQt.h"
-#include "qt/QtCanvas.h"
+#include "cli/Plot.h"
 #endif
 
 namespace cli {
@@ -92,53 +90,64 @@ std::vector<long long> unite(std::vector<long long> a, const std::vector<long lo
 #ifdef ZOO_SURVEY_PNG
 // "=  0" against the trials on a log axis.
 bool writePlot(const std::string& path, const std::vector<run::TableState>& states, const std::string& title) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    quietQt();
-    int argc = 1;
-    char name[] = "zoo2d3-cli";
-    char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
-    constexpr int w = 800, h = 500, left = 70, right = 30, top = 40, bottom = 60;
-    qt::QtCanvas cv(w, h, ui::kWhite);
-    long long last = 1, most = 1;
-    for (const run::TableState& s : states) {
-        last = std::max(last, s.trials);
-        most = std::max<long long>(most, s.table.counts[0]);
-    }
-    const double decades = std::max(1.0, std::ceil(std::log10(static_cast<double>(last))));
-    const long long yTop = (most + 9) / 10 * 10;
-    const auto x = [&](double t) { return left + static_cast<int>(std::log10(t) / decades * (w - left - right)); };
-    const auto y = [&](double v) { return h - bottom - static_cast<int>(v / yTop * (h - top - bottom)); };
-    cv.penColor = ui::kBlack;
-    cv.moveTo(left, top);
-    cv.lineTo(left, h - bottom);
-    cv.lineTo(w - right, h - bottom);
-    for (int d = 0; d <= decades; ++d) {
-        const double t = std::pow(10.0, d);
-        cv.moveTo(x(t), h - bottom);
-        cv.lineTo(x(t), h - bottom + 5);
-        cv.textOut(x(t) - 10, h - bottom + 8, std::to_string(static_cast<long long>(t)), 11);
-    }
-    for (int k = 0; k <= 5; ++k) {
-        const long long v = yTop * k / 5;
-        cv.moveTo(left - 5, y(static_cast<double>(v)));
-        cv.lineTo(left, y(static_cast<double>(v)));
-        cv.textOut(left - 45, y(static_cast<double>(v)) - 7, std::to_string(v), 11);
-    }
-    cv.textOut(w / 2 - 20, h - 25, "trials", 12);
-    cv.textOut(left, 12, title, 13, true);
-    cv.penColor = ui::rgb(200, 0, 0);
-    cv.penWidth = 2;
-    bool first = true;
-    for (const run::TableState& s : states) {
-        const int px = x(static_cast<double>(s.trials)), py = y(s.table.counts[0]);
-        if (first) cv.moveTo(px, py);
-        else cv.lineTo(px, py);
-        first = false;
-    }
-    return cv.savePng(path);
+    Chart c;
+    c.title = title;
+    c.xLabel = "trials";
+    c.logX = true;
+    c.lines.emplace_back();
+    for (const run::TableState& s : states)
+        c.lines.back().points.push_back({static_cast<double>(s.trials), static_cast<double>(s.table.counts[0])});
+    return writeChart(path, c);
 }
 #endif
+
+// The exact table of the same mask and fields, when asked for: how far the
+// sampled count is from it.
+struct ExactKnown {
+    bool known = false, broken = false;
+    long long cr = 0, starts = 0;
+};
+
+ExactKnown exactOf(const cli::DWorkOptions& o) {
+    ExactArgs a;
+    a.left = o.left;
+    a.right = o.right;
+    a.points = o.points;
+    a.lengthBase = o.lengthBase;
+    a.lengthSpan = o.lengthSpan;
+    a.bSpan = o.bSpan;
+    a.historyLimit = o.historyLimit;
+    a.ruleDistance6 = o.ruleDistance6;
+    a.jobs = o.jobs;
+    const ExactPlan plan = planExact(a);
+    const ExactRun r = runExact(plan, a);
+    ExactKnown k;
+    k.known = true;
+    k.broken = r.result.broken();
+    k.cr = r.result.valueCounts[0];
+    k.starts = static_cast<long long>(plan.count);
+    return k;
+}
+
+ExactKnown exactAsked;  // set by dwork --exact before the report
+
+std::string exactJsonFields(const cli::DWorkResult& r) {
+    if (!exactAsked.known) return "";
+    if (exactAsked.broken) return ", \"exactCr\": null, \"exactBroken\": true";
+    return ", \"exactCr\": " + std::to_string(exactAsked.cr) + ", \"exactBroken\": false, \"unseenToExact\": " +
+           std::to_string(exactAsked.cr - r.valueCounts[0]);
+}
+
+std::string exactTextLine(const cli::DWorkResult& r) {
+    if (!exactAsked.known) return "";
+    const std::string over = " (over the " + std::to_string(exactAsked.starts) + " starts the draws can produce)";
+    if (exactAsked.broken) return "exact: broken" + over + "\n";
+    const long long left = exactAsked.cr - r.valueCounts[0];
+    return "exact: Cr = " + std::to_string(exactAsked.cr) + over + "; " +
+           (r.ambiguities > 0 ? std::string("the sampled test is broken") :
+            left == 0 ? std::string("the sampled count has reached it") :
+                        std::to_string(left) + " patterns of \"=  0\" not seen yet") + "\n";
+}
 
 // The result as text or JSON, and the trace and the picture if asked for.
 int report(const cli::DWorkResult& r, bool json, bool settling, const std::string& tracePath,
@@ -181,11 +190,13 @@ int report(const cli::DWorkResult& r, bool json, bool settling, const std::strin
         }
     }
     if (json) {
-        std::printf("%s\n", cli::toJson(r, settling).c_str());
+        std::string j = cli::toJson(r, settling);
+        j.insert(j.size() - 1, exactJsonFields(r));
+        std::printf("%s\n", j.c_str());
         return 0;
     }
     // What was tested, the numbers under the JSON's names, then the verdict.
-    std::fputs(toText(r, settling).c_str(), stdout);
+    std::fputs((toText(r, settling) + exactTextLine(r)).c_str(), stdout);
     return 0;
 }
 
@@ -216,6 +227,8 @@ const char* dworkHelp() {
            "  --plot FILE.png      the \"=  0\" count against the trials (default: none)\n"
            "  --trial-range A..B   play trials A..B only, with --save-state FILE for merge (default: all)\n"
            "  --rule-distance-6    the rule also reads the distance-6 boxes (default: off)\n"
+           "  --exact              also play the exact test of the same mask and fields (zoo2d3-cli exact)\n"
+           "                       and say how far the sampled count is from its Cr\n"
            "  --json               print the result as one JSON object instead of text\n"
            "  --one-step-per-tick  step as a shown picture does: the same results, slower\n"
            "  -h, --help           print this help\n"
@@ -237,7 +250,8 @@ int dworkCommand(const std::vector<std::string>& given) {
         "--left", "--right", "--trials", "--points", "--length-base", "--length-span", "--b-span",
         "--history-limit", "--jobs", "--max-trials", "--min-trials", "--save-state", "--trace", "--plot",
         "--trial-range", "--json", "--one-step-per-tick", "--rule-distance-6", "--until-settled", "--until-quiet",
-        "--help"};
+        "--exact", "--help"};
+    bool exact = false;
     cli::DWorkOptions o;
     o.jobs = defaultJobs();
     bool json = false, trialsGiven = false, maxGiven = false;
@@ -266,6 +280,10 @@ int dworkCommand(const std::vector<std::string>& given) {
         }
         if (a == "--until-settled") {
             o.untilSettled = true;
+            continue;
+        }
+        if (a == "--exact") {
+            exact = true;
             continue;
         }
         if (a.rfind("--", 0) != 0) return fail("unexpected argument '" + a + "'");
@@ -384,6 +402,7 @@ int dworkCommand(const std::vector<std::string>& given) {
 #ifndef ZOO_SURVEY_PNG
     if (!plotPath.empty()) return fail("--plot is not available in this build (built without Qt)");
 #endif
+    if (exact && range) return fail("--exact compares a whole test: give it to a run without --trial-range");
     {
         // Every output is checked before the first trial.
         std::string error;
@@ -403,6 +422,7 @@ int dworkCommand(const std::vector<std::string>& given) {
     if (!stopRule && !range) o.checkpoint = checkpointOf(o.trials);
     const cli::DWorkResult r = cli::runDWork(o);
     if (isatty(2)) std::fprintf(stderr, "\r%*s\r", 40, "");
+    if (exact) exactAsked = exactOf(o);
     if (!statePath.empty()) {
         if (!r.failure.empty()) return report(r, json, false, "", "", "dwork");
         std::string why;
@@ -417,7 +437,8 @@ const char* mergeHelp() {
     return "usage: zoo2d3-cli merge [OPTION...] PART...\n"
            "The parts of one test played apart (dwork --trial-range A..B --save-state PART), given in\n"
            "any order, as the result of one test over all their trials. Duplicate or overlapping\n"
-           "ranges and gaps are refused.\n"
+           "ranges and gaps are refused. The shards of an exact test (exact --shard I/N --save-state\n"
+           "PART) merge the same way, into its exact result; all of them must be given.\n"
            "\n"
            "  --json               print the result as one JSON object instead of text\n"
            "  --settling           add unseenEstimate and settled (as dwork --until-settled)\n"
@@ -467,6 +488,12 @@ int mergeCommand(const std::vector<std::string>& given) {
     std::string error;
     if (!run::mergeParts(parts, merger, error)) return failMerge(error);
     const run::Part& p = parts.front();
+    if (p.test.rfind("exact ", 0) == 0) {
+        // The shards of an exact test: their union is the table.
+        if (!tracePath.empty() || !plotPath.empty() || settling)
+            return failMerge("the shards of an exact test have no trials to trace, plot or settle");
+        return mergeExact(parts, merger, json);
+    }
     const bool stopAtFirst = p.points == 4 || p.test.find("stop-at-ambiguity") != std::string::npos;
     std::vector<long long> asked;
     if (!tracePath.empty()) asked = cli::logSpaced(merger.merged().last);

@@ -15,6 +15,7 @@ void usage(std::FILE* out) {
     std::fprintf(out,
                  "usage: zoo2d3-cli dwork [OPTION...]     the D Work test of one mask\n"
                  "       zoo2d3-cli merge [OPTION...] PART...  the parts of a test played apart, as one test\n"
+                 "       zoo2d3-cli exact [OPTION...]     every start a trial can draw, played once: the exact Cr\n"
                  "       zoo2d3-cli survey [OPTION...]    the test for every cell of the table of masks\n"
                  "       zoo2d3-cli script [FILE|-]       drive the windows line by line\n"
                  "       zoo2d3-cli --help | --version\n");
@@ -23,7 +24,7 @@ void usage(std::FILE* out) {
 void help() {
     std::printf("zoo2d3-cli %s: the windows of zoo2d3 without a display, on a virtual clock.\n\n", ZOO_VERSION);
     usage(stdout);
-    std::printf("\n%s\n%s\n", cli::dworkHelp(), cli::surveyHelp());
+    std::printf("\n%s\n%s\n%s\n", cli::dworkHelp(), cli::exactHelp(), cli::surveyHelp());
     std::printf("usage: zoo2d3-cli script [--check] [--steps-per-tick N] [FILE|-] | --list [FORM] | --help\n"
                 "Runs a script (standard input when FILE is - or missing); --list lists every window,\n"
                 "control and timer; script --help lists the script's commands and options.\n"
@@ -34,7 +35,7 @@ void help() {
 
 }  // namespace
 
-int run(int argc, char** argv) {
+int runCommand(int argc, char** argv) {
     if (argc < 2) {
         usage(stderr);
         return 2;
@@ -53,6 +54,7 @@ int run(int argc, char** argv) {
     if (command == "dwork") status = cli::dworkCommand(args);
     else if (command == "merge") status = cli::mergeCommand(args);
     else if (command == "survey") status = cli::surveyCommand(args);
+    else if (command == "exact") status = cli::exactCommand(args);
     else if (command == "script") status = cli::scriptCommand(args);
     if (status >= 0) {
         // Results printed to a full disk or a closed pipe are lost: say so.
@@ -76,7 +78,7 @@ int main(int argc, char** argv) {
     try {
         if (const char* step = std::getenv("ZOO2D3_FAIL_STARTUP"); step && *step)
             throw std::runtime_error(std::string("start-up failed at step \"") + step + "\" (injected)");
-        return run(argc, argv);
+        return runCommand(argc, argv);
     } catch (const std::exception& e) {
         std::string line = e.what();
         for (char& c : line)

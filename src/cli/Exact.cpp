@@ -1,0 +1,360 @@
+#include "cli/Exact.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <unordered_map>
+
+#include "cli/DWork.h"
+#include "cli/Outputs.h"
+#include "run/Witness.h"
+#include "windows/Headless.h"
+
+namespace cli {
+
+namespace {
+
+DWorkOptions windowOptions(const ExactArgs& a) {
+    DWorkOptions o;
+    o.left = a.left;
+    o.right = a.right;
+    o.points = a.points;
+    o.lengthBase = a.lengthBase;
+    o.lengthSpan = a.lengthSpan;
+    o.bSpan = a.bSpan;
+    o.historyLimit = a.historyLimit;
+    o.ruleDistance6 = a.ruleDistance6;
+    // "Do from mask" up to the largest tables, as dwork and the survey.
+    if (a.points == 0 && pointsOfMask(a.left, a.right) > model::kMaxPoints) o.maxPoints = model::kMaxTablePoints;
+    return o;
+}
+
+std::string jsonStart(const run::ExactSight& s) {
+    std::string b = "[";
+    bool first = true;
+    for (int i = 0; i < s.start.length; ++i)
+        if ((s.start.b >> i) & 1) {
+            b += (first ? "" : ", ") + std::to_string(i);
+            first = false;
+        }
+    b += "]";
+    return "{\"length\": " + std::to_string(s.start.length) + ", \"B\": " + b + ", \"row\": " + std::to_string(s.row) +
+           ", \"cell\": " + std::to_string(s.cell) + ", \"phase\": " + std::to_string(s.phase) + "}";
+}
+
+std::string seconds(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", s);
+    return buf;
+}
+
+}  // namespace
+
+ExactPlan planExact(const ExactArgs& a) {
+    ExactPlan p;
+    {
+        windows::HeadlessApp app;
+        prepareTestWindow(app, windowOptions(a));
+        const model::Model& m = *app.model;
+        p.setup = trial::setupOf(m, app.form->readMask());
+        p.depth = m.predictionDepth;
+        p.state = m.random.state;
+        p.points = m.testPointCount;
+        for (int k = 0; k < p.points && k < model::kOffsets; ++k) p.offsets.push_back(m.testOffsets[k]);
+    }
+    const bool rotations = p.setup.mask.circle;
+    p.starts.support = trial::fullSupport(p.setup, !rotations);
+    if (a.generator) {
+        trial::GeneratorStarts walked;
+        const trial::GeneratorStarts* g = a.walked;
+        if (!g) {
+            walked = trial::walkGenerator(p.setup, p.state, rotations, std::max(a.jobs, 1), a.walkProgress);
+            g = &walked;
+        }
+        p.tail = g->tail;
+        p.cycle = g->cycle;
+        p.starts.list = g->starts;
+        for (const trial::Start& s : g->starts) {
+            if (p.perLength.empty() || p.perLength.back().first != s.length) p.perLength.push_back({s.length, 0});
+            ++p.perLength.back().second;
+        }
+    } else {
+        for (const auto& l : p.starts.support.lengths)
+            p.perLength.push_back({l.length, trial::startCount(p.starts.support, l.length)});
+    }
+    p.count = p.starts.count();
+    p.first = 0;
+    p.end = p.count;
+    if (a.shards > 0) {
+        // Shard i of n: the i-th of n nearly equal runs of the starts' order.
+        const auto cut = [&](std::uint64_t k) {
+            return static_cast<std::uint64_t>(static_cast<unsigned __int128>(p.count) * k / a.shards);
+        };
+        p.first = cut(a.shard - 1);
+        p.end = cut(a.shard);
+    }
+    return p;
+}
+
+double estimateSeconds(std::uint64_t starts, int points, int jobs) {
+    // Measured on the default fields: 3 to 4 microseconds a start for the
+    // small point counts, more where the tables are large; long runs cost more.
+    const double perStart = points >= 10 ? 6e-6 : 3.5e-6;
+    return static_cast<double>(starts) * perStart / std::max(jobs, 1);
+}
+
+namespace {
+
+// The ranges of parts of the order put together: per pattern and phase its
+// first sight over all of them.
+run::TrialRange unite(std::vector<run::TrialRange> parts) {
+    run::TrialRange all;
+    if (parts.empty()) return all;
+    all.first = parts.front().first;
+    all.last = parts.back().last;
+    std::unordered_map<std::uint64_t, run::PatternSeen> first;
+    for (const run::TrialRange& r : parts)
+        for (const run::PatternSeen& s : r.seen) {
+            const std::uint64_t key = static_cast<std::uint64_t>(s.pattern) * 8 + s.target;
+            const auto [it, fresh] = first.try_emplace(key, s);
+            if (!fresh && run::before(s, it->second)) it->second = s;
+        }
+    for (auto& [key, s] : first) all.seen.push_back(s);
+    std::sort(all.seen.begin(), all.seen.end(), [](const run::PatternSeen& a, const run::PatternSeen& b) {
+        if (a.trial != b.trial || a.seq != b.seq) return run::before(a, b);
+        return a.target < b.target;
+    });
+    return all;
+}
+
+}  // namespace
+
+ExactRun runExact(const ExactPlan& p, const ExactArgs& a, bool byLength) {
+    ExactRun out;
+    const auto t0 = std::chrono::steady_clock::now();
+    run::ExactOptions o;
+    o.jobs = a.jobs;
+    o.stopAtAmbiguity = !a.whole && a.shards == 0 && !byLength;
+    if (!byLength) {
+        o.first = p.first;
+        o.end = p.end;
+        o.progress = a.progress;
+        out.range = run::playStarts(p.setup, p.depth, p.starts, o);
+        out.result = run::finishExact(out.range.range, p.points, p.starts);
+    } else {
+        // One run per ring length; the starts of a length lie together in the
+        // order, so its indices are the whole order's from where it begins.
+        std::vector<run::TrialRange> parts;
+        std::uint64_t before = 0, played = 0;
+        const std::uint64_t all = p.count;
+        for (const auto& [length, count] : p.perLength) {
+            run::StartSet only;
+            only.support.rotations = p.starts.support.rotations;
+            if (p.starts.list) {
+                only.list = std::vector<trial::Start>(p.starts.list->begin() + static_cast<std::ptrdiff_t>(before),
+                                                      p.starts.list->begin() + static_cast<std::ptrdiff_t>(before + count));
+            } else {
+                for (const auto& l : p.starts.support.lengths)
+                    if (l.length == length) only.support.lengths.push_back(l);
+            }
+            if (a.progress)
+                o.progress = [&, before](std::uint64_t done, std::uint64_t, long long zeros) {
+                    a.progress(before + done, all, zeros);
+                };
+            run::ExactRange r = run::playStarts(p.setup, p.depth, only, o);
+            ExactRun::OfLength ofLength;
+            ofLength.length = length;
+            ofLength.starts = r.played;
+            ofLength.result = run::finishExact(r.range, p.points, only);
+            out.byLength.push_back(ofLength);
+            for (run::PatternSeen& s : r.range.seen) s.trial += static_cast<long long>(before);
+            r.range.first += static_cast<long long>(before);
+            r.range.last += static_cast<long long>(before);
+            played += r.played;
+            parts.push_back(std::move(r.range));
+            before += count;
+        }
+        out.range.range = unite(std::move(parts));
+        out.range.played = played;
+        out.result = run::finishExact(out.range.range, p.points, p.starts);
+    }
+    out.result.starts = out.range.played;
+    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return out;
+}
+
+std::string exactTestLine(const ExactArgs& a, const ExactPlan& p) {
+    std::string s = "exact left " + std::to_string(a.left) + " right " + std::to_string(a.right) + " points " +
+                    std::to_string(a.points) + " length-base " + std::to_string(p.setup.lengthBase) +
+                    " length-span " + std::to_string(p.setup.lengthSpan) + " b-span " + std::to_string(p.setup.bSpan) +
+                    " history-limit " + std::to_string(p.setup.limit) + " support " +
+                    (a.generator ? "generator" : "full") + " starts " + std::to_string(p.count);
+    if (a.ruleDistance6) s += " rule-distance-6";
+    return s;
+}
+
+bool exactArgsOfTestLine(const std::string& line, ExactArgs& a) {
+    std::istringstream in(line);
+    std::string word;
+    if (!(in >> word) || word != "exact") return false;
+    ExactArgs r;
+    long base = 0, span = 0, bSpan = 0, limit = 0;
+    unsigned long long starts = 0;
+    std::string support;
+    std::string k[9];
+    if (!(in >> k[0] >> r.left >> k[1] >> r.right >> k[2] >> r.points >> k[3] >> base >> k[4] >> span >> k[5] >> bSpan >>
+          k[6] >> limit >> k[7] >> support >> k[8] >> starts))
+        return false;
+    const char* names[9] = {"left", "right", "points", "length-base", "length-span", "b-span", "history-limit",
+                            "support", "starts"};
+    for (int i = 0; i < 9; ++i)
+        if (k[i] != names[i]) return false;
+    if (support != "full" && support != "generator") return false;
+    if (r.left < 0 || r.left > 63 || r.right < 0 || r.right > 63 || (r.points != 0 && (r.points < 3 || r.points > 9)))
+        return false;
+    r.generator = support == "generator";
+    r.lengthBase = base;
+    r.lengthSpan = span;
+    r.bSpan = bSpan;
+    r.historyLimit = limit;
+    if (in >> word) {
+        if (word != "rule-distance-6") return false;
+        r.ruleDistance6 = true;
+    }
+    if (in >> word) return false;
+    a = r;
+    return true;
+}
+
+std::string supportText(const ExactPlan& p, bool generator) {
+    std::string lengths;
+    if (!p.perLength.empty()) {
+        lengths = "ring lengths " + std::to_string(p.perLength.front().first);
+        if (p.perLength.back().first != p.perLength.front().first) lengths += ".." + std::to_string(p.perLength.back().first);
+    }
+    const std::string classes = p.starts.support.rotations ? "one per rotation class" : "every start (the border is frozen)";
+    if (generator)
+        return "the starts the generator draws from the program's seed: a tail of " + std::to_string(p.tail) +
+               " trials, then a cycle of " + std::to_string(p.cycle) + " trials, " + lengths + ", " + classes +
+               "; what the sampled test converges to";
+    int lo = 64, hi = 0;
+    for (const auto& l : p.starts.support.lengths)
+        for (int k : l.sizes)
+            if (2 * k <= l.length) {
+                lo = std::min(lo, k);
+                hi = std::max(hi, k);
+            }
+    std::string sizes = lo <= hi ? ", " + std::to_string(lo) + (hi != lo ? ".." + std::to_string(hi) : "") +
+                                       " B cells or their complement"
+                                 : "";
+    return "every start the draws can produce: " + lengths + sizes + ", " + classes;
+}
+
+std::string exactJson(const ExactArgs& a, const ExactPlan& p, const ExactRun& r) {
+    const run::ExactResult& e = r.result;
+    const bool complete = !r.range.stopped;
+    const bool counts = complete || !e.broken();
+    const auto orNull = [](bool known, long long v) { return known ? std::to_string(v) : std::string("null"); };
+    std::string s = "{";
+    s += "\"left\": " + std::to_string(a.left) + ", \"right\": " + std::to_string(a.right);
+    s += ", \"points\": " + std::to_string(p.points);
+    s += ", \"offsets\": " + jsonArray(p.offsets);
+    s += ", \"lengthBase\": " + std::to_string(p.setup.lengthBase) + ", \"lengthSpan\": " +
+         std::to_string(p.setup.lengthSpan) + ", \"bSpan\": " + std::to_string(p.setup.bSpan) +
+         ", \"historyLimit\": " + std::to_string(p.setup.limit);
+    if (a.ruleDistance6) s += ", \"ruleDistance6\": true";
+    s += ", \"support\": \"" + std::string(a.generator ? "generator" : "full") + "\"";
+    s += ", \"supportStarts\": " + std::to_string(p.count);
+    if (a.generator) s += ", \"generatorTail\": " + std::to_string(p.tail) + ", \"generatorCycle\": " + std::to_string(p.cycle);
+    if (a.shards > 0)
+        s += ", \"shard\": \"" + std::to_string(a.shard) + "/" + std::to_string(a.shards) + "\", \"firstStart\": " +
+             std::to_string(p.first) + ", \"endStart\": " + std::to_string(p.end);
+    s += ", \"starts\": " + std::to_string(e.starts);
+    s += ", \"complete\": " + std::string(complete ? "true" : "false");
+    s += ", \"Cr\": " + orNull(counts && !e.broken(), e.valueCounts[0]);
+    s += ", \"total\": " + orNull(counts, e.total);
+    s += ", \"valueCounts\": " + (counts ? jsonArray(e.valueCounts) : std::string("null"));
+    s += ", \"U\": " + (counts ? jsonArray(e.u) : std::string("null"));
+    s += ", \"broken\": " + std::string(e.broken() ? "true" : "false");
+    s += ", \"ambiguousPatterns\": " + orNull(complete, e.ambiguousPatterns);
+    if (e.witness) {
+        const run::ExactSight x = run::asPlayed(p.setup, e.witness->first), y = run::asPlayed(p.setup, e.witness->second);
+        s += ", \"witness\": {\"pattern\": " + std::to_string(x.pattern) + ", \"first\": " + jsonStart(x) +
+             ", \"second\": " + jsonStart(y) + "}";
+    } else {
+        s += ", \"witness\": null";
+    }
+    if (!r.byLength.empty()) {
+        s += ", \"byLength\": [";
+        for (std::size_t k = 0; k < r.byLength.size(); ++k) {
+            const auto& l = r.byLength[k];
+            s += (k ? ", " : "") + std::string("{\"length\": ") + std::to_string(l.length) +
+                 ", \"starts\": " + std::to_string(l.starts) +
+                 ", \"Cr\": " + orNull(!l.result.broken(), l.result.valueCounts[0]) +
+                 ", \"total\": " + std::to_string(l.result.total) +
+                 ", \"broken\": " + (l.result.broken() ? "true" : "false") + "}";
+        }
+        s += "]";
+    }
+    s += ", \"seconds\": " + seconds(r.seconds);
+    return s + "}";
+}
+
+std::string exactText(const ExactArgs& a, const ExactPlan& p, const ExactRun& r) {
+    const run::ExactResult& e = r.result;
+    const bool complete = !r.range.stopped;
+    std::ostringstream s;
+    const auto row = [&s](const char* name) -> std::ostringstream& {
+        s << name;
+        for (std::size_t k = std::string(name).size(); k < 13; ++k) s << ' ';
+        return s;
+    };
+    row("mask") << "left " << a.left << ", right " << a.right << (a.ruleDistance6 ? " (the rule reads distance 6)" : "")
+                << '\n';
+    row("offsets");
+    for (std::size_t k = 0; k < p.offsets.size(); ++k) s << (k ? " " : "") << p.offsets[k];
+    s << '\n';
+    row("points") << p.points << '\n';
+    row("fields") << "N0 " << p.setup.lengthBase << ", dN0 " << p.setup.lengthSpan << ", NB " << p.setup.bSpan
+                  << ", C= " << p.setup.limit << '\n';
+    row("support") << supportText(p, a.generator) << '\n';
+    row("starts") << e.starts << (a.shards > 0 ? "   (shard " + std::to_string(a.shard) + "/" + std::to_string(a.shards) +
+                                                     ": starts " + std::to_string(p.first) + ".." +
+                                                     std::to_string(p.end == 0 ? 0 : p.end - 1) + " of " +
+                                                     std::to_string(p.count) + ")"
+                                               : complete ? "" : " of " + std::to_string(p.end - p.first) +
+                                                                     " (stopped at the first ambiguity)")
+                  << '\n';
+    if (complete || !e.broken()) {
+        row("total") << e.total << "   (Total)\n";
+        row("valueCounts");
+        for (int k = 0; k < 6; ++k) s << (k ? " " : "") << e.valueCounts[k];
+        s << "   (=  0, =  1, =  2, = -0, = -1, = -2)\n";
+        row("U");
+        for (int k = 0; k < 3; ++k) s << (k ? " " : "") << e.u[k];
+        s << "   (U 0, U 1, U 2)\n";
+    }
+    for (const auto& l : r.byLength) {
+        row(("length " + std::to_string(l.length)).c_str())
+            << (l.result.broken() ? std::string("broken") : "Cr = " + std::to_string(l.result.valueCounts[0]))
+            << "   (" << l.starts << " starts)\n";
+    }
+    row("seconds") << seconds(r.seconds) << '\n';
+    if (e.witness) {
+        const run::ExactSight x = run::asPlayed(p.setup, e.witness->first), y = run::asPlayed(p.setup, e.witness->second);
+        if (complete) row("ambiguous") << e.ambiguousPatterns << " patterns seen with two or more phases\n";
+        s << "broken: the same pattern is followed by two phases\n";
+        for (const run::ExactSight* w : {&x, &y})
+            s << "  " << run::startText(w->start) << ": row " << w->row << ", cell " << w->cell
+              << " becomes empty with phase " << w->phase << " in row " << w->row + 1 << '\n';
+        return s.str();
+    }
+    const std::string over = a.generator ? "the " + std::to_string(e.starts) + " starts of the generator's cycle"
+                                         : std::to_string(e.starts) + " starts, every start the draws can produce";
+    if (a.shards > 0) s << "shard: merge every shard for the exact count\n";
+    else s << "Cr = " << e.valueCounts[0] << " (exact over " << over << ")\n";
+    return s.str();
+}
+
+}  // namespace cli

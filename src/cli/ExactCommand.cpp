@@ -1,0 +1,337 @@
+// zoo2d3-cli exact: every start a trial of the test can draw, played once.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "cli/Commands.h"
+#include "cli/DWork.h"
+#include "cli/Exact.h"
+#include "cli/Outputs.h"
+#include "cli/Parse.h"
+#include "files/Replace.h"
+#include "run/Inputs.h"
+#include "run/Witness.h"
+
+#ifdef ZOO_SURVEY_PNG
+#include "cli/Plot.h"
+#endif
+
+namespace cli {
+
+namespace {
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "zoo2d3-cli exact: %s\n", message.c_str());
+    return 2;
+}
+
+std::string outOfRange(const std::string& option, const run::FieldRange& r, const std::string& value) {
+    return option + " (" + r.field + ") must be a whole number " + r.text() + ", not '" + value + "'";
+}
+
+// Starts played without being asked to allow more: a few minutes on two cores.
+constexpr std::uint64_t kDefaultMaxStarts = 50'000'000;
+constexpr long kDefaultLengthBase = 20, kDefaultLengthSpan = 5;
+
+std::string about(double seconds) {
+    char buf[64];
+    if (seconds < 1) return "under a second";
+    if (seconds < 120) std::snprintf(buf, sizeof buf, "about %.0f s", seconds);
+    else if (seconds < 7200) std::snprintf(buf, sizeof buf, "about %.0f min", seconds / 60);
+    else std::snprintf(buf, sizeof buf, "about %.1f h", seconds / 3600);
+    return buf;
+}
+
+std::string grouped(std::uint64_t n) {
+    // Thousands apart by a blank: "446 630".
+    const std::string digits = std::to_string(n);
+    std::string s;
+    for (std::size_t k = 0; k < digits.size(); ++k) {
+        if (k > 0 && (digits.size() - k) % 3 == 0) s += ' ';
+        s += digits[k];
+    }
+    return s;
+}
+
+// Progress on a terminal: starts played of how many, the count, time left.
+struct Progress {
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now(), shown{};
+    void operator()(std::uint64_t done, std::uint64_t total, long long zeros) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - shown < std::chrono::milliseconds(200) && done < total) return;
+        shown = now;
+        const double spent = std::chrono::duration<double>(now - start).count();
+        const double left = done == 0 ? 0 : spent * static_cast<double>(total - done) / static_cast<double>(done);
+        std::fprintf(stderr, "\rstarts %s / %s   \"=  0\" %lld   %s left    ", grouped(done).c_str(),
+                     grouped(total).c_str(), zeros, about(left).c_str());
+        std::fflush(stderr);
+    }
+};
+
+}  // namespace
+
+const char* exactHelp() {
+    return "usage: zoo2d3-cli exact [OPTION...]\n"
+           "The exact test of one mask: every start a trial can draw (ring length, B cells, or their\n"
+           "complement), one per rotation class, played once and entered into one table. Its \"=  0\"\n"
+           "count is the mask's exact Cr over that support, which the sampled test (dwork) only\n"
+           "approaches from below.\n"
+           "\n"
+           "  --left CODE          left side of the mask, 0..63; bit d-1 is distance d (default 3)\n"
+           "  --right CODE         right side of the mask, 0..63 (default 1)\n"
+           "  --points auto|3..9   as dwork (default auto: \"Do from mask\")\n"
+           "  --length-base N      N0, 1..64 (default 20)\n"
+           "  --length-span N      dN0, 0..64-N0 (default 5)\n"
+           "  --b-span N           NB, at least 1 (default 7)\n"
+           "  --history-limit N    C=, 1..2003 (default 2000)\n"
+           "  --rule-distance-6    the rule also reads the distance-6 boxes (default: off)\n"
+           "  --support full|generator\n"
+           "                       full: every start the draw formulas can produce (default);\n"
+           "                       generator: the starts the program's generator draws from its seed,\n"
+           "                       found by walking its draws (its cycle, some seconds): exactly what\n"
+           "                       the sampled test converges to\n"
+           "  --max-starts N       refuse (exit 2) a support of more starts (default 50 000 000)\n"
+           "  --whole              a broken mask: play every start and count the table anyway\n"
+           "                       (default: stop at the first ambiguity, verdict and witness known)\n"
+           "  --by-length          the exact Cr of each ring length on its own, and of all of them\n"
+           "  --plot FILE.png      with --by-length: Cr against the ring length (default: none)\n"
+           "  --witness DIR        a broken mask: write its two starts as DIR/1 and DIR/2, each a\n"
+           "                       square file CA/ca.dat and a script witness.script to replay it\n"
+           "  --shard I/N          play the I-th of N nearly equal runs of the starts only (1 <= I <= N),\n"
+           "                       with --save-state FILE for merge (every start, no early stop)\n"
+           "  --save-state FILE    the shard's sights, for zoo2d3-cli merge\n"
+           "  --jobs N             worker threads (default: all cores)\n"
+           "  --json               print the result as one JSON object instead of text\n"
+           "  -h, --help           print this help\n"
+           "\n"
+           "Before it plays, the command counts the starts exactly (necklaces: sets of cells up to\n"
+           "rotation) and says how many and about how long. The text ends with \"Cr = C (exact over\n"
+           "S starts, ...)\" or \"broken\" and the two starts that show one pattern followed by two\n"
+           "phases. Options take --opt value or --opt=value.\n"
+           "Exit status: 0 done, 1 an output could not be written, 2 bad arguments or a support\n"
+           "larger than --max-starts, 3 an internal error.\n";
+}
+
+int exactCommand(const std::vector<std::string>& given) {
+    const std::vector<std::string> args = splitOptionValues(given);
+    static const std::vector<std::string> options = {
+        "--left", "--right", "--points", "--length-base", "--length-span", "--b-span", "--history-limit",
+        "--rule-distance-6", "--support", "--max-starts", "--whole", "--by-length", "--plot", "--witness",
+        "--shard", "--save-state", "--jobs", "--json", "--help"};
+    ExactArgs a;
+    {
+        const unsigned n = std::thread::hardware_concurrency();
+        a.jobs = n == 0 ? 1 : static_cast<int>(std::min(n, 1024u));
+    }
+    bool json = false, byLength = false;
+    std::uint64_t maxStarts = kDefaultMaxStarts;
+    std::string plotPath, witnessDir, statePath;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::string& o = args[k];
+        if (o == "--help" || o == "-h") {
+            std::fputs(exactHelp(), stdout);
+            return 0;
+        }
+        if (o == "--json") json = true;
+        else if (o == "--rule-distance-6") a.ruleDistance6 = true;
+        else if (o == "--whole") a.whole = true;
+        else if (o == "--by-length") byLength = true;
+        else {
+            if (o.rfind("--", 0) != 0) return fail("unexpected argument '" + o + "'");
+            if (std::find(options.begin(), options.end(), o) == options.end())
+                return fail("unknown option " + o + didYouMean(o, options));
+            if (k + 1 >= args.size()) return fail("option " + o + " needs a value");
+            const std::string& v = args[++k];
+            if (o == "--plot" || o == "--witness" || o == "--save-state") {
+                if (v.empty()) return fail("option " + o + " needs a file name");
+                (o == "--plot" ? plotPath : o == "--witness" ? witnessDir : statePath) = v;
+                continue;
+            }
+            if (o == "--support") {
+                if (v != "full" && v != "generator") return fail("--support takes full or generator, not '" + v + "'");
+                a.generator = v == "generator";
+                continue;
+            }
+            if (o == "--points" && v == "auto") {
+                a.points = 0;
+                continue;
+            }
+            if (o == "--shard") {
+                const std::size_t slash = v.find('/');
+                long long i = 0, n = 0;
+                if (slash == std::string::npos || !parseIntIn(v.substr(slash + 1), 1, 1'000'000, n) ||
+                    !parseIntIn(v.substr(0, slash), 1, n, i))
+                    return fail("--shard needs I/N with 1 <= I <= N <= 1000000, not '" + v + "'");
+                a.shard = static_cast<std::uint64_t>(i);
+                a.shards = static_cast<std::uint64_t>(n);
+                continue;
+            }
+            long long n = 0;
+            if (o == "--max-starts") {
+                if (!parseIntIn(v, 1, 1'000'000'000'000'000LL, n)) return fail("--max-starts needs a whole number of at least 1, not '" + v + "'");
+                maxStarts = static_cast<std::uint64_t>(n);
+                continue;
+            }
+            long value = 0;
+            if (!parseInt(v, value)) return fail("option " + o + " needs a whole number, not '" + v + "'");
+            if (o == "--left" || o == "--right") {
+                if (value < 0 || value > 63) return fail("mask code " + v + " is outside 0..63");
+                (o == "--left" ? a.left : a.right) = static_cast<int>(value);
+            } else if (o == "--points") {
+                if (value < 3 || value > 9) return fail("--points must be auto or 3..9");
+                a.points = static_cast<int>(value);
+            } else if (o == "--jobs") {
+                std::string why;
+                if (!checkJobs("--jobs", value, why)) return fail(why);
+                a.jobs = static_cast<int>(std::min<long>(value, 1 << 20));
+            } else if (o == "--length-base") {
+                if (!run::testLengthBaseRange().contains(value)) return fail(outOfRange(o, run::testLengthBaseRange(), v));
+                a.lengthBase = value;
+            } else if (o == "--length-span") {
+                a.lengthSpan = value;  // its range follows N0: checked below
+            } else if (o == "--b-span") {
+                if (!run::testBSpanRange().contains(value)) return fail(outOfRange(o, run::testBSpanRange(), v));
+                a.bSpan = value;
+            } else {
+                if (!run::historyLimitRange().contains(value)) return fail(outOfRange(o, run::historyLimitRange(), v));
+                a.historyLimit = value;
+            }
+        }
+    }
+    if (a.lengthSpan) {
+        const run::FieldRange r = run::testLengthSpanRange(a.lengthBase.value_or(kDefaultLengthBase));
+        if (!r.contains(*a.lengthSpan)) return fail(outOfRange("--length-span", r, std::to_string(*a.lengthSpan)));
+    } else if (a.lengthBase && !run::testLengthSpanRange(*a.lengthBase).contains(kDefaultLengthSpan)) {
+        return fail("--length-base " + std::to_string(*a.lengthBase) + " with the default --length-span " +
+                    std::to_string(kDefaultLengthSpan) + " gives rings longer than 64 cells; give --length-span " +
+                    run::testLengthSpanRange(*a.lengthBase).text());
+    }
+    if (a.points == 0) {
+        const int n = pointsOfMask(a.left, a.right);
+        if (n < 3 || n > model::kMaxTablePoints)
+            return fail("mask " + std::to_string(a.left) + "/" + std::to_string(a.right) + " gives " +
+                        std::to_string(n) + " points; \"Do from mask\" needs 3.." +
+                        std::to_string(model::kMaxTablePoints));
+    }
+    if (a.shards > 0 && statePath.empty()) return fail("--shard needs --save-state FILE for the merge");
+    if (!statePath.empty() && a.shards == 0) return fail("--save-state saves a shard: give --shard I/N");
+    if (a.shards > 0 && (byLength || !witnessDir.empty()))
+        return fail("--by-length and --witness need every start: give them to merge's result, not to a shard");
+    if (!plotPath.empty() && !byLength) return fail("--plot draws Cr by ring length: give --by-length too");
+    if (!plotPath.empty() && (plotPath.size() < 5 || plotPath.substr(plotPath.size() - 4) != ".png"))
+        return fail("--plot writes a PNG picture: give a name ending in .png");
+#ifndef ZOO_SURVEY_PNG
+    if (!plotPath.empty()) return fail("--plot is not available in this build (built without Qt)");
+#endif
+    {
+        std::string error;
+        if (!checkOutputs({{"--save-state", statePath}, {"--plot", plotPath}}, error)) return fail(error);
+    }
+
+    const bool terminal = isatty(2);
+    if (terminal && a.generator)
+        a.walkProgress = [](double f) {
+            std::fprintf(stderr, "\rwalking the generator's draws: %3.0f %%   ", 100 * f);
+            std::fflush(stderr);
+        };
+    ExactPlan plan = planExact(a);
+    if (terminal && a.generator) std::fprintf(stderr, "\r%*s\r", 50, "");
+    const std::uint64_t toPlay = plan.end - plan.first;
+    if (toPlay > maxStarts)
+        return fail(grouped(toPlay) + " starts to play (" + about(estimateSeconds(toPlay, plan.points, a.jobs)) +
+                    " on " + std::to_string(a.jobs) + " workers): more than --max-starts " + grouped(maxStarts) +
+                    "; raise it, or play it in shards (--shard I/N) on several machines");
+    if (terminal)
+        std::fprintf(stderr, "%s starts, %s on %d workers\n", grouped(toPlay).c_str(),
+                     about(estimateSeconds(toPlay, plan.points, a.jobs)).c_str(), a.jobs);
+    if (terminal) a.progress = Progress{};
+    const ExactRun r = runExact(plan, a, byLength);
+    if (terminal) std::fprintf(stderr, "\r%*s\r", 78, "");
+
+    int status = 0;
+    if (!statePath.empty()) {
+        run::Part part;
+        part.test = exactTestLine(a, plan);
+        part.points = plan.points;
+        part.offsets = plan.offsets;
+        part.range = r.range.range;
+        std::string why;
+        if (!files::replaceFile(statePath, run::writePart(part), &why)) {
+            std::fprintf(stderr, "zoo2d3-cli exact: %s (the old file stays)\n", why.c_str());
+            status = 1;
+        }
+    }
+    if (!witnessDir.empty() && r.result.witness) {
+        run::WitnessSetup w;
+        w.left = a.left;
+        w.right = a.right;
+        w.ruleDistance6 = a.ruleDistance6;
+        w.points = a.points;
+        w.offsets = plan.offsets;
+        w.historyLimit = plan.setup.limit;
+        std::string why;
+        if (!run::writeWitness(witnessDir, w, run::asPlayed(plan.setup, r.result.witness->first),
+                               run::asPlayed(plan.setup, r.result.witness->second), why)) {
+            std::fprintf(stderr, "zoo2d3-cli exact: %s\n", why.c_str());
+            status = 1;
+        }
+    }
+#ifdef ZOO_SURVEY_PNG
+    if (!plotPath.empty()) {
+        Chart c;
+        c.title = "mask " + std::to_string(a.left) + "/" + std::to_string(a.right) + ", " +
+                  std::to_string(plan.points) + " points: exact Cr by ring length";
+        c.xLabel = "ring length";
+        c.lines.emplace_back();
+        for (const auto& l : r.byLength)
+            if (!l.result.broken())
+                c.lines.back().points.push_back({static_cast<double>(l.length), static_cast<double>(l.result.valueCounts[0])});
+        c.lines.back().label = "";
+        if (!writeChart(plotPath, c)) {
+            std::fprintf(stderr, "zoo2d3-cli exact: cannot write %s\n", plotPath.c_str());
+            status = 1;
+        }
+    }
+#endif
+    const std::string out = json ? exactJson(a, plan, r) + "\n" : exactText(a, plan, r);
+    std::fputs(out.c_str(), stdout);
+    if (!witnessDir.empty() && !r.result.witness && !json)
+        std::printf("(no witness written: the mask is not broken)\n");
+    return status;
+}
+
+// The shards of one exact test as one result.
+int mergeExact(const std::vector<run::Part>& parts, const run::Merger& merger, bool json) {
+    ExactArgs a;
+    if (!exactArgsOfTestLine(parts.front().test, a)) {
+        std::fprintf(stderr, "zoo2d3-cli merge: the parts' test line is not one of exact: \"%s\"\n",
+                     parts.front().test.c_str());
+        return 2;
+    }
+    a.jobs = 1;
+    ExactPlan plan = planExact(a);
+    const run::TrialRange& all = merger.merged();
+    if (all.first != 1 || static_cast<std::uint64_t>(all.last) != plan.count) {
+        std::fprintf(stderr,
+                     "zoo2d3-cli merge: the shards hold starts %lld..%lld of 1..%llu: %s\n", all.first, all.last,
+                     static_cast<unsigned long long>(plan.count),
+                     all.first != 1 ? "the first shard is missing" : "the last shard is missing");
+        return 2;
+    }
+    if (plan.points != parts.front().points || plan.offsets != parts.front().offsets) {
+        std::fprintf(stderr, "zoo2d3-cli merge: the shards' points and offsets are not those of their test line\n");
+        return 2;
+    }
+    ExactRun r;
+    r.range.range = all;
+    r.range.played = plan.count;
+    r.result = run::finishExact(all, plan.points, plan.starts);
+    r.result.starts = plan.count;
+    const std::string out = json ? exactJson(a, plan, r) + "\n" : exactText(a, plan, r);
+    std::fputs(out.c_str(), stdout);
+    return 0;
+}
+
+}  // namespace cli
