@@ -125,9 +125,131 @@ private:
     std::string& why_;
 };
 
+std::string startWords(const WitnessStart& w) {
+    std::string s = std::to_string(w.length) + " cells, B";
+    if (w.b == 0) s += " none";
+    for (int i = 0; i < 64; ++i)
+        if ((w.b >> i) & 1) {
+            s += ' ';
+            s += std::to_string(i);
+        }
+    return s + ", row " + std::to_string(w.row) + ", cell " + std::to_string(w.cell) + ", phase " +
+           std::to_string(w.phase);
+}
+
+// Reads the words of startWords from `in`: the exact spelling, nothing else.
+class Words {
+public:
+    explicit Words(const std::string& text) : text_(text) {}
+    bool word(const char* w) {
+        const std::size_t n = std::char_traits<char>::length(w);
+        if (text_.compare(at_, n, w) != 0) return false;
+        at_ += n;
+        return true;
+    }
+    // A whole number of 1 to 10 digits, no sign, no leading zero.
+    bool number(long long& v) {
+        std::size_t k = at_;
+        while (k < text_.size() && k - at_ < 11 && text_[k] >= '0' && text_[k] <= '9') ++k;
+        const std::size_t digits = k - at_;
+        if (digits == 0 || digits > 10 || (digits > 1 && text_[at_] == '0')) return false;
+        v = std::stoll(text_.substr(at_, digits));
+        at_ = k;
+        return true;
+    }
+    bool start(WitnessStart& w) {
+        long long length = 0, row = 0, cell = 0, phase = 0;
+        if (!number(length) || length < 1 || length > 64 || !word(" cells, B")) return false;
+        w.length = static_cast<int>(length);
+        w.b = 0;
+        if (!word(" none")) {
+            long long last = -1, i = 0;
+            do {
+                if (!word(" ") || !number(i) || i <= last || i >= length) return false;
+                w.b |= std::uint64_t{1} << i;
+                last = i;
+            } while (text_.compare(at_, 1, " ") == 0);
+        }
+        if (!word(", row ") || !number(row) || !word(", cell ") || !number(cell) || cell >= length ||
+            !word(", phase ") || !number(phase) || phase > 5)
+            return false;
+        w.row = static_cast<int>(row);
+        w.cell = static_cast<int>(cell);
+        w.phase = static_cast<int>(phase);
+        return true;
+    }
+    bool end() const { return at_ == text_.size(); }
+
+private:
+    const std::string& text_;
+    std::size_t at_ = 0;
+};
+
+}  // namespace
+
+std::string witnessText(const Witness& w) {
+    return "pattern " + std::to_string(w.pattern) + ": " + startWords(w.first) + "; " + startWords(w.second);
+}
+
+bool parseWitness(const std::string& text, Witness& out) {
+    Witness w;
+    Words in(text);
+    if (!in.word("pattern ") || !in.number(w.pattern) || w.pattern > UINT32_MAX || !in.word(": ") ||
+        !in.start(w.first) || !in.word("; ") || !in.start(w.second) || !in.end())
+        return false;
+    // Two sights of one pattern with two phases.
+    if (w.first.phase == w.second.phase) return false;
+    w.given = true;
+    out = w;
+    return true;
+}
+
+namespace {
+
+std::string twoDecimals(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+
+// An exact line: the keys of SurveyExact, none of the sampled test's.
+std::string exactLineJson(const SurveyLine& l, const SurveyLineNotes& notes) {
+    const SurveyExact& e = l.exact;
+    const auto yes = [](bool b) { return b ? "true" : "false"; };
+    const auto count = [](bool broken, long long c) { return broken ? std::string("null") : std::to_string(c); };
+    std::ostringstream s;
+    // Starts, seconds and the witness of one reading, its keys ending in `suffix`.
+    const auto play = [&](const ExactPlay& p, const char* suffix) {
+        s << ", \"starts" << suffix << "\": " << p.starts << ", \"seconds" << suffix << "\": " << twoDecimals(p.seconds);
+        if (p.witness.given) s << ", \"witness" << suffix << "\": \"" << witnessText(p.witness) << "\"";
+    };
+    s << "{\"left\": " << l.cell.left << ", \"right\": " << l.cell.right << ", \"points\": " << l.points
+      << ", \"exact\": true, \"Cr\": " << count(l.broken, l.c) << ", \"broken\": " << yes(l.broken)
+      << ", \"reference\": \"" << notes.reference << "\", \"compare\": \"" << notes.compare << "\", \"verdict\": \""
+      << notes.verdict << "\"";
+    play(e.full, "");
+    s << ", \"CrGenerator\": " << count(e.brokenGenerator, e.cGenerator) << ", \"brokenGenerator\": "
+      << yes(e.brokenGenerator) << ", \"compareGenerator\": \"" << notes.compareGenerator << "\"";
+    play(e.generator, "Generator");
+    if (l.rule6) {
+        s << ", \"Cr6\": " << count(l.broken6, l.c6) << ", \"broken6\": " << yes(l.broken6) << ", \"compare6\": \""
+          << notes.compare6 << "\", \"agrees\": \"" << notes.agrees << "\"";
+        play(e.full6, "6");
+        s << ", \"Cr6Generator\": " << count(e.broken6Generator, e.c6Generator) << ", \"broken6Generator\": "
+          << yes(e.broken6Generator) << ", \"compare6Generator\": \"" << notes.compare6Generator << "\"";
+        play(e.generator6, "6Generator");
+    }
+    s << ", \"supportStarts\": " << e.supportStarts << ", \"generatorStarts\": " << e.generatorStarts
+      << ", \"generatorTail\": " << e.generatorTail << ", \"generatorCycle\": " << e.generatorCycle
+      << ", \"lengthBase\": " << e.lengthBase << ", \"lengthSpan\": " << e.lengthSpan << ", \"bSpan\": " << e.bSpan
+      << ", \"historyLimit\": " << e.historyLimit << ", \"ruleDistance6\": " << yes(l.made.ruleDistance6) << "}";
+    return s.str();
+}
+
 }  // namespace
 
 std::string surveyLineJson(const SurveyLine& l, const SurveyLineNotes& notes) {
+    if (l.exact.exact) return exactLineJson(l, notes);
     // The keys in the order the lines have always had: files compared as
     // text (the committed results, the golden files) stay the same.
     const auto yes = [](bool b) { return b ? "true" : "false"; };
@@ -166,6 +288,100 @@ std::string surveyLineJson(const SurveyLine& l, const SurveyLineNotes& notes) {
     return s.str();
 }
 
+namespace {
+
+bool hasDistance6(int left, int right) { return ((left | right) & 32) != 0; }
+
+// The rest of an exact line, its cell, points and count read.
+bool parseExact(const json& j, Fields& f, SurveyLine& r, std::string& why) {
+    // What only the sampled test has, and the names of before.
+    for (const char* key : {"trials", "growing", "settled", "unseenEstimate", "lastNewPattern", "detectionFloor",
+                            "ambiguityTrial", "ambiguityRow", "ambiguityCell", "askedTrials", "untilSettled",
+                            "untilQuiet", "minTrials", "C", "C6"})
+        if (f.has(key)) {
+            why = std::string("\"") + key + "\" in an exact line, which plays every start once and no trials";
+            return false;
+        }
+    const auto exactTrue = j.find("exact");
+    if (!exactTrue->is_boolean() || !exactTrue->get<bool>()) {
+        why = "\"exact\" is not true";
+        return false;
+    }
+    SurveyExact& e = r.exact;
+    e.exact = true;
+    long long base = 0, span = 0, bSpan = 0, limit = 0;
+    if (!f.integer("supportStarts", 1, LLONG_MAX, e.supportStarts) ||
+        !f.integer("generatorStarts", 1, e.supportStarts, e.generatorStarts) ||
+        !f.integer("generatorTail", 0, LLONG_MAX, e.generatorTail) ||
+        !f.integer("generatorCycle", 1, LLONG_MAX, e.generatorCycle) || !f.integer("lengthBase", 1, 64, base) ||
+        !f.integer("lengthSpan", 0, 64 - base, span) || !f.integer("bSpan", 1, INT_MAX, bSpan) ||
+        !f.integer("historyLimit", 1, model::kHistoryRows, limit) ||
+        !f.boolean("ruleDistance6", r.made.ruleDistance6))
+        return false;
+    e.lengthBase = static_cast<int>(base);
+    e.lengthSpan = static_cast<int>(span);
+    e.bSpan = static_cast<int>(bSpan);
+    e.historyLimit = static_cast<int>(limit);
+    r.made.recorded = true;
+    // One reading's starts, seconds and witness, its keys ending in `suffix`.
+    const auto play = [&](const char* suffix, bool broken, long long support, ExactPlay& p) {
+        const std::string starts = std::string("starts") + suffix, seconds = std::string("seconds") + suffix,
+                          witness = std::string("witness") + suffix;
+        if (!f.integer(starts.c_str(), 1, support, p.starts) || !f.number(seconds.c_str(), p.seconds)) return false;
+        if (p.seconds < 0) {
+            why = "\"" + seconds + "\" is out of range";
+            return false;
+        }
+        if (!broken && p.starts != support) {
+            why = "\"" + starts + "\" is not every start of its support, and the mask is not broken there";
+            return false;
+        }
+        if (broken != f.has(witness.c_str())) {
+            why = broken ? "no \"" + witness + "\" for a broken mask" : "\"" + witness + "\" for a mask that is not broken";
+            return false;
+        }
+        if (!broken) return true;
+        const auto it = j.find(witness);
+        if (!it->is_string() || !parseWitness(it->get<std::string>(), p.witness)) {
+            why = "\"" + witness + "\" is not two starts of one pattern with two phases";
+            return false;
+        }
+        return true;
+    };
+    if (!play("", r.broken, e.supportStarts, e.full) || !f.boolean("brokenGenerator", e.brokenGenerator) ||
+        !f.count("CrGenerator", e.brokenGenerator, e.cGenerator) ||
+        !play("Generator", e.brokenGenerator, e.generatorStarts, e.generator) || !f.text("compareGenerator"))
+        return false;
+    bool any6 = false;
+    for (const char* key : {"Cr6", "broken6", "compare6", "agrees", "starts6", "seconds6", "witness6", "Cr6Generator",
+                            "broken6Generator", "compare6Generator", "starts6Generator", "seconds6Generator",
+                            "witness6Generator"})
+        any6 = any6 || f.has(key);
+    r.rule6 = any6;
+    if (r.rule6 != (r.made.ruleDistance6 && hasDistance6(r.cell.left, r.cell.right))) {
+        why = r.rule6 ? "a reading with distance 6 without \"ruleDistance6\" or a distance-6 box"
+                      : "no reading with distance 6, with \"ruleDistance6\" and a distance-6 box";
+        return false;
+    }
+    if (r.rule6 &&
+        (!f.boolean("broken6", r.broken6) || !f.count("Cr6", r.broken6, r.c6) ||
+         !play("6", r.broken6, e.supportStarts, e.full6) || !f.boolean("broken6Generator", e.broken6Generator) ||
+         !f.count("Cr6Generator", e.broken6Generator, e.c6Generator) ||
+         !play("6Generator", e.broken6Generator, e.generatorStarts, e.generator6) || !f.text("compare6Generator")))
+        return false;
+    if (f.has("verdict")) {
+        const char* expected = r.broken ? "broken" : "exact";
+        const auto it = j.find("verdict");
+        if (!it->is_string() || it->get<std::string>() != expected) {
+            why = "\"verdict\" is not \"" + std::string(expected) + "\", as the rest of the line says";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool parseSurveyLine(const std::string& line, SurveyLine& out, std::string* whyOut) {
     std::string ignored;
     std::string& why = whyOut ? *whyOut : ignored;
@@ -173,6 +389,23 @@ bool parseSurveyLine(const std::string& line, SurveyLine& out, std::string* whyO
     if (!flatObject(line, j, why)) return false;
     Fields f(j, why);
     SurveyLine r;
+    if (f.has("exact")) {
+        long long left = 0, right = 0, points = 0;
+        if (!f.integer("left", 0, 63, left) || !f.integer("right", 0, 63, right) ||
+            !f.integer("points", 1, kMaxPoints, points) || !f.boolean("broken", r.broken) ||
+            !f.count("Cr", r.broken, r.c) || !f.text("reference") || !f.text("compare") || !f.text("compare6") ||
+            !f.text("agrees"))
+            return false;
+        if (!tableCell(left, right)) {
+            why = "not a cell of the table (odd codes 1..39, left >= right)";
+            return false;
+        }
+        r.cell = {static_cast<int>(left), static_cast<int>(right)};
+        r.points = static_cast<int>(points);
+        if (!parseExact(j, f, r, why)) return false;
+        out = r;
+        return true;
+    }
     long long left = 0, right = 0, points = 0;
     if (!f.integer("left", 0, 63, left) || !f.integer("right", 0, 63, right) ||
         !f.integer("points", 1, kMaxPoints, points) || !f.integer("trials", 0, LLONG_MAX, r.trials) ||

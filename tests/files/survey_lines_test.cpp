@@ -2,6 +2,7 @@
 // same line, for every field a line may hold.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -136,12 +137,199 @@ TEST(SurveyLines, EveryFieldIsWrittenInItsPlaceAndReadBack) {
                                        .verdict = c.verdict,
                                        .detectionFloor = "0.00023",
                                        .compare6 = "C6",
-                                       .agrees = "A"};
+                                       .agrees = "A",
+                                       .compareGenerator = "",
+                                       .compare6Generator = ""};
         EXPECT_EQ(files::surveyLineJson(c.line, n), c.text);
         SurveyLine back;
         std::string why;
         ASSERT_TRUE(files::parseSurveyLine(c.text, back, &why)) << why;
         EXPECT_TRUE(back == c.line) << "read back as " << files::surveyLineJson(back, n);
+    }
+}
+
+// An exact line of 33/1 (a distance-6 box) with both readings: the panel's
+// counts over both supports, and the rule reading distance 6 broken over
+// both, each with its witness; changed by `edit`.
+SurveyLine exactOf(const std::function<void(SurveyLine&)>& edit) {
+    SurveyLine l;
+    l.cell = {33, 1};
+    l.points = 4;
+    l.c = 60;
+    l.made.recorded = true;
+    l.made.ruleDistance6 = true;
+    files::SurveyExact& e = l.exact;
+    e.exact = true;
+    e.full = {446630, 2.5, {}};
+    e.cGenerator = 54;
+    e.generator = {169922, 1.25, {}};
+    l.rule6 = true;
+    l.broken6 = true;
+    l.c6 = -1;
+    e.full6 = {12, 0.01, {true, 131, {20, 0x8001, 3, 9, 4}, {21, 0, 19, 8, 2}}};
+    e.broken6Generator = true;
+    e.c6Generator = -1;
+    e.generator6 = {3, 0, {true, 7, {20, 1, 0, 0, 0}, {20, 1, 2, 19, 1}}};
+    e.supportStarts = 446630;
+    e.generatorStarts = 169922;
+    e.generatorTail = 9;
+    e.generatorCycle = 613471952;
+    e.lengthBase = 20;
+    e.lengthSpan = 5;
+    e.bSpan = 7;
+    e.historyLimit = 2000;
+    edit(l);
+    return l;
+}
+
+const files::SurveyLineNotes exactNotes{.reference = "R",
+                                        .compare = "C",
+                                        .verdict = "exact",
+                                        .detectionFloor = "",
+                                        .compare6 = "C6",
+                                        .agrees = "A",
+                                        .compareGenerator = "CG",
+                                        .compare6Generator = "C6G"};
+
+const std::string exactTail =
+    "\"supportStarts\": 446630, \"generatorStarts\": 169922, \"generatorTail\": 9, \"generatorCycle\": 613471952, "
+    "\"lengthBase\": 20, \"lengthSpan\": 5, \"bSpan\": 7, \"historyLimit\": 2000, \"ruleDistance6\": true}";
+
+// The exact line's text written by hand: what it is exact over, both
+// supports, a broken reading's witness, and none of the sampled test's keys.
+TEST(SurveyLines, AnExactLineIsWrittenInItsPlaceAndReadBack) {
+    struct Case {
+        const char* what;
+        SurveyLine line;
+        const char* verdict;
+        std::string text;
+    };
+    const std::string six =
+        "\"Cr6\": null, \"broken6\": true, \"compare6\": \"C6\", \"agrees\": \"A\", \"starts6\": 12, \"seconds6\": 0.01, "
+        "\"witness6\": \"pattern 131: 20 cells, B 0 15, row 3, cell 9, phase 4; 21 cells, B none, row 19, cell 8, "
+        "phase 2\", \"Cr6Generator\": null, \"broken6Generator\": true, \"compare6Generator\": \"C6G\", "
+        "\"starts6Generator\": 3, \"seconds6Generator\": 0.00, \"witness6Generator\": \"pattern 7: 20 cells, B 0, "
+        "row 0, cell 0, phase 0; 20 cells, B 0, row 2, cell 19, phase 1\", ";
+    const Case cases[] = {
+        {"both readings, the rule's broken", exactOf([](SurveyLine&) {}), "exact",
+         "{\"left\": 33, \"right\": 1, \"points\": 4, \"exact\": true, \"Cr\": 60, \"broken\": false, "
+         "\"reference\": \"R\", \"compare\": \"C\", \"verdict\": \"exact\", \"starts\": 446630, \"seconds\": 2.50, "
+         "\"CrGenerator\": 54, \"brokenGenerator\": false, \"compareGenerator\": \"CG\", \"startsGenerator\": 169922, "
+         "\"secondsGenerator\": 1.25, " + six + exactTail},
+        {"the panel's reading broken over the full support only", exactOf([](SurveyLine& l) {
+             l.broken = true;
+             l.c = -1;
+             l.exact.full = {40000, 0.5, {true, 9, {24, 0xff, 5, 23, 3}, {24, 0x3, 5, 0, 0}}};
+         }),
+         "broken",
+         "{\"left\": 33, \"right\": 1, \"points\": 4, \"exact\": true, \"Cr\": null, \"broken\": true, "
+         "\"reference\": \"R\", \"compare\": \"C\", \"verdict\": \"broken\", \"starts\": 40000, \"seconds\": 0.50, "
+         "\"witness\": \"pattern 9: 24 cells, B 0 1 2 3 4 5 6 7, row 5, cell 23, phase 3; 24 cells, B 0 1, row 5, "
+         "cell 0, phase 0\", \"CrGenerator\": 54, \"brokenGenerator\": false, \"compareGenerator\": \"CG\", "
+         "\"startsGenerator\": 169922, \"secondsGenerator\": 1.25, " + six + exactTail},
+        {"a cell without a distance-6 box: one reading", exactOf([](SurveyLine& l) {
+             l.cell = {3, 1};
+             l.c = 27;
+             l.exact.cGenerator = 27;
+             l.rule6 = false;
+             l.broken6 = false;
+             l.c6 = -1;
+             l.exact.full6 = l.exact.generator6 = {};
+             l.exact.broken6Generator = false;
+             l.exact.c6Generator = -1;
+         }),
+         "exact",
+         "{\"left\": 3, \"right\": 1, \"points\": 4, \"exact\": true, \"Cr\": 27, \"broken\": false, "
+         "\"reference\": \"R\", \"compare\": \"C\", \"verdict\": \"exact\", \"starts\": 446630, \"seconds\": 2.50, "
+         "\"CrGenerator\": 27, \"brokenGenerator\": false, \"compareGenerator\": \"CG\", \"startsGenerator\": 169922, "
+         "\"secondsGenerator\": 1.25, " + exactTail},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        files::SurveyLineNotes n = exactNotes;
+        n.verdict = c.verdict;
+        EXPECT_EQ(files::surveyLineJson(c.line, n), c.text);
+        SurveyLine back;
+        std::string why;
+        ASSERT_TRUE(files::parseSurveyLine(c.text, back, &why)) << why;
+        EXPECT_TRUE(back == c.line) << "read back as " << files::surveyLineJson(back, n);
+    }
+}
+
+// What an exact line may not say: anything of the sampled test, a count over
+// more starts than its support has, a broken reading without its witness.
+TEST(SurveyLines, AnExactLineClaimsNoMoreThanItsStarts) {
+    const std::string good = files::surveyLineJson(exactOf([](SurveyLine&) {}), exactNotes);
+    // The line with one edit: a key's value replaced, or text put in place of
+    // a piece of it.
+    const auto edited = [&](const std::string& from, const std::string& to) {
+        std::string t = good;
+        const std::size_t at = t.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? t : t.replace(at, from.size(), to);
+    };
+    struct Case {
+        std::string line;
+        const char* why;
+    };
+    const Case cases[] = {
+        {edited("\"exact\": true, ", "\"exact\": true, \"trials\": 446630, "), "\"trials\" in an exact line"},
+        {edited("\"exact\": true, ", "\"exact\": true, \"growing\": false, "), "\"growing\" in an exact line"},
+        {edited("\"verdict\": \"exact\"", "\"verdict\": \"exact\", \"detectionFloor\": 1e-05"),
+         "\"detectionFloor\" in an exact line"},
+        {edited("\"exact\": true", "\"exact\": false"), "\"exact\" is not true"},
+        {edited("\"verdict\": \"exact\"", "\"verdict\": \"steady\""), "\"verdict\" is not \"exact\""},
+        {edited("\"starts\": 446630", "\"starts\": 446629"), "\"starts\" is not every start of its support"},
+        {edited("\"startsGenerator\": 169922", "\"startsGenerator\": 169923"), "\"startsGenerator\" is out of range"},
+        {edited("\"generatorStarts\": 169922", "\"generatorStarts\": 446631"), "\"generatorStarts\" is out of range"},
+        {edited("\"seconds\": 2.50", "\"seconds\": -1"), "\"seconds\" is out of range"},
+        {edited("\"seconds\": 2.50", "\"seconds\": \"2.50\""), "\"seconds\" is not a number"},
+        {edited("\"Cr\": 60, \"broken\": false", "\"Cr\": null, \"broken\": true"),
+         "no \"witness\" for a broken mask"},
+        {edited("\"starts6\": 12, ", "\"starts6\": 446631, "), "\"starts6\" is out of range"},
+        {edited("\"ruleDistance6\": true", "\"ruleDistance6\": false"), "without \"ruleDistance6\""},
+        {edited("\"Cr6Generator\": null", "\"Cr6Generator\": 3"), "\"Cr6Generator\" is not null for a broken mask"},
+        {edited("\"broken6Generator\": true, ", ""), "no \"broken6Generator\""},
+        {edited("\"lengthBase\": 20, \"lengthSpan\": 5", "\"lengthBase\": 60, \"lengthSpan\": 5"),
+         "\"lengthSpan\" is out of range"},
+        {edited("\"historyLimit\": 2000", "\"historyLimit\": 2004"), "\"historyLimit\" is out of range"},
+        // Witnesses: one phase twice, a cell off the ring, B cells out of order
+        // or off the ring, words left over.
+        {edited("row 19, cell 8, phase 2", "row 19, cell 8, phase 4"), "\"witness6\" is not two starts"},
+        {edited("row 19, cell 8,", "row 19, cell 21,"), "\"witness6\" is not two starts"},
+        {edited("B 0 15,", "B 15 0,"), "\"witness6\" is not two starts"},
+        {edited("B 0 15,", "B 0 20,"), "\"witness6\" is not two starts"},
+        {edited("B 0 15,", "B 0 015,"), "\"witness6\" is not two starts"},
+        {edited("phase 2\"", "phase 2 \""), "\"witness6\" is not two starts"},
+        {edited("\"witness6Generator\": \"pattern 7:", "\"witness6Generator\": \"pattern 4294967296:"),
+         "\"witness6Generator\" is not two starts"},
+    };
+    SurveyLine l;
+    std::string why;
+    ASSERT_TRUE(files::parseSurveyLine(good, l, &why)) << why;
+    for (const Case& c : cases) {
+        SurveyLine r;
+        why.clear();
+        EXPECT_FALSE(files::parseSurveyLine(c.line, r, &why)) << c.line;
+        EXPECT_NE(why.find(c.why), std::string::npos) << "said: " << why << "\nfor: " << c.line;
+    }
+}
+
+TEST(SurveyLines, WitnessTextRoundTrip) {
+    const files::Witness w{true, 4294967295LL, {64, ~std::uint64_t{0}, 2002, 63, 5}, {1, 0, 0, 0, 0}};
+    const std::string text = files::witnessText(w);
+    EXPECT_EQ(text.substr(text.size() - 41), "; 1 cells, B none, row 0, cell 0, phase 0");
+    files::Witness back;
+    ASSERT_TRUE(files::parseWitness(text, back)) << text;
+    EXPECT_EQ(back, w);
+    for (const char* bad : {"", "pattern 1: 20 cells, B 0, row 0, cell 0, phase 0",
+                            "pattern 1: 65 cells, B 0, row 0, cell 0, phase 0; 20 cells, B 0, row 0, cell 0, phase 1",
+                            "pattern 1: 20 cells, B, row 0, cell 0, phase 0; 20 cells, B 0, row 0, cell 0, phase 1",
+                            "pattern 1: 20 cells, B 0, row 0, cell 0, phase 6; 20 cells, B 0, row 0, cell 0, phase 1",
+                            "pattern -1: 20 cells, B 0, row 0, cell 0, phase 0; 20 cells, B 0, row 0, cell 0, phase 1"}) {
+        files::Witness r;
+        EXPECT_FALSE(files::parseWitness(bad, r)) << bad;
+        EXPECT_FALSE(r.given);
     }
 }
 
