@@ -163,7 +163,15 @@ int countPixels(const std::string& count, int size) {
 struct CellMarks {
     bool fresh = false, differs = false, growing = false;
     bool capped = false;  // stopped at --max-trials before it was quiet
+    bool exact = false, cycleDiffers = false;
 };
+
+// "≡" at the top left of an exact value's cell (where "+" goes, which an
+// exact value never has): orange where the generator's cycle alone gives
+// another value, else black (white on a broken cell's dark grey).
+void exactMark(ui::Canvas& cv, int x, int y, bool cycleDiffers, bool dark, int pixels = 13) {
+    text(cv, x, y, kExactMark, cycleDiffers ? kTableUnsettledColor : dark ? ui::kWhite : ui::kBlack, pixels, true);
+}
 
 // The dagger of a cell stopped at --max-trials before it was quiet: in the
 // bottom right corner of a cell, below the count and beside the reference's
@@ -211,6 +219,7 @@ void cell(ui::Canvas& cv, int left, int right, const MaskCell& c, CellMarks mark
              c.kind == MaskCell::Kind::Broken ? ui::kWhite : kTableDiffersColor, 9);
     }
     if (marks.growing) text(cv, r.x1 + 4, r.y1 + 1, "+", c.kind == MaskCell::Kind::Broken ? ui::kWhite : ui::kBlack, 13, true);
+    if (marks.exact) exactMark(cv, r.x1 + 4, r.y1 + 1, marks.cycleDiffers, c.kind == MaskCell::Kind::Broken);
     if (marks.capped) cappedDagger(cv, r.x2 - 9, r.y2 - 14);
 }
 
@@ -243,33 +252,54 @@ void unsettledStripe(ui::Canvas& cv, const PixelRect& c) {
 }
 
 // The rows that explain the marks of computed and measured values, one
-// meaning for each colour wherever a table is drawn: the mark at `mx`, its
-// text at `tx`, from `y` down, `step` apart; `same` adds the row of an
-// agreeing value, `unsettled` the row of a cell played to its limit without
-// settling, `untilQuiet` names that stop rule there and adds the row of the
-// dagger. Returns where a next row would start.
+// meaning for each colour wherever a table is drawn.
+struct Rows {
+    bool same = false;        // an agreeing value
+    bool sampled = true;      // "+" of a count still growing
+    bool unsettled = false;   // with `sampled`: a cell played to its limit without settling
+    bool untilQuiet = false;  // names that stop rule there, and the row of the dagger
+    int exact = 0;  // "≡": 2 rows (exact values only), or 1 (beside sampled ones)
+    int count() const { return 2 + same + (sampled ? 1 + unsettled + untilQuiet : 0) + exact; }
+};
+// The mark at `mx`, its text at `tx`, from `y` down, `step` apart. Returns
+// where a next row would start.
 constexpr int kMark = 22;
-int markRows(ui::Canvas& cv, int mx, int tx, int y, bool same, bool unsettled, int step = kMark + 4,
-             bool untilQuiet = false) {
-    if (same) {
+int markRows(ui::Canvas& cv, int mx, int tx, int y, const Rows& rows, int step = kMark + 4) {
+    // Rows closer than the marks are high get smaller marks.
+    const int size = step >= kMark ? kMark : step - 2;
+    if (rows.same) {
         text(cv, mx - 4, y + 3, "4/27", kTableSameColor, 11, true);
         text(cv, tx, y + 3, "agrees with the reference", ui::kBlack, 14);
         y += step;
     }
-    fill(cv, mx, y, mx + kMark, y + kMark, kTableActsColor);
-    frame(cv, mx, y, mx + kMark, y + kMark, kTableNewColor);
+    fill(cv, mx, y, mx + size, y + size, kTableActsColor);
+    frame(cv, mx, y, mx + size, y + size, kTableNewColor);
     text(cv, tx, y + 3, "new value (the reference has \"?\")", ui::kBlack, 14);
     y += step;
-    fill(cv, mx, y, mx + kMark, y + kMark, kTableActsColor);
-    frame(cv, mx, y, mx + kMark, y + kMark, kTableDiffersColor);
+    fill(cv, mx, y, mx + size, y + size, kTableActsColor);
+    frame(cv, mx, y, mx + size, y + size, kTableDiffersColor);
     text(cv, tx, y + 3, "differs from the reference", ui::kBlack, 14);
     y += step;
+    if (rows.exact == 2) {
+        exactMark(cv, mx + 4, y, false, false, 16);
+        text(cv, tx, y + 3, "exact: every start played once", ui::kBlack, 14);
+        y += step;
+        exactMark(cv, mx + 4, y, true, false, 16);
+        text(cv, tx, y + 3, "exact; the generator's cycle gives another", ui::kBlack, 14);
+        y += step;
+    } else if (rows.exact == 1) {
+        exactMark(cv, mx + 4, y, false, false, 16);
+        text(cv, tx, y + 3, "exact (orange: generator's cycle differs)", ui::kBlack, 14);
+        y += step;
+    }
+    if (!rows.sampled) return y;
     text(cv, mx + 5, y, "+", ui::kBlack, 16, true);
     text(cv, tx, y + 3, "C still grew during the last tenth of the trials", ui::kBlack, 14);
     y += step;
-    if (!unsettled) return y;
-    fill(cv, mx + kMark / 2 - 5, y + 3, mx + kMark / 2 + 5, y + 7, kTableUnsettledColor);
-    frame(cv, mx, y, mx + kMark, y + kMark, ui::kBlack);
+    if (!rows.unsettled) return y;
+    const bool untilQuiet = rows.untilQuiet;
+    fill(cv, mx + size / 2 - 5, y + 3, mx + size / 2 + 5, y + 7, kTableUnsettledColor);
+    frame(cv, mx, y, mx + size, y + size, ui::kBlack);
     text(cv, tx, y + 3,
          untilQuiet ? "not settled (--until-settled or --until-quiet)"
                     : "not settled within --max-trials (--until-settled)",
@@ -283,12 +313,13 @@ int markRows(ui::Canvas& cv, int mx, int tx, int y, bool same, bool unsettled, i
 
 // Over the blank part below the diagonal: the box spans columns 1 … 15 and
 // rows 29 … 35, all of them left of the diagonal.
-void legend(ui::Canvas& cv, bool surveyMarks, bool untilQuiet = false) {
+void legend(ui::Canvas& cv, bool surveyMarks, bool untilQuiet = false, int exact = 0) {
     // With the survey's marks the box grows to the right and down, still
     // left of the diagonal (columns 1 … 13 at rows 29 … 39); the row of
-    // the until-quiet dagger moves its top up into row 27, whose first cell
-    // is in column 27.
-    const int extra = surveyMarks && untilQuiet ? kMark + 4 : 0;
+    // the until-quiet dagger, and that of exact values beside sampled ones,
+    // move its top up into row 27, whose first cell is in column 27. Exact
+    // values alone take the rows of growth and settling.
+    const int extra = surveyMarks ? ((untilQuiet ? 1 : 0) + (exact == 1 ? 1 : 0)) * (kMark + 4) : 0;
     const int x1 = kTableGridLeft + 16, y1 = kTableGridTop + 14 * kTableCell + 14 - extra;
     const int x2 = x1 + (surveyMarks ? 500 : 300), y2 = y1 + (surveyMarks ? 248 : 150) + extra;
     legendBox(cv, x1, y1, x2, y2);
@@ -309,7 +340,12 @@ void legend(ui::Canvas& cv, bool surveyMarks, bool untilQuiet = false) {
     if (!surveyMarks) return;
 
     // One line per mark of a computed table.
-    markRows(cv, sx + (sq - kMark) / 2, sx + sq + 20, ly + sq + 12, false, true, kMark + 4, untilQuiet);
+    Rows rows;
+    rows.sampled = exact != 2;
+    rows.unsettled = true;
+    rows.untilQuiet = untilQuiet;
+    rows.exact = exact;
+    markRows(cv, sx + (sq - kMark) / 2, sx + sq + 20, ly + sq + 12, rows, kMark + 4);
 }
 
 }  // namespace
@@ -366,13 +402,16 @@ void drawMaskTable(ui::Canvas& cv, const MaskTable& cells, const MaskMarks* mark
 
 void drawSurveyTable(ui::Canvas& cv, const MaskTable& cells, const SurveyMarks& marks) {
     cv.penMode = ui::PenMode::Copy;
+    bool allExact = marks.anyExact;
     fill(cv, 0, 0, kTablePictureWidth, kTablePictureHeight, ui::kWhite);
     for (int r = 0; r < kMaskCodeCount; ++r)
         for (int l = r; l < kMaskCodeCount; ++l) {
             const int left = maskCodeAt(l), right = maskCodeAt(r);
             cell(cv, left, right, cells.get(left, right),
                  {marks.fresh.get(left, right), marks.differs.get(left, right), marks.growing.get(left, right),
-                  marks.capped.get(left, right)});
+                  marks.capped.get(left, right), marks.exact.get(left, right), marks.cycleDiffers.get(left, right)});
+            if (cells.get(left, right).kind != MaskCell::Kind::None && !marks.exact.get(left, right))
+                allExact = false;
         }
     // A cell that has not settled gets an orange stripe.
     for (int r = 0; r < kMaskCodeCount; ++r)
@@ -383,7 +422,7 @@ void drawSurveyTable(ui::Canvas& cv, const MaskTable& cells, const SurveyMarks& 
         }
     grid(cv);
     headers(cv);
-    legend(cv, true, marks.untilQuiet);
+    legend(cv, true, marks.untilQuiet, allExact ? 2 : marks.anyExact ? 1 : 0);
 }
 
 MeasuredCell MeasuredCell::distance6() const {
@@ -392,7 +431,14 @@ MeasuredCell MeasuredCell::distance6() const {
     d.broken = broken6;
     d.growing = false;
     d.rule6 = false;
+    d.cGenerator = c6Generator;
+    d.brokenGenerator = broken6Generator;
+    d.witness = witness6;
     return d;
+}
+
+bool MeasuredCell::cycleDiffers() const {
+    return exact && (brokenGenerator != broken || (!broken && cGenerator != c));
 }
 
 Measured compareMeasured(const MeasuredCell& m) {
@@ -462,25 +508,43 @@ void drawMeasured(ui::Canvas& cv, const std::vector<MeasuredCell>& cells) {
         if (how != Measured::Same) frame(cv, r.x1 + 1, r.y1 + 1, r.x2, r.y2, meaningColor(how));
         else if (how6 != Measured::Same) frame(cv, r.x1 + 1, r.y1 + 1, r.x2, r.y2, meaningColor(how6));
         if (m.growing) text(cv, r.x1 + 4, r.y1 + 1, "+", dark ? ui::kWhite : ui::kBlack, 13, true);
+        if (m.exact) exactMark(cv, r.x1 + 4, r.y1 + 1, m.cycleDiffers() || (m.rule6 && m.distance6().cycleDiffers()), dark);
         if (m.unsettled()) unsettledStripe(cv, r);
     }
     // The legend, in the blank part below the diagonal above the table's own:
     // rows 21 … 27 (indices 10 … 13), left of the diagonal's column 21.
     // Cells played until quiet add the row of the dagger, in the same
     // height: the rows closer, and closer to the title.
+    // Exact values alone take the rows of growth and settling; beside
+    // sampled ones they add a row, as the dagger does.
     const bool untilQuiet =
         std::any_of(cells.begin(), cells.end(), [](const MeasuredCell& m) { return m.untilQuiet > 0; });
-    const int step = untilQuiet ? kMark : kMark + 2, head = untilQuiet ? 22 : 30;
+    const bool anyExact = std::any_of(cells.begin(), cells.end(), [](const MeasuredCell& m) { return m.exact; });
+    const bool allExact =
+        anyExact && std::all_of(cells.begin(), cells.end(), [](const MeasuredCell& m) { return m.exact; });
+    Rows rows;
+    rows.same = true;
+    rows.sampled = !allExact;
+    rows.unsettled = true;
+    rows.untilQuiet = untilQuiet;
+    rows.exact = allExact ? 2 : anyExact ? 1 : 0;
+    const int count = rows.count() + 1;  // and the row of the two strips
+    // The height the box has (rows 21 … 27): the rows closer, and closer to
+    // the title, where there are more.
+    const int head = count <= 6 ? 30 : 22;
+    const int step = count <= 6 ? kMark + 2 : std::min(kMark, (176 - head) / count);
     const int x1 = kTableGridLeft + 16, y1 = kTableGridTop + 10 * kTableCell + 4;
-    const int x2 = x1 + 396, y2 = y1 + head + (untilQuiet ? 7 : 6) * step + 2;
+    const int x2 = x1 + 396, y2 = y1 + head + count * step + 2;
     legendBox(cv, x1, y1, x2, y2);
-    text(cv, x1 + 12, y1 + 7, "Survey results (measured)", ui::kBlack, 14, true);
+    text(cv, x1 + 12, y1 + 7, allExact ? "Survey results (exact)" : "Survey results (measured)", ui::kBlack, 14,
+         true);
     const int mx = x1 + 16, tx = x1 + 56;
-    const int y = markRows(cv, mx, tx, y1 + head, true, true, step, untilQuiet);
+    const int y = markRows(cv, mx, tx, y1 + head, rows, step);
     // Two strips: the reading of distance 6 above the panel's.
-    fill(cv, mx, y, mx + kMark, y + kMark, kTableActsColor);
-    fill(cv, mx + 2, y + 5, mx + kMark - 2, y + 12, ui::kWhite);
-    fill(cv, mx + 2, y + 14, mx + kMark - 2, y + kMark - 2, ui::kWhite);
+    const int size = step >= kMark ? kMark : step - 2;
+    fill(cv, mx, y, mx + size, y + size, kTableActsColor);
+    fill(cv, mx + 2, y + 5 * size / kMark, mx + size - 2, y + 12 * size / kMark, ui::kWhite);
+    fill(cv, mx + 2, y + 14 * size / kMark, mx + size - 2, y + size - 2, ui::kWhite);
     text(cv, tx, y + 3, "upper strip: distance 6 read by the rule too", ui::kBlack, 14);
 }
 
@@ -502,6 +566,30 @@ std::string valueText(const MeasuredCell& m) {
     return m.broken ? "IPF broken (#)" : std::to_string(m.points) + "/" + std::to_string(m.c);
 }
 
+// One reading of an exact line: its value, what it is exact over, and the
+// generator's cycle's value.
+std::string exactReading(const MeasuredCell& m) {
+    std::string s = valueText(m) + ", " + meaningText(compareMeasured(m));
+    const std::string all = std::to_string(m.supportStarts);
+    if (m.broken)
+        s += "\n  two of the " + all + " starts the draws can produce show one pattern followed by two phases: " +
+             m.witness;
+    else
+        s += "\n  exact over all " + all + " starts the draws can produce, each played once";
+    MeasuredCell cycle = m;
+    cycle.c = m.cGenerator;
+    cycle.broken = m.brokenGenerator;
+    s += "\n  over the generator's cycle alone (" + std::to_string(m.generatorStarts) +
+         " starts): " + (m.cycleDiffers() ? valueText(cycle) : std::string("the same"));
+    return s;
+}
+
+std::string exactTip(const MeasuredCell& m) {
+    std::string s = "\nExact: " + exactReading(m);
+    if (m.rule6) s += "\nDistance 6 read by the rule too: " + exactReading(m.distance6());
+    return s;
+}
+
 }  // namespace
 
 std::string cellTip(int left, int right, const MeasuredCell* m) {
@@ -513,6 +601,7 @@ std::string cellTip(int left, int right, const MeasuredCell* m) {
          : ref.known()                      ? "N = " + std::to_string(ref.n) + ", C = " + std::to_string(ref.c)
                                             : "N = " + std::to_string(ref.n) + ", C unknown (?)";
     if (!m) return s;
+    if (m->exact) return s + exactTip(*m);
     s += "\nSurvey: " + valueText(*m) + ", " + meaningText(compareMeasured(*m));
     s += '\n';
     s += std::to_string(m->trials) + (m->trials == 1 ? " trial" : " trials");

@@ -112,13 +112,21 @@ void drawMaskTable(ui::Canvas& canvas, const MaskTable& cells, const MaskMarks* 
 // Counts of four digits and more are set smaller so that they fit.
 // Played until quiet, the legend names that stop rule beside --until-settled
 // and explains the dagger of a cell that --max-trials stopped before it was
-// quiet; a survey played otherwise is drawn as it always was.
+// quiet; a survey played otherwise is drawn as it always was. An exact value
+// is marked "≡" at the top left, in orange where the generator's cycle alone
+// gives another value; a survey of exact values only has a legend of its
+// own (no growth, no settling).
 struct SurveyMarks {
     MaskMarks fresh, differs, growing;
     MaskMarks unsettled;  // played to a stop rule, and not settled at its end
     MaskMarks capped;     // played until quiet, and stopped by the limit first
     bool untilQuiet = false;  // some cell was played until quiet
+    MaskMarks exact;         // the exact test's value
+    MaskMarks cycleDiffers;  // exact, and the generator's cycle gives another value
+    bool anyExact = false;   // some cell is exact
 };
+// The mark of an exact value.
+constexpr const char* kExactMark = "\xe2\x89\xa1";
 void drawSurveyTable(ui::Canvas& canvas, const MaskTable& cells, const SurveyMarks& marks);
 
 // Measured values shown beside the reference values of the table: what a
@@ -142,8 +150,18 @@ struct MeasuredCell {
     bool rule6 = false;
     long long c6 = -1;  // -1: broken
     bool broken6 = false;
+    // An exact line (no trials): c, c6 over every start the draws can
+    // produce, the counts over the generator's cycle, the starts of each
+    // support, and for a broken reading its witness in words.
+    bool exact = false;
+    long long cGenerator = -1, c6Generator = -1;  // -1: broken
+    bool brokenGenerator = false, broken6Generator = false;
+    long long supportStarts = 0, generatorStarts = 0;
+    std::string witness, witness6;
 
     bool unsettled() const { return settling && !settled; }
+    // The generator's cycle gives another value than the full support.
+    bool cycleDiffers() const;
     // The cell as the second reading measured it.
     MeasuredCell distance6() const;
 };
@@ -156,12 +174,16 @@ Measured compareMeasured(const MeasuredCell& m);
 // agrees, blue new, red differs; "#" for broken; the count alone where the
 // cell shows the same N), the second reading of distance 6 in a strip above
 // it; a red frame on a difference, "+" on a count still growing, the orange
-// stripe on a cell not settled; and a legend box with the rows of the
-// survey's picture and the second reading's.
+// stripe on a cell not settled, "≡" on an exact value (orange where the
+// generator's cycle gives another); and a legend box with the rows of the
+// survey's picture and the second reading's (of exact values only: "≡" in
+// place of growth and settling).
 void drawMeasured(ui::Canvas& canvas, const std::vector<MeasuredCell>& cells);
 // What a cell of the table holds, for its tooltip: the mask, the reference's
 // value and, with `measured`, the survey's: the value and what it means, the
-// trials, whether it grew or settled, and the distance-6 reading.
+// trials, whether it grew or settled, and the distance-6 reading; of an
+// exact value, the starts it is exact over, the count over the generator's
+// cycle, and a broken mask's witness.
 std::string cellTip(int left, int right, const MeasuredCell* measured = nullptr);
 // A frame around one cell (the mask in use), when the codes name a cell.
 constexpr ui::Color kTableHighlightColor = ui::rgb(0, 160, 0);

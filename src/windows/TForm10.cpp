@@ -116,6 +116,18 @@ bool TForm10::loadSurvey(const std::string& path) {
         m.rule6 = l.rule6;
         m.c6 = l.c6;
         m.broken6 = l.broken6;
+        const files::SurveyExact& e = l.exact;
+        if (e.exact) {
+            m.exact = true;
+            m.cGenerator = e.cGenerator;
+            m.brokenGenerator = e.brokenGenerator;
+            m.c6Generator = e.c6Generator;
+            m.broken6Generator = e.broken6Generator;
+            m.supportStarts = e.supportStarts;
+            m.generatorStarts = e.generatorStarts;
+            if (e.full.witness.given) m.witness = files::witnessText(e.full.witness);
+            if (e.full6.witness.given) m.witness6 = files::witnessText(e.full6.witness);
+        }
         measured.push_back(m);
     }
     ClearSurvey1.setEnabled(true);

@@ -37,8 +37,8 @@ public:
     // The tooltip of the cell under a point of the picture: its reference
     // value and what the survey results shown say of it.
     std::string Image1Tip(int x, int y) const;
-    // Survey results (`zoo2d3-cli survey --jsonl` lines) shown beside the
-    // reference values.
+    // Survey results (`zoo2d3-cli survey --jsonl` lines, sampled or
+    // `--exact`) shown beside the reference values.
     ui::MenuItem LoadSurvey1{this, "LoadSurvey1", "Load survey results...", &File1};
     ui::MenuItem ClearSurvey1{this, "ClearSurvey1", "Hide survey results", &File1};
     std::vector<view::MeasuredCell> measured;

@@ -594,3 +594,185 @@ TEST(CellTip, SaysTheReferenceAndWhatTheSurveyRecorded) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::string kExact = "\xe2\x89\xa1";
+
+// The legend box of a drawing: the rectangle at the legend's left that holds
+// the text `words`.
+testing_support::Primitive boxHolding(const TextCanvas& cv, const std::string& words) {
+    const auto t = std::find_if(cv.texts.begin(), cv.texts.end(), [&](const auto& x) { return x.text == words; });
+    EXPECT_NE(t, cv.texts.end()) << words;
+    if (t == cv.texts.end()) return {};
+    const auto rects = cv.of("rectangle");
+    const auto box = std::find_if(rects.begin(), rects.end(), [&](const auto& p) {
+        return p.x1 == view::kTableGridLeft + 16 && p.x1 < t->x && t->x < p.x2 && p.y1 < t->y && t->y < p.y2;
+    });
+    EXPECT_NE(box, rects.end()) << words;
+    return box == rects.end() ? testing_support::Primitive{} : *box;
+}
+
+// A legend box keeps off the table's cells, inside the picture, its texts
+// inside it (the font's letters average under `em` hundredths of their
+// size) and one above the other.
+void expectLegendFits(const TextCanvas& cv, const testing_support::Primitive& box, int em) {
+    EXPECT_LE(box.y2, view::kTablePictureHeight);
+    std::vector<int> rows;
+    for (const auto& t : cv.texts)
+        if (box.x1 < t.x && t.x < box.x2 && box.y1 < t.y && t.y < box.y2) {
+            EXPECT_LE(t.y + t.pixels, box.y2) << t.text;
+            EXPECT_LE(t.x + static_cast<int>(t.text.size()) * t.pixels * em / 100, box.x2) << t.text;
+            if (t.pixels == 14 && !t.bold) rows.push_back(t.y);
+        }
+    std::sort(rows.begin(), rows.end());
+    for (std::size_t k = 1; k < rows.size(); ++k) EXPECT_GE(rows[k] - rows[k - 1], 14) << "rows overlap";
+    for (int r = 0; r < view::kMaskCodeCount; ++r)
+        for (int l = r; l < view::kMaskCodeCount; ++l) {
+            const auto c = view::tableCellRect(view::maskCodeAt(l), view::maskCodeAt(r));
+            const bool overlaps = c.x1 < box.x2 && box.x1 < c.x2 && c.y1 < box.y2 && box.y1 < c.y2;
+            EXPECT_FALSE(overlaps) << "legend covers " << view::maskCodeAt(l) << "/" << view::maskCodeAt(r);
+        }
+}
+
+// The survey's picture of exact values: "≡" in every exact cell, orange
+// where the generator's cycle alone gives another value; the legend says so
+// in place of growth and settling, which exact values do not have.
+TEST(MaskTablePicture, ExactValuesAreMarkedAsSuch) {
+    view::MaskTable computed;
+    computed.set(3, 1, MaskCell::acts(4, 27));
+    computed.set(31, 7, MaskCell::acts(9, 778));  // "9/?": new, and the cycle gives 768
+    computed.set(5, 1, MaskCell::broken());
+    view::SurveyMarks marks;
+    marks.fresh = view::newValues(computed);
+    for (const auto& [l, r] : {std::pair{3, 1}, {31, 7}, {5, 1}}) marks.exact.set(l, r, true);
+    marks.cycleDiffers.set(31, 7, true);
+    marks.anyExact = true;
+    TextCanvas cv;
+    view::drawSurveyTable(cv, computed, marks);
+    const auto markIn = [&](int left, int right) {
+        const auto in = cv.textsIn(view::tableCellRect(left, right));
+        EXPECT_EQ(std::count_if(in.begin(), in.end(), [](const auto& t) { return t.text == kExact; }), 1)
+            << left << "/" << right;
+        const auto t = std::find_if(in.begin(), in.end(), [](const auto& t) { return t.text == kExact; });
+        return t == in.end() ? ui::Color{0xffffffff} : t->color;
+    };
+    EXPECT_EQ(markIn(3, 1), ui::kBlack);
+    EXPECT_EQ(markIn(31, 7), view::kTableUnsettledColor);
+    EXPECT_EQ(markIn(5, 1), ui::kWhite) << "on the dark grey of a broken cell";
+    EXPECT_TRUE(cv.textsIn(view::tableCellRect(1, 1)).empty());
+    for (const char* words : {"exact: every start played once", "exact; the generator's cycle gives another"})
+        expectLegendFits(cv, boxHolding(cv, words), 55);
+    for (const auto& t : cv.texts) {
+        EXPECT_EQ(t.text.find("still grew"), std::string::npos) << t.text;
+        EXPECT_EQ(t.text.find("not settled"), std::string::npos) << t.text;
+    }
+
+    // Beside sampled values (and cells played until quiet) exact values add
+    // a row of their own, and the box still fits.
+    computed.set(7, 1, MaskCell::acts(5, 81));
+    marks.growing.set(7, 1, true);
+    marks.capped.set(7, 1, true);
+    marks.untilQuiet = true;
+    TextCanvas mixed;
+    view::drawSurveyTable(mixed, computed, marks);
+    const auto box = boxHolding(mixed, "exact (orange: generator's cycle differs)");
+    expectLegendFits(mixed, box, 55);
+    for (const char* words : {"C still grew during the last tenth of the trials", "not quiet at --max-trials (--until-quiet)"})
+        EXPECT_EQ(boxHolding(mixed, words).y2, box.y2) << words;
+}
+
+view::MeasuredCell exactCell(int left, int right, int points, long long c, long long cycle) {
+    view::MeasuredCell m;
+    m.left = left;
+    m.right = right;
+    m.points = points;
+    m.c = c;
+    m.broken = c < 0;
+    m.exact = true;
+    m.cGenerator = cycle;
+    m.brokenGenerator = cycle < 0;
+    m.supportStarts = 446630;
+    m.generatorStarts = 169922;
+    return m;
+}
+
+// Over the reference table: "≡" on each exact value, orange where a
+// reading's cycle gives another value; the legend titled for exact values,
+// and, beside sampled cells played until quiet, all its rows in its place.
+TEST(MeasuredPicture, ExactValuesAreMarkedAsSuchAndTheLegendFits) {
+    const auto startup = exactCell(3, 1, 4, 27, 27);
+    const auto nine = exactCell(31, 7, 9, 778, 768);
+    auto six = exactCell(37, 7, 7, 405, 405);  // only its second reading's cycle differs
+    six.rule6 = true;
+    six.c6 = 369;
+    six.c6Generator = 360;
+    auto quiet = measured(31, 23, 10, 1320, 100000000);
+    quiet.settling = true;
+    quiet.untilQuiet = 10;
+    quiet.capped = true;
+    struct Case {
+        const char* what;
+        std::vector<view::MeasuredCell> cells;
+        const char* title;
+    } cases[] = {
+        {"exact values only", {startup, nine, six}, "Survey results (exact)"},
+        {"beside sampled values", {startup, nine, measured(7, 1, 5, 81, 20000)}, "Survey results (measured)"},
+        {"beside cells played until quiet", {startup, nine, six, quiet}, "Survey results (measured)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextCanvas cv;
+        view::drawMeasured(cv, c.cells);
+        for (const auto& m : c.cells) {
+            const auto in = cv.textsIn(view::tableCellRect(m.left, m.right));
+            const auto t = std::find_if(in.begin(), in.end(), [](const auto& x) { return x.text == kExact; });
+            ASSERT_EQ(t != in.end(), m.exact) << m.left << "/" << m.right;
+            if (m.exact) {
+                EXPECT_EQ(t->color, m.left == 3 ? ui::kBlack : view::kTableUnsettledColor) << m.left << "/" << m.right;
+            }
+        }
+        const auto box = boxHolding(cv, c.title);
+        expectLegendFits(cv, box, 45);
+        // Left of the diagonal in every row it spans, above the legend of the table.
+        EXPECT_LE(box.x2, view::kTableGridLeft + (box.y1 - view::kTableGridTop) / view::kTableCell * view::kTableCell);
+        EXPECT_LE(box.y2, view::kTableGridTop + 14 * view::kTableCell + 14);
+        const bool exactRow = std::any_of(cv.texts.begin(), cv.texts.end(),
+                                          [](const auto& t) { return t.text.rfind("exact", 0) == 0; });
+        EXPECT_TRUE(exactRow);
+        const bool growthRow = std::any_of(cv.texts.begin(), cv.texts.end(),
+                                           [](const auto& t) { return t.text.find("still grew") != std::string::npos; });
+        EXPECT_EQ(growthRow, std::string(c.title) != "Survey results (exact)");
+    }
+}
+
+TEST(CellTip, AnExactValueSaysWhatItIsExactOver) {
+    const auto nine = exactCell(31, 7, 9, 778, 768);
+    EXPECT_EQ(view::cellTip(31, 7, &nine),
+              "Mask 31/7 (left 31, right 7)\nReference: N = 9, C unknown (?)\n"
+              "Exact: 9/778, new (the reference has \"?\")\n"
+              "  exact over all 446630 starts the draws can produce, each played once\n"
+              "  over the generator's cycle alone (169922 starts): 9/768");
+    auto broken = exactCell(5, 1, 4, -1, -1);
+    broken.witness = "pattern 131: 20 cells, B 0, row 3, cell 9, phase 4; 20 cells, B 0, row 19, cell 8, phase 2";
+    EXPECT_EQ(view::cellTip(5, 1, &broken),
+              "Mask 5/1 (left 5, right 1)\nReference: IPF broken (#)\n"
+              "Exact: IPF broken (#), agrees with the reference\n"
+              "  two of the 446630 starts the draws can produce show one pattern followed by two phases: "
+              "pattern 131: 20 cells, B 0, row 3, cell 9, phase 4; 20 cells, B 0, row 19, cell 8, phase 2\n"
+              "  over the generator's cycle alone (169922 starts): the same");
+    auto six = exactCell(37, 7, 7, 405, 405);
+    six.rule6 = true;
+    six.c6 = 369;
+    six.c6Generator = 360;
+    const std::string tip = view::cellTip(37, 7, &six);
+    EXPECT_NE(tip.find("Exact: 7/405, agrees with the reference\n"), std::string::npos) << tip;
+    EXPECT_NE(tip.find("\nDistance 6 read by the rule too: 7/369, differs from the reference\n"
+                       "  exact over all 446630 starts the draws can produce, each played once\n"
+                       "  over the generator's cycle alone (169922 starts): 7/360"),
+              std::string::npos)
+        << tip;
+    EXPECT_EQ(tip.find("trial"), std::string::npos) << "no trials are claimed: " << tip;
+}
+
+}  // namespace

@@ -171,6 +171,61 @@ TEST_F(Form10, EachCellsTooltipGivesWhatTheSurveyFileRecords) {
     EXPECT_NE(tipOf(3, 1).find("Click: use this mask"), std::string::npos);
 }
 
+// An exact survey loads as a sampled one does; its picture and tooltips say
+// its values are exact and what over, and claim no trials.
+TEST_F(Form10, AnExactSurveyLoadsWithItsValuesMarkedExact) {
+    const std::string path = testing::TempDir() + "form10_exact.jsonl";
+    const std::string tail =
+        "\"supportStarts\": 446630, \"generatorStarts\": 169922, \"generatorTail\": 9, \"generatorCycle\": 613471952, "
+        "\"lengthBase\": 20, \"lengthSpan\": 5, \"bSpan\": 7, \"historyLimit\": 2000, \"ruleDistance6\": true}\n";
+    const std::string witness =
+        "pattern 131: 20 cells, B 0, row 3, cell 9, phase 4; 20 cells, B 0, row 19, cell 8, phase 2";
+    std::ofstream(path)
+        << "{\"left\": 31, \"right\": 7, \"points\": 9, \"exact\": true, \"Cr\": 778, \"broken\": false, "
+           "\"reference\": \"9/?\", \"compare\": \"new\", \"verdict\": \"exact\", \"starts\": 446630, \"seconds\": 1.82, "
+           "\"CrGenerator\": 768, \"brokenGenerator\": false, \"compareGenerator\": \"new\", \"startsGenerator\": 169922, "
+           "\"secondsGenerator\": 0.83, " + tail
+        << "{\"left\": 5, \"right\": 1, \"points\": 4, \"exact\": true, \"Cr\": null, \"broken\": true, "
+           "\"reference\": \"#\", \"compare\": \"same\", \"verdict\": \"broken\", \"starts\": 1, \"seconds\": 0.00, "
+           "\"witness\": \"" + witness + "\", \"CrGenerator\": null, \"brokenGenerator\": true, \"compareGenerator\": "
+           "\"same\", \"startsGenerator\": 1, \"secondsGenerator\": 0.00, \"witnessGenerator\": \"" + witness + "\", " +
+               tail;
+    ASSERT_TRUE(form.loadSurvey(path));
+    ASSERT_EQ(form.measured.size(), 2u);
+    for (const view::MeasuredCell& m : form.measured) {
+        EXPECT_TRUE(m.exact);
+        EXPECT_EQ(m.trials, 0);
+        EXPECT_EQ(m.supportStarts, 446630);
+        EXPECT_EQ(m.generatorStarts, 169922);
+    }
+    EXPECT_EQ(form.measured[0].cGenerator, 768);
+    EXPECT_TRUE(form.measured[1].brokenGenerator);
+    EXPECT_EQ(form.measured[1].witness, witness);
+
+    const auto tipOf = [&](int left, int right) {
+        const view::PixelRect r = view::tableCellRect(left, right);
+        return form.Image1.tipAt((r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2);
+    };
+    const std::string nine = tipOf(31, 7);
+    for (const char* words : {"Exact: 9/778, new", "exact over all 446630 starts",
+                              "over the generator's cycle alone (169922 starts): 9/768"})
+        EXPECT_NE(nine.find(words), std::string::npos) << words << " in\n" << nine;
+    EXPECT_EQ(nine.find("trial"), std::string::npos) << nine;
+    EXPECT_NE(tipOf(5, 1).find(witness), std::string::npos) << tipOf(5, 1);
+
+    RecordingCanvas picture;
+    form.Image1.paint(picture);
+    const auto textIn = [&](const std::string& text, const view::PixelRect& r) {
+        for (const auto& p : picture.log)
+            if (p.kind == "textOut" && p.text == text && p.x1 >= r.x1 && p.x1 < r.x2 && p.y1 >= r.y1 && p.y1 < r.y2)
+                return true;
+        return false;
+    };
+    for (const auto& [left, right] : {std::pair{31, 7}, std::pair{5, 1}})
+        EXPECT_TRUE(textIn(view::kExactMark, view::tableCellRect(left, right))) << left << "/" << right;
+    EXPECT_TRUE(textIn("Survey results (exact)", {0, 0, view::kTablePictureWidth, view::kTablePictureHeight}));
+}
+
 TEST(Form2, AboutShowsNameAndVersionAndOkHidesIt) {
     windows::TForm2 about;
     ui::HeadlessHost host;
