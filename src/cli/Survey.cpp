@@ -7,6 +7,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "cli/DWork.h"
@@ -78,6 +79,11 @@ bool madeWith(const files::SurveyLine& r, long long trials, const SurveyMode& mo
     // The second reading is played only for a mask with a distance-6 box.
     const bool rule6 = mode.ruleDistance6 && hasDistance6(r.cell);
     if (r.rule6 != rule6) return false;
+    if (mode.exact || r.exact.exact) {
+        const files::SurveyExact& e = r.exact;
+        return mode.exact && e.exact &&
+               ExactFields{e.lengthBase, e.lengthSpan, e.bSpan, e.historyLimit} == exactSurveyFields();
+    }
     const files::SurveyOptions& made = r.made;
     if (!made.recorded) {
         // A line of before: a plain run, and the trials asked follow from it.
@@ -101,11 +107,16 @@ SurveyResult withReference(const files::SurveyLine& l) {
     static_cast<files::SurveyLine&>(r) = l;
     r.reference = view::cellText(view::referenceCell(l.cell.left, l.cell.right));
     r.compare = compareWithReference(l);
-    if (l.rule6) {
+    const auto compareOther = [&](bool broken, long long c) {
         files::SurveyLine other = l;
-        other.broken = l.broken6;
-        other.c = l.c6;
-        r.compare6 = compareWithReference(other);
+        other.broken = broken;
+        other.c = c;
+        return compareWithReference(other);
+    };
+    if (l.rule6) r.compare6 = compareOther(l.broken6, l.c6);
+    if (l.exact.exact) {
+        r.compareGenerator = compareOther(l.exact.brokenGenerator, l.exact.cGenerator);
+        if (l.rule6) r.compare6Generator = compareOther(l.exact.broken6Generator, l.exact.c6Generator);
     }
     return r;
 }
@@ -148,10 +159,135 @@ SurveyResult surveyCell(const SurveyCell& cell, long long trials, const SurveyMo
     return withReference(r);
 }
 
+const trial::GeneratorStarts& GeneratorWalks::of(const ExactPlan& p) {
+    const Key key{p.state, p.setup.lengthBase, p.setup.lengthSpan, p.setup.bSpan, p.setup.cWanted,
+                  p.setup.mask.circle};
+    // Held while walking: a cell that needs the walk waits for it rather
+    // than walking it again.
+    std::lock_guard<std::mutex> hold(lock_);
+    std::unique_ptr<trial::GeneratorStarts>& walk = made_[key];
+    if (!walk)
+        walk = std::make_unique<trial::GeneratorStarts>(
+            trial::walkGenerator(p.setup, p.state, p.setup.mask.circle, std::max(jobs_, 1), progress_));
+    return *walk;
+}
+
+int GeneratorWalks::walks() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return static_cast<int>(made_.size());
+}
+
+namespace {
+
+ExactArgs exactArgs(const SurveyCell& cell, bool ruleDistance6) {
+    ExactArgs a;
+    a.left = cell.left;
+    a.right = cell.right;
+    a.points = 0;  // "Do from mask", as the sampled survey
+    a.ruleDistance6 = ruleDistance6;
+    a.jobs = 1;    // the cells share the cores; one start order, one witness
+    return a;
+}
+
+files::WitnessStart witnessStart(const run::ExactSight& s) {
+    return {s.start.length, s.start.b, s.row, s.cell, s.phase};
+}
+
+// One reading over one support: its count (-1 broken) and how it was played.
+struct Reading {
+    long long c = -1;
+    bool broken = false;
+    files::ExactPlay play;
+};
+
+Reading playReading(const ExactPlan& p, const ExactArgs& a) {
+    const ExactRun r = runExact(p, a);
+    const run::ExactResult& e = r.result;
+    // Only an ambiguity ends a run early here; anything else is no result.
+    if (r.range.cancelled || (r.range.stopped && !e.broken()) || (e.broken() && !e.witness))
+        throw std::runtime_error("the exact test of mask " + std::to_string(a.left) + "/" + std::to_string(a.right) +
+                                 " ended without a result");
+    Reading out;
+    out.broken = e.broken();
+    out.c = out.broken ? -1 : e.valueCounts[0];
+    out.play.starts = static_cast<long long>(e.starts);
+    out.play.seconds = r.seconds;
+    if (e.witness) {
+        const run::ExactSight x = run::asPlayed(p.setup, e.witness->first);
+        const run::ExactSight y = run::asPlayed(p.setup, e.witness->second);
+        out.play.witness = {true, static_cast<long long>(x.pattern), witnessStart(x), witnessStart(y)};
+    }
+    return out;
+}
+
+}  // namespace
+
+ExactFields exactSurveyFields() {
+    // What planExact makes of the defaults; the same for every cell.
+    static const ExactFields fields = [] {
+        ExactPlan p = planExact(exactArgs({1, 1}, false));
+        return ExactFields{p.setup.lengthBase, p.setup.lengthSpan, p.setup.bSpan, p.setup.limit};
+    }();
+    return fields;
+}
+
+SurveyResult exactCell(const SurveyCell& cell, const SurveyMode& mode, GeneratorWalks& walks) {
+    files::SurveyLine l;
+    l.cell = cell;
+    l.made.recorded = true;
+    l.made.ruleDistance6 = mode.ruleDistance6;
+    files::SurveyExact& e = l.exact;
+    e.exact = true;
+    const auto both = [&](bool ruleDistance6, Reading& full, Reading& generator) {
+        ExactArgs a = exactArgs(cell, ruleDistance6);
+        const ExactPlan fullPlan = planExact(a);
+        full = playReading(fullPlan, a);
+        a.generator = true;
+        a.walked = &walks.of(fullPlan);
+        const ExactPlan generatorPlan = planExact(a);
+        generator = playReading(generatorPlan, a);
+        l.points = fullPlan.points;
+        e.supportStarts = static_cast<long long>(fullPlan.count);
+        e.generatorStarts = static_cast<long long>(generatorPlan.count);
+        e.generatorTail = static_cast<long long>(generatorPlan.tail);
+        e.generatorCycle = static_cast<long long>(generatorPlan.cycle);
+        e.lengthBase = fullPlan.setup.lengthBase;
+        e.lengthSpan = fullPlan.setup.lengthSpan;
+        e.bSpan = fullPlan.setup.bSpan;
+        e.historyLimit = fullPlan.setup.limit;
+    };
+    Reading full, generator;
+    both(false, full, generator);
+    l.c = full.c;
+    l.broken = full.broken;
+    e.full = full.play;
+    e.cGenerator = generator.c;
+    e.brokenGenerator = generator.broken;
+    e.generator = generator.play;
+    if (mode.ruleDistance6 && hasDistance6(cell)) {
+        Reading full6, generator6;
+        both(true, full6, generator6);
+        l.rule6 = true;
+        l.c6 = full6.c;
+        l.broken6 = full6.broken;
+        e.full6 = full6.play;
+        e.c6Generator = generator6.c;
+        e.broken6Generator = generator6.broken;
+        e.generator6 = generator6.play;
+    }
+    return withReference(l);
+}
+
 std::vector<SurveyResult> runSurvey(const std::vector<SurveyCell>& cells, long long trials, int jobs,
                                     const SurveyProgress& progress, const SurveyMode& mode,
-                                    const SurveyFinished& finished) {
+                                    const SurveyFinished& finished, const std::function<void(double)>& walkProgress) {
     std::vector<SurveyResult> results(cells.size());
+    std::unique_ptr<GeneratorWalks> walks;
+    if (mode.exact && !cells.empty()) {
+        // The walk first, on every job; the cells then find it made.
+        walks = std::make_unique<GeneratorWalks>(jobs, walkProgress);
+        walks->of(planExact(exactArgs(cells.front(), false)));
+    }
     // The largest neighbourhoods first, so that the long cells do not end the run alone.
     std::vector<std::size_t> order(cells.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -165,7 +301,8 @@ std::vector<SurveyResult> runSurvey(const std::vector<SurveyCell>& cells, long l
     if (progress) progress(0, static_cast<int>(cells.size()));
     const auto worker = [&] {
         for (std::size_t k = next++; k < order.size(); k = next++) {
-            results[order[k]] = surveyCell(cells[order[k]], trials, mode);
+            results[order[k]] =
+                mode.exact ? exactCell(cells[order[k]], mode, *walks) : surveyCell(cells[order[k]], trials, mode);
             std::lock_guard<std::mutex> hold(progressLock);
             ++done;
             if (finished) finished(results[order[k]]);
@@ -190,12 +327,23 @@ bool cappedBeforeQuiet(const files::SurveyLine& r) {
 }
 
 std::string toJsonLine(const SurveyResult& r) {
+    if (r.exact.exact)
+        return files::surveyLineJson(r, {.reference = r.reference,
+                                         .compare = compareName(r.compare),
+                                         .verdict = r.broken ? "broken" : "exact",
+                                         .detectionFloor = "",
+                                         .compare6 = compareName(r.compare6),
+                                         .agrees = agreement(r),
+                                         .compareGenerator = compareName(r.compareGenerator),
+                                         .compare6Generator = compareName(r.compare6Generator)});
     return files::surveyLineJson(r, {.reference = r.reference,
                                      .compare = compareName(r.compare),
                                      .verdict = run::verdictName(verdictOf(r)),
                                      .detectionFloor = run::floorText(r.trials),
                                      .compare6 = compareName(r.compare6),
-                                     .agrees = agreement(r)});
+                                     .agrees = agreement(r),
+                                     .compareGenerator = "",
+                                     .compare6Generator = ""});
 }
 
 bool parseJsonLine(const std::string& line, SurveyResult& r, std::string* why) {
@@ -216,6 +364,23 @@ view::MaskTable computedTable(const std::vector<SurveyResult>& results) {
 namespace {
 bool anyUntilQuiet(const std::vector<SurveyResult>& results) {
     return std::any_of(results.begin(), results.end(), [](const SurveyResult& r) { return r.made.untilQuiet > 0; });
+}
+bool anyExact(const std::vector<SurveyResult>& results) {
+    return std::any_of(results.begin(), results.end(), [](const SurveyResult& r) { return r.exact.exact; });
+}
+bool allExact(const std::vector<SurveyResult>& results) {
+    return !results.empty() &&
+           std::all_of(results.begin(), results.end(), [](const SurveyResult& r) { return r.exact.exact; });
+}
+std::string valueText(int points, bool broken, long long c) {
+    return broken ? "#" : std::to_string(points) + "/" + std::to_string(c);
+}
+// The generator's cycle gives another value than the full support.
+bool cycleDiffers(const SurveyResult& r) {
+    return r.exact.exact && (r.exact.brokenGenerator != r.broken || r.exact.cGenerator != r.c);
+}
+bool cycleDiffers6(const SurveyResult& r) {
+    return r.exact.exact && r.rule6 && (r.exact.broken6Generator != r.broken6 || r.exact.c6Generator != r.c6);
 }
 }  // namespace
 
@@ -255,13 +420,29 @@ std::string markdownTable(const std::vector<SurveyResult>& results) {
                 if (r->settling && !r->settled) s << '~';
                 if (cappedBeforeQuiet(*r)) s << "\xe2\x80\xa0";  // a dagger
                 if (!r->broken && r->trials > 0) s << " <sub>p\xe2\x89\xa5" << run::floorText(r->trials) << "</sub>";
+                if (cycleDiffers(*r))
+                    s << " [cycle " << (r->exact.brokenGenerator ? std::string("#") : std::to_string(r->exact.cGenerator))
+                      << "]";
                 if (r->rule6)
                     s << " [r6 " << (r->broken6 ? std::string("#") : std::to_string(r->points) + "/" + std::to_string(r->c6))
                       << ", " << agreement(*r) << "]";
+                if (cycleDiffers6(*r))
+                    s << " [r6 cycle "
+                      << (r->exact.broken6Generator ? std::string("#") : std::to_string(r->exact.c6Generator)) << "]";
             }
             s << " |";
         }
         s << '\n';
+    }
+    if (allExact(results)) {
+        s << "\nExact: cells read N/C (N points, C the \"=  0\" count over every start the draws can produce, "
+             "one per rotation class, each played once) or # (two starts show one pattern followed by two phases: "
+             "IPF broken). **Bold**: a value where the reference has \"?\"; (ref …): differs from the reference; "
+             "[cycle C]: the exact count over the starts of the generator's cycle alone (what the sampled test "
+             "converges to), where it is not the full support's; [r6 …, AGREES]: the rule reading distance 6 too, "
+             "and which reading agrees with the reference (both, panel, rule, neither); [r6 cycle C]: its count "
+             "over the generator's cycle, where it is not the full support's.\n";
+        return s.str();
     }
     s << "\nCells read N/C (N points, C the \"=  0\" count) or # (an ambiguity was seen: IPF broken). "
          "**Bold**: a value where the reference has \"?\"; (ref …): differs from the reference; "
@@ -274,9 +455,70 @@ std::string markdownTable(const std::vector<SurveyResult>& results) {
     s << "p\xe2\x89\xa5" "F: the detection floor of the cell's T trials, "
          "F = 4.6/T (a pattern that shows in at least that fraction of the trials would have been seen with "
          "probability 99 % or more); [r6 …, AGREES]: the rule reading distance 6 too, and which "
-         "reading agrees with the reference (both, panel, rule, neither).\n";
+         "reading agrees with the reference (both, panel, rule, neither)";
+    if (anyExact(results))
+        s << "; a cell without p\xe2\x89\xa5" "F is exact over every start the draws can produce, [cycle C] its count "
+             "over the generator's cycle where that is not the same";
+    s << ".\n";
     return s.str();
 }
+
+namespace {
+
+// The cells of an agreement's list: "31/1 (7/607)" or, with `reference`,
+// "5/5 (5/81 vs 5/45)".
+std::string cellList(const std::vector<const SurveyResult*>& cells, bool reference) {
+    std::string list;
+    for (const SurveyResult* r : cells) {
+        list += list.empty() ? "" : ", ";
+        list += std::to_string(r->cell.left) + "/" + std::to_string(r->cell.right) + " (" +
+                valueText(r->points, r->broken, r->c) + (reference ? " vs " + r->reference : "") + ")";
+    }
+    return list;
+}
+
+// An exact survey's summary: what the reference says against the exact
+// values, every "?" filled, and where the generator's cycle alone gives
+// another value.
+std::string exactSummary(const std::vector<SurveyResult>& results) {
+    std::vector<const SurveyResult*> differing, filling;
+    int same = 0, broken = 0;
+    std::string cycle, readings;
+    int cycles = 0, rule6 = 0;
+    for (const auto& r : results) {
+        if (r.compare == Compare::Same) ++same;
+        else if (r.compare == Compare::New) filling.push_back(&r);
+        else differing.push_back(&r);
+        broken += r.broken;
+        const std::string name = std::to_string(r.cell.left) + "/" + std::to_string(r.cell.right);
+        for (const bool six : {false, true}) {
+            if (six ? !cycleDiffers6(r) : !cycleDiffers(r)) continue;
+            ++cycles;
+            cycle += cycle.empty() ? "" : ", ";
+            cycle += name + (six ? " r6 " : " ") +
+                     (six ? valueText(r.points, r.broken6, r.c6) + " vs " +
+                                valueText(r.points, r.exact.broken6Generator, r.exact.c6Generator)
+                          : valueText(r.points, r.broken, r.c) + " vs " +
+                                valueText(r.points, r.exact.brokenGenerator, r.exact.cGenerator));
+        }
+        if (!r.rule6) continue;
+        ++rule6;
+        readings += readings.empty() ? "" : ", ";
+        readings += name + " " + agreement(r);
+    }
+    std::ostringstream s;
+    s << results.size() << " cells, exact: " << same << " match the reference, " << differing.size() << " differ, "
+      << filling.size() << " fill a \"?\" of the reference; " << broken << " broken";
+    if (!differing.empty()) s << "; differing: " << cellList(differing, true);
+    if (!filling.empty()) s << "; filling a \"?\": " << cellList(filling, false);
+    s << "; the generator's cycle alone gives another value in " << cycles
+      << (cycles == 1 ? " reading" : " readings");
+    if (!cycle.empty()) s << " (full support vs cycle): " << cycle;
+    if (rule6) s << "; distance 6 agrees (panel/rule): " << readings;
+    return s.str();
+}
+
+}  // namespace
 
 std::string summaryLine(const std::vector<SurveyResult>& given) {
     // In table order (row by row, left code ascending), however the cells were given.
@@ -284,6 +526,7 @@ std::string summaryLine(const std::vector<SurveyResult>& given) {
     std::stable_sort(results.begin(), results.end(), [](const SurveyResult& a, const SurveyResult& b) {
         return std::make_pair(a.cell.right, a.cell.left) < std::make_pair(b.cell.right, b.cell.left);
     });
+    if (allExact(results)) return exactSummary(results);
     int same = 0, differs = 0, filled = 0, growing = 0;
     for (const auto& r : results) {
         if (r.compare == Compare::Same) ++same;

@@ -3,9 +3,14 @@
 // of masks (left code = column, right code = row), compared with the
 // reference table.
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "cli/Exact.h"
 #include "files/SurveyLines.h"
 #include "run/Verdict.h"
 #include "view/MaskTable.h"
@@ -23,6 +28,8 @@ struct SurveyResult : files::SurveyLine {
     std::string reference;  // the reference cell's text: "4/27", "#", "7/?"
     Compare compare = Compare::Same;
     Compare compare6 = Compare::Same;  // the second reading's, with rule6
+    // An exact line's counts over the generator's cycle (each reading).
+    Compare compareGenerator = Compare::Same, compare6Generator = Compare::Same;
     bool operator==(const SurveyResult&) const = default;
 };
 
@@ -40,12 +47,16 @@ struct SurveyMode {
     int untilQuiet = 0;         // or (not both) until quiet at this factor (DWorkOptions::untilQuiet)
     long long minTrials = 0;    // either ... and at least this many (see DWorkOptions::minTrials)
     bool ruleDistance6 = false; // masks with distance 6 also with the rule reading it
+    // Or each cell's exact test, over the full support and over the
+    // generator's cycle (no trials, no stop rule).
+    bool exact = false;
 };
 
 // Whether a result is what `surveyCell(cell, trials, mode)` gives: played
 // with the same options. A line that does not record them counts only when
 // they follow from it for certain: a plain run that played as many trials,
-// or one that an ambiguity stopped within them.
+// or one that an ambiguity stopped within them. With `mode.exact`, an exact
+// line of the same readings and of the fields `exactCell` plays.
 bool madeWith(const files::SurveyLine& r, long long trials, const SurveyMode& mode);
 
 // Which reading of distance 6 agrees with the reference: "both", "panel"
@@ -60,13 +71,49 @@ std::vector<SurveyCell> shard(const std::vector<SurveyCell>& cells, int k, int n
 // One cell: the headless test of that mask for `trials` trials.
 SurveyResult surveyCell(const SurveyCell& cell, long long trials, const SurveyMode& mode = {});
 
+// The generator's walks an exact survey needs: each made once, when first
+// asked, on `jobs` threads, and shared by every cell with the same fields
+// (for the survey's fields, one for all cells). Safe to use from the
+// survey's workers.
+class GeneratorWalks {
+public:
+    explicit GeneratorWalks(int jobs, std::function<void(double fraction)> progress = {})
+        : jobs_(jobs), progress_(std::move(progress)) {}
+    // The walk for the fields and generator state of a plan.
+    const trial::GeneratorStarts& of(const ExactPlan& p);
+    int walks() const;  // how many were made
+
+private:
+    using Key = std::tuple<std::uint32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, bool>;
+    int jobs_;
+    std::function<void(double)> progress_;
+    mutable std::mutex lock_;
+    std::map<Key, std::unique_ptr<trial::GeneratorStarts>> made_;
+};
+
+// The fields of the exact survey's starts (the exact test's defaults).
+struct ExactFields {
+    int lengthBase = 0, lengthSpan = 0, bSpan = 0, historyLimit = 0;
+    bool operator==(const ExactFields&) const = default;
+};
+ExactFields exactSurveyFields();
+
+// One cell's exact test on one thread: every start of the full support and
+// every start of the generator's cycle, each played once; with
+// mode.ruleDistance6 and a distance-6 box, both again with the rule reading
+// distance 6. A broken reading ends at its first ambiguity, its witness kept.
+SurveyResult exactCell(const SurveyCell& cell, const SurveyMode& mode, GeneratorWalks& walks);
+
 using SurveyProgress = std::function<void(int done, int total)>;
 // Told each result as its cell finishes (one at a time, in finishing order).
 using SurveyFinished = std::function<void(const SurveyResult&)>;
-// All cells on `jobs` threads; results in the order of `cells`.
+// All cells on `jobs` threads; results in the order of `cells`. With
+// mode.exact, `trials` is not used, and the generator is walked first, on
+// all `jobs` threads (`walkProgress` told how far).
 std::vector<SurveyResult> runSurvey(const std::vector<SurveyCell>& cells, long long trials, int jobs,
                                     const SurveyProgress& progress = {}, const SurveyMode& mode = {},
-                                    const SurveyFinished& finished = {});
+                                    const SurveyFinished& finished = {},
+                                    const std::function<void(double fraction)>& walkProgress = {});
 
 // How a cell's reading stands against the reference table.
 Compare compareWithReference(const files::SurveyLine& r);

@@ -153,9 +153,13 @@ bool mergeDuplicates(std::vector<SurveyResult>& results, std::vector<Origin>& or
             keptOrigins.push_back(origins[k]);
             continue;
         }
-        // The same result, whatever options each line records.
+        // The same result, whatever options each line records and however
+        // long an exact test took.
         SurveyResult a = *same, b = results[k];
         a.made = b.made = {};
+        for (SurveyResult* r : {&a, &b})
+            for (files::ExactPlay* p : {&r->exact.full, &r->exact.full6, &r->exact.generator, &r->exact.generator6})
+                p->seconds = 0;
         if (toJsonLine(a) == toJsonLine(b)) continue;
         const Origin& first = keptOrigins[static_cast<std::size_t>(same - kept.begin())];
         error = "cell " + std::to_string(results[k].cell.left) + "/" + std::to_string(results[k].cell.right) +
@@ -286,6 +290,13 @@ bool writePng(const std::string& path, const std::vector<SurveyResult>& results)
     view::SurveyMarks marks;
     marks.fresh = view::newValues(table);
     for (const SurveyResult& r : results) {
+        if (r.exact.exact) {
+            marks.exact.set(r.cell.left, r.cell.right, true);
+            marks.anyExact = true;
+            // The generator's cycle alone gives another value.
+            if (r.exact.brokenGenerator != r.broken || r.exact.cGenerator != r.c)
+                marks.cycleDiffers.set(r.cell.left, r.cell.right, true);
+        }
         if (r.compare == Compare::Differs) marks.differs.set(r.cell.left, r.cell.right, true);
         if (r.growing) marks.growing.set(r.cell.left, r.cell.right, true);
         if (r.settling && !r.settled) marks.unsettled.set(r.cell.left, r.cell.right, true);
@@ -327,6 +338,12 @@ const char* surveyHelp() {
            "  --min-trials N       with --until-settled or --until-quiet: each cell plays at least N\n"
            "                       trials (default 200000)\n"
            "  --rule-distance-6    masks with distance 6 also with the rule reading it (default: off)\n"
+           "  --exact              each cell's exact test instead of trials: every start the draws can\n"
+           "                       produce, and every start of the generator's cycle (walked once, on all\n"
+           "                       jobs), each played once; a line gives both counts (\"Cr\", \"CrGenerator\")\n"
+           "                       with their starts and seconds, or the two starts that break the mask;\n"
+           "                       not with --trials, --max-trials, --min-trials, --until-settled,\n"
+           "                       --until-quiet or --from\n"
            "  -h, --help           print this help\n";
 }
 
@@ -334,7 +351,7 @@ int surveyCommand(const std::vector<std::string>& given) {
     const std::vector<std::string> args = splitOptionValues(given);
     static const std::vector<std::string> options = {
         "--trials", "--jobs", "--cells", "--shard", "--jsonl", "--png", "--resume", "--max-trials",
-        "--min-trials", "--from", "--until-settled", "--until-quiet", "--rule-distance-6", "--help"};
+        "--min-trials", "--from", "--until-settled", "--until-quiet", "--rule-distance-6", "--exact", "--help"};
     long long trials = 20000;
     long long jobs = static_cast<long long>(std::max(1u, std::thread::hardware_concurrency()));
     std::vector<SurveyCell> cells;
@@ -351,8 +368,8 @@ int surveyCommand(const std::vector<std::string>& given) {
             std::fputs(surveyHelp(), stdout);
             return 0;
         }
-        if (a == "--until-settled" || a == "--rule-distance-6") {
-            (a == "--until-settled" ? mode.untilSettled : mode.ruleDistance6) = true;
+        if (a == "--until-settled" || a == "--rule-distance-6" || a == "--exact") {
+            (a == "--until-settled" ? mode.untilSettled : a == "--exact" ? mode.exact : mode.ruleDistance6) = true;
             continue;
         }
         if (a == "--from") {
@@ -411,6 +428,16 @@ int surveyCommand(const std::vector<std::string>& given) {
         } else {
             return fail("unknown option " + a);
         }
+    }
+    if (mode.exact) {
+        // Every start is played once: nothing to count or stop.
+        const char* given = trialsGiven ? "--trials" : maxGiven ? "--max-trials" : minGiven ? "--min-trials"
+                            : mode.untilSettled ? "--until-settled" : mode.untilQuiet > 0 ? "--until-quiet" : nullptr;
+        if (given)
+            return fail(std::string("--exact plays every start once, with no trials and no stop rule: ") + given +
+                        " does not go with it");
+        if (!fromFiles.empty())
+            return fail("--from renders the lines it reads, exact or not: give it without --exact");
     }
     if (mode.untilSettled && mode.untilQuiet > 0)
         return fail("--until-settled and --until-quiet are two stop rules: give one of them");
@@ -482,7 +509,12 @@ int surveyCommand(const std::vector<std::string>& given) {
                          std::string(width - filled, '.').c_str(), done, total, secs);
             std::fflush(stderr);
         };
-        results = runSurvey(cells, trials, static_cast<int>(jobs), progress, mode, finished);
+        const auto walkProgress = [&](double fraction) {
+            if (!tty) return;
+            std::fprintf(stderr, "\rwalking the generator's draws: %3.0f %%   ", 100 * fraction);
+            std::fflush(stderr);
+        };
+        results = runSurvey(cells, trials, static_cast<int>(jobs), progress, mode, finished, walkProgress);
         if (tty) std::fprintf(stderr, "\n");
         if (out.fd >= 0 && ::fsync(out.fd) != 0 && errno != EINVAL) jsonlFailed = true;
         if (jsonlFailed) return fail("writing " + jsonlPath + " failed: the results are not saved there");
