@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <thread>
+#include <unordered_map>
 
 #include "run/Exact.h"
 #include "trial/Starts.h"
@@ -47,22 +49,89 @@ std::string duration(double seconds) {
     return buf;
 }
 
-// A start of the start-up mask's default fields takes some 3.5 us on one
-// core of this kind of machine; a start's run grows with its ring (more
-// cells, more steps), and the 9-point masks run shorter. The estimate is
-// for asking, not a promise.
-double estimateSeconds(const trial::Support& support, std::uint64_t count, int jobs) {
-    if (support.lengths.empty() || count == 0) return 0;
-    // The starts of the longest rings dominate the count: weight by them.
-    double weighted = 0, starts = 0;
-    for (const auto& l : support.lengths) {
-        const double c = static_cast<double>(trial::startCount(support, l.length));
-        const double scale = std::max(1.0, l.length / 22.5);
-        weighted += c * scale * scale;
-        starts += c;
+// About how long the whole set takes on `jobs` workers, from a few hundred
+// starts of its ring lengths and sizes played and timed. What a start costs
+// varies a hundredfold with the ring and how sparse its B cells are (a sparse
+// ring runs to the history limit), so a fixed figure per start would be far
+// off: 3 us on the default fields, 60 to 150 us on rings of 40 to 64 cells
+// with a few B cells.
+struct Estimate {
+    double seconds = 0;
+    bool broken = false;  // the sample shows the mask broken already
+};
+Estimate estimate(const trial::Setup& setup, std::int32_t depth, const run::StartSet& set, std::uint64_t count,
+                  int jobs) {
+    if (count == 0 || set.support.lengths.empty()) return {};
+    // The sample stands evenly spread over the starts' count: quantiles of the
+    // (length, size) classes, each start a set of that many cells drawn at
+    // random (its run costs what its class's representative's does). No walk
+    // over the whole order, which would take a second near the bound.
+    struct Class {
+        double upTo;  // the starts of this class and those before it
+        int length, size;
+    };
+    std::vector<Class> classes;
+    double sum = 0;
+    for (const auto& l : set.support.lengths)
+        for (int k : l.sizes) {
+            sum += static_cast<double>(trial::startsOfSize(l.length, k, set.support.rotations));
+            classes.push_back({sum, l.length, k});
+        }
+    std::mt19937_64 random(2003);
+    std::vector<trial::Start> sample;
+    constexpr int kSample = 256;
+    for (int i = 0; i < kSample && sum > 0; ++i) {
+        const double at = (i + 0.5) / kSample * sum;
+        const auto c = std::upper_bound(classes.begin(), classes.end(), at,
+                                        [](double v, const Class& e) { return v < e.upTo; });
+        if (c == classes.end()) break;
+        const int n = c->length, k = c->size;
+        std::array<int, model::kCells> cells{};
+        for (int j = 0; j < n; ++j) cells[static_cast<std::size_t>(j)] = j;
+        std::uint64_t b = 0;
+        for (int j = 0; j < k; ++j) {
+            const int pick = j + static_cast<int>(random() % static_cast<std::uint64_t>(n - j));
+            std::swap(cells[static_cast<std::size_t>(j)], cells[static_cast<std::size_t>(pick)]);
+            b |= 1ull << cells[static_cast<std::size_t>(j)];
+        }
+        sample.push_back({n, b});
     }
-    const double perStart = 4e-6 * (starts > 0 ? weighted / starts : 1);
-    return perStart * static_cast<double>(count) / std::max(jobs, 1);
+    if (sample.empty()) return {};
+    // Played as a worker plays them, the second time timed: in the whole run
+    // nearly every pattern a start shows is known already, which the first
+    // pass makes so here too (and it warms the caches).
+    trial::Kernel kernel(setup, depth);
+    const bool tables = setup.points >= model::kMinPoints && setup.points <= model::kMaxTablePoints;
+    trial::Kernel::Known known;
+    if (tables) known = trial::Kernel::Known(setup.points);
+    engine::TrialSights log;
+    log.counting = false;
+    // The phases the sample saw each pattern with: two for one pattern, and
+    // the mask is broken.
+    std::unordered_map<std::uint32_t, unsigned> phases;
+    Estimate out;
+    const auto pass = [&](bool first) {
+        for (const trial::Start& s : sample) {
+            kernel.scanTo(kernel.play(s.length, s.b).depthAll);
+            if (tables) kernel.collectPhases(log, known);
+            if (first)
+                for (const auto& e : log.entries()) {
+                    unsigned& seen = phases[e.first.pattern];
+                    seen |= 1u << e.first.target;
+                    out.broken |= (seen & (seen - 1)) != 0;
+                }
+            log.clear();
+        }
+    };
+    pass(true);
+    const auto started = std::chrono::steady_clock::now();
+    pass(false);
+    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double perStart = spent / static_cast<double>(sample.size());
+    // The rest of the run (each worker walks the whole order, the first
+    // sights are merged) adds about a quarter.
+    out.seconds = 1.25 * perStart * static_cast<double>(count) / std::max(jobs, 1);
+    return out;
 }
 
 // "ring lengths 20..25, 1..8 B cells or their complement, one start per
@@ -153,6 +222,7 @@ void TForm1::ExactCr1Click() {
     const std::uint64_t count = set.count();
     const std::string over = supportText(setup, set.support);
     if (count > kExactMaxStarts) {
+        StatusBar1.setSimpleText("Exact: not computed, more than " + grouped(kExactMaxStarts) + " starts");
         host->messageBox(kTitle,
                          maskText(setup) + "\n\nEvery start the draws can produce: " +
                              (count == trial::kCountSaturated ? "too many to count" : grouped(count)) + " starts (" +
@@ -162,10 +232,12 @@ void TForm1::ExactCr1Click() {
         return;
     }
     const int jobs = exactJobs > 0 ? exactJobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    const double estimate = estimateSeconds(set.support, count, jobs);
-    if (estimate > exactAskSeconds) {
+    const Estimate e = estimate(setup, m.predictionDepth, set, count, jobs);
+    // A mask that a few hundred starts show broken is found broken early in
+    // the order, and the run ends there: no need to ask.
+    if (e.seconds > exactAskSeconds && !e.broken) {
         const std::string text = maskText(setup) + "\n\nThe exact test plays every start the draws can produce: " +
-                                 grouped(count) + " starts (" + over + ").\nThat takes about " + duration(estimate) +
+                                 grouped(count) + " starts (" + over + ").\nThat takes about " + duration(e.seconds) +
                                  " on " + std::to_string(jobs) + (jobs == 1 ? " core" : " cores") +
                                  "; it can be cancelled while it runs.";
         if (host->choose(kTitle, text, {"Compute"}) != 0) return;
@@ -204,6 +276,7 @@ void TForm1::ExactCr1Click() {
                   });
     const double seconds = secondsSince(started);
     if (got.cancelled) {
+        StatusBar1.setSimpleText("Exact: cancelled");
         host->messageBox(kTitle,
                          "Cancelled after " + grouped(got.played) + " of " + grouped(count) +
                              " starts: nothing of it is kept.",
@@ -221,6 +294,11 @@ void TForm1::ExactCr1Click() {
 
     const run::ExactResult& r = known.result;
     const std::string cores = " on " + std::to_string(jobs) + (jobs == 1 ? " core" : " cores");
+    // The status bar keeps the gist once the box is closed (and scripts read it).
+    StatusBar1.setSimpleText(r.broken() ? "Exact: the mask is broken (" + grouped(got.played) + " of " + grouped(count) +
+                                              " starts played)"
+                                        : "Exact: Cr = " + std::to_string(r.valueCounts[0]) + ", Total = " +
+                                              std::to_string(r.total) + " over " + grouped(count) + " starts");
     if (!r.broken()) {
         host->messageBox(kTitle,
                          maskText(setup) + "\n\nExact over every start the draws can produce: " + grouped(count) +

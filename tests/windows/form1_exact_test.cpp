@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 
 #include "../support/Form1Fixture.h"
+#include "cli/Script.h"
 #include "run/RunState.h"
 #include "trial/Kernel.h"
 
@@ -45,6 +47,8 @@ TEST_F(Form1Test, ExactCrOfTheStartUpMaskIs27) {
                              "Mask 3/1, 4 points: -2 -1 0 1"})
         EXPECT_TRUE(contains(box, part)) << part << "\n" << box;
     EXPECT_EQ(f.RunState.simpleText(), "Idle" + kDash + "exact Cr 27");
+    EXPECT_EQ(f.StatusBar1.simpleText(), "Exact: Cr = 27, Total = " + std::to_string(e.result.total) +
+                                             " over 446 630 starts");
 }
 
 TEST_F(Form1Test, ExactOnABrokenMaskGivesTheWitness) {
@@ -93,6 +97,30 @@ TEST_F(Form1Test, ExactOnABrokenMaskGivesTheWitness) {
     }
     EXPECT_NE(phases[0], phases[1]) << "the same pattern, two phases";
     EXPECT_EQ(f.RunState.simpleText(), "Idle" + kDash + "exact: the mask is broken");
+    EXPECT_EQ(f.StatusBar1.simpleText().rfind("Exact: the mask is broken (", 0), 0u) << f.StatusBar1.simpleText();
+}
+
+// A script clicks the command as a user does: the headless host plays the
+// starts at once and the box takes the script's answer.
+TEST(ExactScript, AScriptReadsTheExactCrAndABrokenMask) {
+    testing_support::WorkDir dir;
+    struct Case {
+        const char* lines;
+        const char* runState;
+    };
+    const Case cases[] = {
+        {"answer ok\nclick ExactCr1\nprint RunState\n", "RunState=Idle \xe2\x80\x94 exact Cr 27\n"},
+        // Left 9 (distances 1 and 4), right 1.
+        {"click CheckBox4\nclick CheckBox6\nclick Button129\nanswer ok\nclick ExactCr1\nprint RunState\n",
+         "RunState=Idle \xe2\x80\x94 exact: the mask is broken\n"},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.lines);
+        std::ostringstream out, err;
+        EXPECT_EQ(cli::runScript(in, out, err), 0) << err.str();
+        EXPECT_EQ(out.str(), c.runState);
+        EXPECT_EQ(err.str(), "") << "every box found its answer";
+    }
 }
 
 TEST_F(Form1Test, ExactRefusesWhatStartTestRefuses) {
