@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <new>
 #include <tuple>
 #include <type_traits>
@@ -417,10 +416,11 @@ struct Kernel::Run {
     const Rule* rule = nullptr;  // the trial's rule, made once
     Layer p, d;
     std::int32_t step = 0, depth = 0;
-    // The highest row among the primary's C cells at the step that set
-    // `depth`: the depth of the rotation of the start that puts that cell
-    // last. `own`: the primary set the depth (else it is the carried one).
-    std::int32_t depthAll = 0;
+    // The primary's C cells at the step that set `depth`, with their rows:
+    // each is the last cell of some rotation of the start, whose depth is its
+    // row. `own`: the primary set the depth (else it is the carried one).
+    std::uint64_t lastCells = 0;
+    std::array<std::int32_t, model::kCells> lastRows{};
     bool own = false;
     std::int8_t ph = 2;  // (step - 1) mod 3
     int hits = 0;
@@ -507,7 +507,11 @@ void Kernel::run(std::uint64_t startB) {
     result_.hits = st.hits;
     result_.depth = st.depth;
     result_.ownDepth = st.own;
-    result_.depthAll = st.own ? std::max(st.depthAll, st.depth) : st.depth;
+    result_.lastCells = st.own ? st.lastCells : 0;
+    result_.lastRows = st.lastRows;
+    result_.depthAll = st.depth;
+    for (std::uint64_t c = result_.lastCells; c; c &= c - 1)
+        result_.depthAll = std::max(result_.depthAll, st.lastRows[static_cast<std::size_t>(std::countr_zero(c))]);
     carriedDepth_ = st.depth;
     depth_ = std::clamp<std::int32_t>(st.depth, 0, model::kHistoryRows - 1);
 }
@@ -858,13 +862,12 @@ inline int Isa::block(Kernel& k, Kernel::Run& st, int stop) {
         const std::uint64_t upTo = lastP == 63 ? ~0ull : ((2ull << lastP) - 1);
         st.depth = base + 1 + lastP - (st.p.n[static_cast<std::size_t>(i)] + bitCount<V>(tp[i] & upTo));
         // Every C cell of that step: the one that is last under some rotation.
-        std::int32_t most = st.depth;
         for (std::uint64_t c = wp[lastP]; c; c &= c - 1) {
             const int at = std::countr_zero(c);
-            most = std::max(most, base + 1 + lastP -
-                                      (st.p.n[static_cast<std::size_t>(at)] + bitCount<V>(tp[at] & upTo)));
+            st.lastRows[static_cast<std::size_t>(at)] =
+                base + 1 + lastP - (st.p.n[static_cast<std::size_t>(at)] + bitCount<V>(tp[at] & upTo));
         }
-        st.depthAll = most;
+        st.lastCells = wp[lastP];
         st.own = true;
     }
     // The steps at which each clock ran: up to the step at which it finished.
@@ -907,11 +910,9 @@ void Kernel::walk(Run& st) {
         }
     };
     // The C cells of a shown layer into its columns; the row of the last one.
-    int most = 0;  // the highest row of the layer's C cells recorded last
     const auto record = [&](Layer& l, bool dual) {
         bool beyond = false;
         int r = 0;
-        most = std::numeric_limits<int>::min();
         for (std::uint64_t c = l.s.c; c; c &= c - 1) {
             const int i = std::countr_zero(c);
             r = l.counts ? st.step - l.n[static_cast<std::size_t>(i)] : l.frozen[static_cast<std::size_t>(i)] / 2;
@@ -925,7 +926,7 @@ void Kernel::walk(Run& st) {
             } else {
                 beyond = true;
             }
-            most = std::max(most, r);
+            if (!dual) st.lastRows[static_cast<std::size_t>(i)] = r;
         }
         if (beyond) beyondLimit();
         return r;
@@ -955,7 +956,7 @@ void Kernel::walk(Run& st) {
         if (p.done < 2) {
             if (p.s.c) {
                 st.depth = record(p, false);
-                st.depthAll = most;
+                st.lastCells = p.s.c;
                 st.own = true;
             }
             if (p.done != 0) ++p.done;

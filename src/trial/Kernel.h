@@ -77,6 +77,10 @@ struct TrialResult {
     // no B cell) and the depth is the one carried over from the trial before.
     std::int32_t depthAll = 0;
     bool ownDepth = false;
+    // The C cells of that step and their rows (the depth of the rotation that
+    // makes each the highest-numbered); none when the depth was carried.
+    std::uint64_t lastCells = 0;
+    std::array<std::int32_t, model::kCells> lastRows{};
 };
 
 // Which instructions the kernel uses. Every variant gives the same results.

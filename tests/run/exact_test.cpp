@@ -11,6 +11,7 @@
 #include "engine/Theory.h"
 #include "model/Model.h"
 #include "run/Exact.h"
+#include "run/Rates.h"
 #include "trial/Starts.h"
 
 namespace {
@@ -178,7 +179,16 @@ TEST(ExactRotations, TheWidenedDepthIsTheDeepestRotationsOwn) {
         std::int32_t most = -1;
         for (int q = 0; q < n; ++q) {
             const std::uint64_t moved = q == 0 ? b : (((b << q) | (b >> (n - q))) & engine::fullMask(n));
-            most = std::max(most, rot.play(n, moved).depth);
+            const std::int32_t depth = rot.play(n, moved).depth;
+            most = std::max(most, depth);
+            // The rotation's depth is the row of the cell it makes last.
+            int last = -1;
+            for (std::uint64_t c = r.lastCells; c; c &= c - 1) {
+                const int cell = std::countr_zero(c);
+                if (last < 0 || (cell + q) % n > (last + q) % n) last = cell;
+            }
+            ASSERT_GE(last, 0);
+            EXPECT_EQ(r.lastRows[static_cast<std::size_t>(last)], depth) << "ring " << n << " B " << b << " rotation " << q;
         }
         EXPECT_EQ(r.depthAll, most) << "ring " << n << " B " << b;
         deeper += most != r.depth;
@@ -253,6 +263,76 @@ TEST(ExactTable, CountsAreAWindowTablesHoldingTheSameEntries) {
             }
         }
     }
+}
+
+// The probability of a start against the draws counted one by one: the
+// weight of each residue of a position draw, every sequence of NB positions,
+// the coin's two sides.
+TEST(ExactRates, StartProbabilitiesAgainstTheDrawsCountedOneByOne) {
+    struct Case {
+        int base, span, bSpan;
+    } cases[] = {{5, 0, 1}, {6, 2, 2}, {7, 1, 3}};
+    for (const Case& c : cases) {
+        const trial::Setup setup = setupWith(3, 1, {-2, -1, 0, 1}, c.base, c.span, c.bSpan);
+        std::map<std::pair<int, std::uint64_t>, double> want;
+        std::map<int, double> lengths, nbs;
+        for (int d = 0; d < 32768; ++d) {
+            lengths[trial::lengthOfDraw(d, c.base, c.span)] += 1.0 / 32768;
+            nbs[trial::placements(trial::bCellsOfDraw(d, c.bSpan))] += 1.0 / 32768;
+        }
+        for (const auto& [len, pl] : lengths) {
+            std::vector<double> w(static_cast<std::size_t>(len), 0.0);
+            for (int d = 0; d < 32768; ++d) w[static_cast<std::size_t>(d % len)] += 1.0 / 32768;
+            for (const auto& [nb, pn] : nbs) {
+                // Every sequence of nb residues.
+                std::vector<int> seq(static_cast<std::size_t>(nb), 0);
+                for (;;) {
+                    double p = pl * pn;
+                    std::uint64_t set = 0;
+                    for (int x : seq) {
+                        p *= w[static_cast<std::size_t>(x)];
+                        set |= 1ull << x;
+                    }
+                    want[{len, set}] += p / 2;
+                    want[{len, ~set & engine::fullMask(len)}] += p / 2;
+                    int k = 0;
+                    while (k < nb && ++seq[static_cast<std::size_t>(k)] == len) seq[static_cast<std::size_t>(k++)] = 0;
+                    if (k == nb) break;
+                }
+            }
+        }
+        double sum = 0;
+        for (const auto& [start, p] : want) {
+            EXPECT_NEAR(run::startProbability(setup, start.first, start.second), p, 1e-12)
+                << "ring " << start.first << " B " << start.second;
+            sum += p;
+        }
+        EXPECT_NEAR(sum, 1.0, 1e-12);
+        // A start the draws cannot make.
+        EXPECT_EQ(run::startProbability(setup, c.base + c.span + 1, 1), 0.0);
+    }
+}
+
+TEST(ExactRates, TheExpectedCountGoesFromNoneToTheExactTable) {
+    trial::Setup setup = setupWith(3, 1, {0, 1, -1, -2}, 7, 4, 3);
+    const trial::Support support = trial::fullSupport(setup, false);
+    const run::Rates rates = run::entryRates(setup, support, 2);
+    run::StartSet set;
+    set.support = support;
+    const run::ExactResult exact = run::finishExact(run::playStarts(setup, 0, set).range, setup.points, set);
+    ASSERT_FALSE(rates.broken);
+    EXPECT_NEAR(rates.covered, 1.0, 1e-9);  // every start of the support, every rotation
+    EXPECT_EQ(static_cast<long long>(rates.entries.size()), exact.total);
+    for (const auto& e : rates.entries) {
+        EXPECT_GT(e.perTrial, 0.0);
+        EXPECT_LE(e.perTrial, 1.0);
+    }
+    EXPECT_NEAR(run::expectedSeen(rates, 0, 0), 0.0, 1e-12);
+    EXPECT_NEAR(run::expectedSeen(rates, 0, 1e15), static_cast<double>(exact.valueCounts[0]), 1e-6);
+    EXPECT_NEAR(run::expectedSeen(rates, -1, 1e4) + run::expectedUnseen(rates, -1, 1e4),
+                static_cast<double>(exact.total), 1e-6);
+    // More trials, more seen.
+    EXPECT_LT(run::expectedSeen(rates, 0, 10), run::expectedSeen(rates, 0, 1000));
 }
 
 }  // namespace
