@@ -5,6 +5,7 @@
 // numbers that were measured, not written by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <cstdio>
 #include <map>
@@ -174,6 +175,113 @@ TEST(CommittedResults, TheSurveyPastTheLastNewPatternPlayedEveryCellFarEnough) {
         EXPECT_LE(l.trials, 100000000) << cell;
         ASSERT_GE(l.lastNewPattern, 1) << cell;
         EXPECT_TRUE(l.trials >= 10 * l.lastNewPattern || l.trials == 100000000) << cell;
+    }
+}
+
+// The exact survey: every cell's exact test over every start the draws can
+// produce and over the starts of the generator's cycle, both readings of
+// distance 6. The cycle's starts are some of the full support's, and the
+// sampled test draws its trials from the cycle (and the few trials before
+// it): so a reading broken when sampled is broken exactly over both, and
+// otherwise the full support's count is at least the cycle's, which is at
+// least any sampled count.
+TEST(CommittedResults, TheExactSurveyBoundsTheSampledOnes) {
+    const auto exact = load(resultsFile("exact.jsonl"));
+    ASSERT_EQ(exact.badLine, 0);
+    ASSERT_EQ(exact.lines.size(), 210u);
+    std::map<std::pair<int, int>, const files::SurveyLine*> byCell;
+    for (const auto& l : exact.lines) {
+        const std::string cell = std::to_string(l.cell.left) + "/" + std::to_string(l.cell.right);
+        EXPECT_TRUE(l.exact.exact) << cell;
+        EXPECT_TRUE(l.made.ruleDistance6) << cell;
+        EXPECT_EQ(l.rule6, ((l.cell.left | l.cell.right) & 32) != 0) << cell;
+        EXPECT_TRUE(byCell.emplace(std::pair{l.cell.left, l.cell.right}, &l).second) << cell << " twice";
+    }
+    struct Reading {
+        bool broken;
+        long long c;
+    };
+    // Whether `high` bounds `low`: broken wherever `low` is, else at least its count.
+    const auto bounds = [](Reading high, Reading low) {
+        if (low.broken) return high.broken;
+        return high.broken || high.c >= low.c;
+    };
+    for (const auto& l : exact.lines) {
+        const std::string cell = std::to_string(l.cell.left) + "/" + std::to_string(l.cell.right);
+        const files::SurveyExact& e = l.exact;
+        // The full support over the cycle: a broken cycle breaks the whole.
+        EXPECT_TRUE(!e.brokenGenerator || l.broken) << cell;
+        if (!l.broken && !e.brokenGenerator) {
+            EXPECT_GE(l.c, e.cGenerator) << cell;
+        }
+        if (l.rule6) {
+            EXPECT_TRUE(!e.broken6Generator || l.broken6) << cell;
+            if (!l.broken6 && !e.broken6Generator) {
+                EXPECT_GE(l.c6, e.c6Generator) << cell;
+            }
+        }
+    }
+    int compared = 0;
+    for (const char* name : {"survey.jsonl", "survey-5m.jsonl"}) {
+        const auto sampled = load(resultsFile(name));
+        ASSERT_EQ(sampled.badLine, 0) << name;
+        for (const auto& s : sampled.lines) {
+            const std::string cell =
+                std::string(name) + " " + std::to_string(s.cell.left) + "/" + std::to_string(s.cell.right);
+            const auto found = byCell.find({s.cell.left, s.cell.right});
+            ASSERT_NE(found, byCell.end()) << cell;
+            const files::SurveyLine& x = *found->second;
+            EXPECT_EQ(x.points, s.points) << cell;
+            EXPECT_TRUE(bounds({x.exact.brokenGenerator, x.exact.cGenerator}, {s.broken, s.c}))
+                << cell << ": the cycle " << x.exact.cGenerator << ", sampled " << s.c;
+            EXPECT_TRUE(bounds({x.broken, x.c}, {s.broken, s.c})) << cell << ": exact " << x.c << ", sampled " << s.c;
+            if (s.rule6) {
+                ASSERT_TRUE(x.rule6) << cell;
+                EXPECT_TRUE(bounds({x.exact.broken6Generator, x.exact.c6Generator}, {s.broken6, s.c6})) << cell;
+                EXPECT_TRUE(bounds({x.broken6, x.c6}, {s.broken6, s.c6})) << cell;
+            }
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 420);
+}
+
+// Cells of the exact survey come out again from this build: the start-up
+// mask and the cells broken within the first thousand starts of every
+// reading, their witnesses included.
+TEST(CommittedResults, CellsOfTheExactSurveyComeOutAgain) {
+    testing_support::WorkDir dir;
+    const auto exact = load(resultsFile("exact.jsonl"));
+    ASSERT_EQ(exact.badLine, 0);
+    std::vector<const files::SurveyLine*> chosen;
+    std::string cells;
+    for (const auto& l : exact.lines) {
+        const files::SurveyExact& e = l.exact;
+        const bool quick = l.cell == files::SurveyCell{3, 1} ||
+                           (l.broken && e.full.starts <= 1000 && e.generator.starts <= 1000 &&
+                            (!l.rule6 || (l.broken6 && e.full6.starts <= 1000 && e.generator6.starts <= 1000)));
+        if (!quick || chosen.size() >= 12) continue;
+        chosen.push_back(&l);
+        cells += (cells.empty() ? "" : ",") + std::to_string(l.cell.left) + "/" + std::to_string(l.cell.right);
+    }
+    ASSERT_GE(chosen.size(), 8u);
+    const auto r = runCli("survey --exact --rule-distance-6 --jobs 2 --cells " + cells + " --jsonl again.jsonl");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto again = load("again.jsonl");
+    ASSERT_EQ(again.badLine, 0);
+    ASSERT_EQ(again.lines.size(), chosen.size());
+    for (const files::SurveyLine* want : chosen) {
+        const std::string cell = std::to_string(want->cell.left) + "/" + std::to_string(want->cell.right);
+        const auto got = std::find_if(again.lines.begin(), again.lines.end(),
+                                      [&](const files::SurveyLine& l) { return l.cell == want->cell; });
+        ASSERT_NE(got, again.lines.end()) << cell;
+        // All but the seconds.
+        files::SurveyLine a = *got, b = *want;
+        for (files::SurveyLine* l : {&a, &b})
+            for (files::ExactPlay* p : {&l->exact.full, &l->exact.full6, &l->exact.generator, &l->exact.generator6})
+                p->seconds = 0;
+        EXPECT_TRUE(a == b) << cell << "\nnow:  " << files::surveyLineJson(a, {}) << "\nthen: "
+                            << files::surveyLineJson(b, {});
     }
 }
 

@@ -245,7 +245,7 @@ namespace {
 
 // The survey files kept with the sources load, with what they record.
 TEST(Form10Results, TheCommittedSurveyFilesLoadWithTheirMarks) {
-    for (const char* name : {"survey.jsonl", "survey-5m.jsonl", "survey-20k.jsonl", "survey-200k.jsonl"}) {
+    for (const char* name : {"survey.jsonl", "survey-5m.jsonl", "survey-20k.jsonl", "survey-200k.jsonl", "exact.jsonl"}) {
         windows::TForm10 form;
         ui::HeadlessHost host;
         form.host = &host;
@@ -263,6 +263,14 @@ TEST(Form10Results, TheCommittedSurveyFilesLoadWithTheirMarks) {
     }
     EXPECT_EQ(unsettled, 46) << "as the survey's report counts them";
     EXPECT_EQ(rule6, 74) << "the cells with a distance-6 box";
+    // The exact survey: every value exact, none of them claiming trials.
+    windows::TForm10 exact;
+    ASSERT_TRUE(exact.loadSurvey(std::string(ZOO_SOURCE_DIR) + "/results/exact.jsonl"));
+    for (const auto& m : exact.measured) {
+        EXPECT_TRUE(m.exact) << m.left << "/" << m.right;
+        EXPECT_EQ(m.trials, 0) << m.left << "/" << m.right;
+        EXPECT_EQ(m.broken, !m.witness.empty()) << m.left << "/" << m.right;
+    }
 }
 
 }  // namespace
