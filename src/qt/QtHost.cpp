@@ -132,6 +132,21 @@ std::string QtHost::fileName(bool save, const std::string& filter) {
     return name;
 }
 
+std::string QtHost::folderName(const std::string& title) {
+    // The folder dialog's last place is kept under its own key.
+    const std::string key = "Folder|*";
+    std::string name;
+    if (autoFileName) {
+        name = *autoFileName;
+    } else {
+        ui::Dispatcher::Busy busy;
+        name = QFileDialog::getExistingDirectory(mainWindow, QString::fromStdString(title), lastDirectory(key))
+                   .toStdString();
+    }
+    if (!name.empty()) rememberDirectory(key, name + "/.");
+    return name;
+}
+
 bool QtHost::runLong(const std::string& title, const std::function<void(const Report&)>& work) {
     // As behind a box: no tick of the program runs while the work does.
     ui::Dispatcher::Busy busy;

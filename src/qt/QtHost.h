@@ -40,6 +40,7 @@ public:
     void showModal(ui::Form& form) override;
     std::string openFileName(const std::string& filter) override { return fileName(false, filter); }
     std::string saveFileName(const std::string& filter) override { return fileName(true, filter); }
+    std::string folderName(const std::string& title) override;
     std::uint32_t wallClockSeconds() override;
     // A progress dialog with Cancel, modal to the application, while the
     // work runs on a thread of its own.

@@ -120,7 +120,7 @@ int HeadlessHost::choose(const std::string& caption, const std::string& text,
 
 std::string HeadlessHost::fileName(const std::string& kind, const std::string& filter) {
     fileDialogs.push_back(kind + " " + filter);
-    const std::string what = kind + " file dialog";
+    const std::string what = kind == "folder" ? "folder dialog" : kind + " file dialog";
     if (answers.empty()) {
         if (onUnanswered) onUnanswered(what + " found no queued answer: cancelled");
         return {};

@@ -387,6 +387,8 @@ public:
     virtual void showModal(Form& form) = 0;
     virtual std::string openFileName(const std::string& filter) = 0;
     virtual std::string saveFileName(const std::string& filter) = 0;
+    // A folder to write into (made by the dialog or existing); "" when cancelled.
+    virtual std::string folderName(const std::string& title) = 0;
     virtual std::uint32_t wallClockSeconds() = 0;
     // Long work off the user's way. `work` calls the report it is given now
     // and then, from any thread, with the fraction done and a few lines of
@@ -417,7 +419,7 @@ public:
     std::function<void(const std::string&)> onUnanswered;
     std::uint32_t clockSeconds = 12345;
     std::vector<std::string> modalForms;
-    std::vector<std::string> fileDialogs;  // "open FILTER" or "save FILTER", as shown
+    std::vector<std::string> fileDialogs;  // "open FILTER", "save FILTER" or "folder TITLE", as shown
     Answer messageBox(const std::string& caption, const std::string& text, bool stopButton) override;
     // A question takes a queued button text, "ok"/"yes" (the first button) or
     // "no"/"cancel" (none); with the queue empty, `answer` (OK: the first).
@@ -425,6 +427,7 @@ public:
     void showModal(Form& form) override;
     std::string openFileName(const std::string& filter) override { return fileName("open", filter); }
     std::string saveFileName(const std::string& filter) override { return fileName("save", filter); }
+    std::string folderName(const std::string& title) override { return fileName("folder", title); }
     std::uint32_t wallClockSeconds() override { return clockSeconds; }
     // Long work runs at once; its title is recorded, and the last work's
     // reports (how many, the last text).

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "run/Exact.h"
+#include "run/Witness.h"
 #include "trial/Starts.h"
 #include "windows/TForm1.h"
 
@@ -232,7 +233,8 @@ void TForm1::ExactCr1Click() {
         return;
     }
     const int jobs = exactJobs > 0 ? exactJobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    const Estimate e = estimate(setup, m.predictionDepth, set, count, jobs);
+    const std::int32_t depth = m.predictionDepth;
+    const Estimate e = estimate(setup, depth, set, count, jobs);
     // A mask that a few hundred starts show broken is found broken early in
     // the order, and the run ends there: no need to ask.
     if (e.seconds > exactAskSeconds && !e.broken) {
@@ -243,37 +245,39 @@ void TForm1::ExactCr1Click() {
         if (host->choose(kTitle, text, {"Compute"}) != 0) return;
     }
 
+    // The work may run on a thread of its own: it reads nothing of the model.
     std::atomic<bool> cancel{false};
     run::ExactRange got;
     const auto started = std::chrono::steady_clock::now();
     const auto secondsSince = [](std::chrono::steady_clock::time_point t) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
     };
+    const auto work = [&](const ui::Host::Report& report) {
+        run::ExactOptions o;
+        o.jobs = jobs;
+        // The verdict "broken" and its witness are known at the first
+        // ambiguity; the counts of a broken mask are not wanted.
+        o.stopAtAmbiguity = true;
+        o.cancel = &cancel;
+        double lastShown = -1;
+        // The workers call this one at a time (under their lock).
+        o.progress = [&](std::uint64_t played, std::uint64_t total, long long zeros) {
+            const double now = secondsSince(started);
+            if (played < total && now - lastShown < 0.1) return;
+            lastShown = now;
+            const double fraction = total ? static_cast<double>(played) / static_cast<double>(total) : 1;
+            std::string text = "Starts played: " + grouped(played) + " of " + grouped(total) + "\n\"=  0\" so far: " +
+                               std::to_string(zeros) + "\n";
+            if (played >= total) text += "Done";
+            else if (now < 0.5 || played == 0) text += "Time left: estimating";
+            else text += "Time left: about " + duration(now * (1 / std::max(fraction, 1e-9) - 1));
+            if (!report(fraction, text)) cancel = true;
+        };
+        got = run::playStarts(setup, depth, set, o);
+    };
     host->runLong(std::string(kTitle) + " of mask " + std::to_string(setup.mask.left) + "/" +
                       std::to_string(setup.mask.right),
-                  [&](const ui::Host::Report& report) {
-                      run::ExactOptions o;
-                      o.jobs = jobs;
-                      // The verdict "broken" and its witness are known at the first
-                      // ambiguity; the counts of a broken mask are not wanted.
-                      o.stopAtAmbiguity = true;
-                      o.cancel = &cancel;
-                      double lastShown = -1;
-                      // The workers call this one at a time (under their lock).
-                      o.progress = [&](std::uint64_t played, std::uint64_t total, long long zeros) {
-                          const double now = secondsSince(started);
-                          if (played < total && now - lastShown < 0.1) return;
-                          lastShown = now;
-                          const double fraction = total ? static_cast<double>(played) / static_cast<double>(total) : 1;
-                          std::string text = "Starts played: " + grouped(played) + " of " + grouped(total) +
-                                             "\n\"=  0\" so far: " + std::to_string(zeros) + "\n";
-                          if (played >= total) text += "Done";
-                          else if (now < 0.5 || played == 0) text += "Time left: estimating";
-                          else text += "Time left: about " + duration(now * (1 / std::max(fraction, 1e-9) - 1));
-                          if (!report(fraction, text)) cancel = true;
-                      };
-                      got = run::playStarts(setup, m.predictionDepth, set, o);
-                  });
+                  work);
     const double seconds = secondsSince(started);
     if (got.cancelled) {
         StatusBar1.setSimpleText("Exact: cancelled");
@@ -312,15 +316,76 @@ void TForm1::ExactCr1Click() {
                        grouped(got.played) + " of the " + grouped(count) + " starts the draws can produce (" + over +
                        "), in " + duration(seconds) + cores +
                        "; the test ends there, so the counts of a broken mask are not given.";
-    if (r.witness) {
-        // Each start as a window playing it shows the sight: the rotation whose
-        // own run reads that row.
-        const run::ExactSight a = run::asPlayed(setup, r.witness->first);
-        const run::ExactSight b = run::asPlayed(setup, r.witness->second);
-        text += "\n\nPattern " + patternText(a.pattern, setup.points) + " (the phases at the offsets):\n" +
-                sightText(1, a) + "\n" + sightText(2, b);
+    if (!r.witness) {
+        host->messageBox(kTitle, text, false);
+        return;
     }
-    host->messageBox(kTitle, text, false);
+    // Each start as a window playing it shows the sight: the rotation whose
+    // own run reads that row.
+    const run::ExactSight a = run::asPlayed(setup, r.witness->first);
+    const run::ExactSight b = run::asPlayed(setup, r.witness->second);
+    std::string offsets;
+    for (int k = 0; k < setup.points && k < model::kOffsets; ++k) {
+        offsets += ' ';
+        offsets += std::to_string(setup.offsets[static_cast<std::size_t>(k)]);
+    }
+    text += "\n\nPattern " + patternText(a.pattern, setup.points) + " (the phases at the offsets" + offsets +
+            "):\n" + sightText(1, a) + "\n" + sightText(2, b);
+    std::string why;
+    const std::optional<run::WitnessSetup> replay = witnessSetup(setup, why);
+    if (!replay) {
+        host->messageBox(kTitle, text + "\n\nNo files to replay it: " + why + ".", false);
+        return;
+    }
+    text += "\n\nThe two starts can be written as files that replay them: a folder each, with the start as "
+            "CA/ca.dat and a script (zoo2d3-cli script witness.script in that folder).";
+    if (host->choose(kTitle, text, {"Write witness files..."}) != 0) return;
+    const std::string folder = host->folderName("Folder for the witness files");
+    if (folder.empty()) return;
+    std::string error;
+    if (!run::writeWitness(folder, *replay, a, b, error)) {
+        StatusBar1.setSimpleText("Witness not written: " + error);
+        host->messageBox(kTitle, "The witness files were not written: " + error, false);
+        return;
+    }
+    StatusBar1.setSimpleText("Witness written to " + folder + "/1 and " + folder + "/2");
+}
+
+std::optional<run::WitnessSetup> TForm1::witnessSetup(const trial::Setup& setup, std::string& why) const {
+    // The files replay the start in a window set up by their script: the
+    // panel's boxes (and the rule's distance 6), Do from mask or a point
+    // count's item, C=. Anything else they cannot set.
+    if (!setup.mask.circle) {
+        why = "the border is Frozen A, which the script does not set";
+        return std::nullopt;
+    }
+    const auto [left, right] = maskCodes();
+    const unsigned ruleLeft = setup.mask.left, ruleRight = setup.mask.right;
+    const bool distance6 = ((ruleLeft | ruleRight) >> 5) & 1;
+    const auto panelPart = [](unsigned rule, int panel, bool six) {
+        return (rule & 31u) == (static_cast<unsigned>(panel) & 31u) && (rule >> 6) == 0 &&
+               (!six || ((rule >> 5) & 1) == ((static_cast<unsigned>(panel) >> 5) & 1));
+    };
+    if (!panelPart(ruleLeft, left, distance6) || !panelPart(ruleRight, right, distance6)) {
+        why = "the rule reads distances the mask panel does not show";
+        return std::nullopt;
+    }
+    run::WitnessSetup w;
+    w.left = left;
+    w.right = right;
+    w.ruleDistance6 = distance6;
+    w.historyLimit = setup.limit;
+    const int n = setup.points;
+    w.offsets.assign(setup.offsets.begin(), setup.offsets.begin() + std::clamp(n, 0, model::kOffsets));
+    if (run::sameOffsets(w.offsets, run::offsetsFromMask(panelBits(true), panelBits(false)))) {
+        w.points = 0;
+    } else if (n >= 3 && n <= 9 && run::sameOffsets(w.offsets, run::defaultOffsets(n - 3))) {
+        w.points = n;
+    } else {
+        why = "the offsets were typed by hand";
+        return std::nullopt;
+    }
+    return w;
 }
 
 void TForm1::bindExact() {

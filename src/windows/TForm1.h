@@ -18,6 +18,7 @@
 #include "run/Exact.h"
 #include "run/Inputs.h"
 #include "run/RunState.h"
+#include "run/Witness.h"
 #include "trial/Kernel.h"
 #include "ui/Ui.h"
 #include "view/Draw.h"
@@ -798,6 +799,9 @@ public:
     static constexpr std::uint64_t kExactMaxStarts = 50'000'000;
     double exactAskSeconds = 10;
     int exactJobs = 0;  // workers of the exact test; 0: the machine's cores
+    // How the witness files of a broken mask set the window up; none (and
+    // why) when they cannot set up what is in use.
+    std::optional<run::WitnessSetup> witnessSetup(const trial::Setup& setup, std::string& why) const;
     // ---- end of the user's side ------------------------------------------------
 
 private:

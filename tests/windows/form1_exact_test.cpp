@@ -3,6 +3,8 @@
 // the refusals, and what the run state says about the sampled count.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -56,6 +58,7 @@ TEST_F(Form1Test, ExactOnABrokenMaskGivesTheWitness) {
     f.setMaskBoxes(9, 1);
     f.Button129.click();
     ASSERT_EQ(m.testPointCount, 4);
+    app.host.answers = {"Write witness files...", "witness"};
     f.ExactCr1.click();
     ASSERT_TRUE(f.exactKnown);
     const run::ExactResult& r = f.exactKnown->result;
@@ -97,7 +100,34 @@ TEST_F(Form1Test, ExactOnABrokenMaskGivesTheWitness) {
     }
     EXPECT_NE(phases[0], phases[1]) << "the same pattern, two phases";
     EXPECT_EQ(f.RunState.simpleText(), "Idle" + kDash + "exact: the mask is broken");
-    EXPECT_EQ(f.StatusBar1.simpleText().rfind("Exact: the mask is broken (", 0), 0u) << f.StatusBar1.simpleText();
+
+    // The witness files, each replayed in a fresh window by its own script:
+    // the cell becomes empty with that start's phase.
+    EXPECT_EQ(app.host.fileDialogs, std::vector<std::string>{"folder Folder for the witness files"});
+    EXPECT_EQ(f.StatusBar1.simpleText(), "Witness written to witness/1 and witness/2");
+    const auto here = std::filesystem::current_path();
+    for (const char* start : {"witness/1", "witness/2"}) {
+        ASSERT_TRUE(std::filesystem::exists(std::string(start) + "/CA/ca.dat")) << start;
+        std::ifstream script(std::string(start) + "/witness.script");
+        ASSERT_TRUE(script) << start;
+        std::filesystem::current_path(start);
+        std::ostringstream out, err;
+        EXPECT_EQ(cli::runScript(script, out, err), 0) << start << ": " << err.str();
+        std::filesystem::current_path(here);
+    }
+}
+
+TEST_F(Form1Test, AWitnessThatTheFilesCannotSetUpIsOnlyShown) {
+    f.setMaskBoxes(9, 1);
+    f.Button129.click();
+    f.RadioGroup2.setItemIndex(0);  // Frozen A
+    f.ExactCr1.click();
+    ASSERT_TRUE(f.exactKnown);
+    ASSERT_TRUE(f.exactKnown->result.broken()) << "broken with either border";
+    ASSERT_EQ(app.host.boxes.size(), 1u);
+    EXPECT_TRUE(contains(app.host.boxes.back().text, "No files to replay it: the border is Frozen A"))
+        << app.host.boxes.back().text;
+    EXPECT_TRUE(app.host.fileDialogs.empty());
 }
 
 // A script clicks the command as a user does: the headless host plays the
@@ -111,7 +141,7 @@ TEST(ExactScript, AScriptReadsTheExactCrAndABrokenMask) {
     const Case cases[] = {
         {"answer ok\nclick ExactCr1\nprint RunState\n", "RunState=Idle \xe2\x80\x94 exact Cr 27\n"},
         // Left 9 (distances 1 and 4), right 1.
-        {"click CheckBox4\nclick CheckBox6\nclick Button129\nanswer ok\nclick ExactCr1\nprint RunState\n",
+        {"click CheckBox4\nclick CheckBox6\nclick Button129\nanswer ok\nanswer w\nclick ExactCr1\nprint RunState\n",
          "RunState=Idle \xe2\x80\x94 exact: the mask is broken\n"},
     };
     for (const Case& c : cases) {
@@ -121,6 +151,7 @@ TEST(ExactScript, AScriptReadsTheExactCrAndABrokenMask) {
         EXPECT_EQ(out.str(), c.runState);
         EXPECT_EQ(err.str(), "") << "every box found its answer";
     }
+    EXPECT_TRUE(std::filesystem::exists("w/1/witness.script")) << "the broken mask's witness was written";
 }
 
 TEST_F(Form1Test, ExactRefusesWhatStartTestRefuses) {
