@@ -102,7 +102,8 @@ TEST_F(FrontTest, MainWindowComesUpIdleWithTheStartUpValues) {
     std::map<QString, QStringList> items;
     for (QAction* a : bar->actions())
         if (a->menu()) items[QString(a->text()).remove(QLatin1Char('&'))] = visibleActions(a->menu()->actions());
-    EXPECT_EQ(items["File"], (QStringList{"Start test", "Stop test", "Clear results", "Save picture...", "Quit"}));
+    EXPECT_EQ(items["File"], (QStringList{"Start test", "Stop test", "Clear results", "Exact Cr of this mask...",
+                                          "Save picture...", "Quit"}));
     EXPECT_EQ(items["View"], (QStringList{"Table", "Zoom in", "Zoom out", "Actual size", "Picture beside the panels"}));
     EXPECT_EQ(items["Help"], QStringList{"F1"});
 

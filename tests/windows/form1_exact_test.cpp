@@ -179,6 +179,15 @@ TEST_F(Form1Test, ExactRefusesWhatStartTestRefuses) {
         EXPECT_EQ(app.host.boxes.back().text, c.message);
         c.field->setText(good);
     }
+    // One mask box: "Do from mask" gives 2 points, which no table takes.
+    clearMask();
+    f.CheckBox3.setChecked(true);
+    f.Button129.click();
+    ASSERT_EQ(m.testPointCount, 2);
+    f.ExactCr1.click();
+    EXPECT_TRUE(app.host.longWork.empty());
+    EXPECT_TRUE(f.Label143.marked());
+    EXPECT_EQ(app.host.boxes.back().text, "Np must be a whole number from 3 to 9, not 2");
 }
 
 TEST_F(Form1Test, ExactRefusesTooManyStartsAndAsksBeforeALongRun) {
