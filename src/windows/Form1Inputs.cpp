@@ -145,10 +145,7 @@ void TForm1::bindUserSide() {
         voidedTrial = 0;
         testStartedAt = host->wallClockSeconds();
         Button125Click();
-        TablesFrom from{readMask(), m.testPointCount, m.testOffsets, 0};
-        if (m.testPointCount >= 0 && m.testPointCount <= model::kMaxTablePoints)
-            from.made = m.tableMade[static_cast<std::size_t>(m.testPointCount)];
-        tablesFrom = from;
+        noteTablesFrom();
         TimerRunState.setEnabled(true);
         refreshRunState();
     };
@@ -230,7 +227,16 @@ void TForm1::clearResults() {
     voidedTrial = 0;
     zeroWatch.reset();
     tablesFrom.reset();
+    // A test that goes on fills the cleared tables with its own mask.
+    if (testInProgress()) noteTablesFrom();
     refreshRunState();
+}
+
+void TForm1::noteTablesFrom() {
+    TablesFrom from{readMask(), m.testPointCount, m.testOffsets, 0};
+    if (m.testPointCount >= 0 && m.testPointCount <= model::kMaxTablePoints)
+        from.made = m.tableMade[static_cast<std::size_t>(m.testPointCount)];
+    tablesFrom = from;
 }
 
 bool TForm1::confirmStart() {

@@ -751,6 +751,7 @@ public:
         std::uint32_t made = 0;
     };
     std::optional<TablesFrom> tablesFrom;
+    void noteTablesFrom();  // the tables are filled from now on with the mask and offsets in use
     // The user's "Start test" asks first (above); the command line starts as told.
     bool askBeforeStart = true;
     bool confirmStart();

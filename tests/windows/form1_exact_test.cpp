@@ -249,6 +249,13 @@ TEST_F(Form1Test, TheRunStateSaysHowFarTheTestIsFromTheExactCr) {
     app.runUntil([&] { return f.TimerRunState.due <= app.scheduler.now; });
     EXPECT_TRUE(contains(f.RunState.simpleText(), kDash + "exact Cr " + std::to_string(cr) + " reached"))
         << f.RunState.simpleText();
+    // Clear while the test goes on: the tables it fills again are this mask's.
+    f.Button124.click();
+    app.runUntil([&] { return f.finishedTrials >= 1 && m.testValueCounts[0] > 0; });
+    f.refreshRunState();
+    EXPECT_TRUE(contains(f.RunState.simpleText(), kDash + "exact Cr " + std::to_string(cr) + ": ") ||
+                contains(f.RunState.simpleText(), " reached"))
+        << f.RunState.simpleText();
     f.Button126.click();
 
     // Anything the exact table depends on forgets it; the C= of the initial
