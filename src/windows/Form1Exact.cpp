@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <random>
 #include <thread>
@@ -183,16 +182,9 @@ std::string patternText(std::uint32_t pattern, int points) {
 }
 
 std::string sightText(int which, const run::ExactSight& x) {
-    std::string b;
-    for (int i = 0; i < x.start.length; ++i)
-        if ((x.start.b >> i) & 1) {
-            b += ' ';
-            b += std::to_string(i);
-        }
-    return "Start " + std::to_string(which) + ": ring of " + std::to_string(x.start.length) + " cells, B at" +
-           (b.empty() ? " none" : b) + " (the rest A).\n    After the pattern in row " + std::to_string(x.row) +
-           ", cell " + std::to_string(x.cell) + " becomes empty in row " + std::to_string(x.row + 1) + " at " +
-           phaseText(x.phase) + ".";
+    return "Start " + std::to_string(which) + ": " + run::startText(x.start) + ".\n    After the pattern in row " +
+           std::to_string(x.row) + ", cell " + std::to_string(x.cell) + " becomes empty in row " +
+           std::to_string(x.row + 1) + " at " + phaseText(x.phase) + ".";
 }
 
 std::string countsText(const run::ExactResult& r) {
