@@ -12,6 +12,7 @@
 #include "cli/Parse.h"
 #include "files/Replace.h"
 #include "run/Inputs.h"
+#include "run/Rates.h"
 #include "run/Witness.h"
 
 #ifdef ZOO_SURVEY_PNG
@@ -70,6 +71,82 @@ struct Progress {
     }
 };
 
+// The expected count at trial counts 1, 2, 5, 10, ... T beside a sampled test.
+struct Expected {
+    struct Row {
+        long long trials = 0;
+        double seen = 0, unseen = 0;  // "=  0" entries expected seen, and all entries expected unseen
+        long long sampled = -1;       // the sampled test's "=  0" (-1: not known)
+    };
+    std::vector<Row> rows;
+    bool broken = false;
+    std::size_t entries = 0;
+    double rarest = 0;  // the smallest probability per trial of an entry
+};
+
+Expected expectedAgainstSampled(const ExactArgs& a, const ExactPlan& plan, long long trials) {
+    Expected out;
+    const run::Rates rates = run::entryRates(plan.setup, plan.starts.support, a.jobs);
+    out.broken = rates.broken;
+    out.entries = rates.entries.size();
+    out.rarest = 1;
+    for (const auto& e : rates.entries) out.rarest = std::min(out.rarest, e.perTrial);
+    DWorkOptions o;
+    o.left = a.left;
+    o.right = a.right;
+    o.points = a.points;
+    o.lengthBase = a.lengthBase;
+    o.lengthSpan = a.lengthSpan;
+    o.bSpan = a.bSpan;
+    o.historyLimit = a.historyLimit;
+    o.ruleDistance6 = a.ruleDistance6;
+    o.jobs = a.jobs;
+    o.trials = trials;
+    o.traceAt = logSpaced(trials);
+    if (a.points == 0 && pointsOfMask(a.left, a.right) > model::kMaxPoints) o.maxPoints = model::kMaxTablePoints;
+    const DWorkResult sampled = runDWork(o);
+    for (long long t : o.traceAt) {
+        Expected::Row row;
+        row.trials = t;
+        row.seen = run::expectedSeen(rates, 0, static_cast<double>(t));
+        row.unseen = run::expectedUnseen(rates, -1, static_cast<double>(t));
+        for (const run::TableState& s : sampled.trace)
+            if (s.trials == t) row.sampled = s.table.counts[0];
+        if (t == sampled.trials) row.sampled = sampled.valueCounts[0];
+        out.rows.push_back(row);
+    }
+    return out;
+}
+
+std::string expectedText(const Expected& e) {
+    std::string s = "\nHow fast the sampled test approaches it (trials taken as independent draws):\n";
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "  %zu entries; the rarest is shown by one trial in %.3g\n", e.entries,
+                  e.rarest > 0 ? 1 / e.rarest : 0.0);
+    s += buf;
+    s += "  trials          expected \"=  0\"   expected unseen (all)   sampled \"=  0\"\n";
+    for (const auto& r : e.rows) {
+        std::snprintf(buf, sizeof buf, "  %-14lld  %16.2f   %21.3f   %s\n", r.trials, r.seen, r.unseen,
+                      r.sampled >= 0 ? std::to_string(r.sampled).c_str() : "-");
+        s += buf;
+    }
+    if (e.broken) s += "  (the mask is broken: a sampled test stops or warns at its first ambiguity)\n";
+    return s;
+}
+
+std::string expectedJson(const Expected& e) {
+    std::string s = ", \"expected\": [";
+    char buf[200];
+    for (std::size_t k = 0; k < e.rows.size(); ++k) {
+        const auto& r = e.rows[k];
+        std::snprintf(buf, sizeof buf, "%s{\"trials\": %lld, \"expectedCr\": %.3f, \"expectedUnseen\": %.4f, \"sampledCr\": %s}",
+                      k ? ", " : "", r.trials, r.seen, r.unseen, r.sampled >= 0 ? std::to_string(r.sampled).c_str() : "null");
+        s += buf;
+    }
+    std::snprintf(buf, sizeof buf, "], \"entries\": %zu, \"rarestPerTrial\": %.4g", e.entries, e.rarest);
+    return s + buf;
+}
+
 }  // namespace
 
 const char* exactHelp() {
@@ -96,7 +173,12 @@ const char* exactHelp() {
            "  --whole              a broken mask: play every start and count the table anyway\n"
            "                       (default: stop at the first ambiguity, verdict and witness known)\n"
            "  --by-length          the exact Cr of each ring length on its own, and of all of them\n"
-           "  --plot FILE.png      with --by-length: Cr against the ring length (default: none)\n"
+           "  --expected T         how fast sampling approaches it: the probability per trial of every\n"
+           "                       entry of the table (under the draw formulas), the expected \"=  0\"\n"
+           "                       count and the entries still unseen after 1, 2, 5, 10 ... T trials,\n"
+           "                       beside a sampled test (dwork) of T trials of the same mask\n"
+           "  --plot FILE.png      with --by-length: Cr against the ring length; with --expected: the\n"
+           "                       expected and the sampled count against the trials (default: none)\n"
            "  --witness DIR        a broken mask: write its two starts as DIR/1 and DIR/2, each a\n"
            "                       square file CA/ca.dat and a script witness.script to replay it\n"
            "  --shard I/N          play the I-th of N nearly equal runs of the starts only (1 <= I <= N),\n"
@@ -119,7 +201,8 @@ int exactCommand(const std::vector<std::string>& given) {
     static const std::vector<std::string> options = {
         "--left", "--right", "--points", "--length-base", "--length-span", "--b-span", "--history-limit",
         "--rule-distance-6", "--support", "--max-starts", "--whole", "--by-length", "--plot", "--witness",
-        "--shard", "--save-state", "--jobs", "--json", "--help"};
+        "--shard", "--save-state", "--jobs", "--json", "--expected", "--help"};
+    long long expectedTrials = 0;
     ExactArgs a;
     {
         const unsigned n = std::thread::hardware_concurrency();
@@ -169,6 +252,12 @@ int exactCommand(const std::vector<std::string>& given) {
                 continue;
             }
             long long n = 0;
+            if (o == "--expected") {
+                if (!parseIntIn(v, 1, 1'000'000'000'000LL, n))
+                    return fail("--expected needs the trials of the sampled test, at least 1, not '" + v + "'");
+                expectedTrials = n;
+                continue;
+            }
             if (o == "--max-starts") {
                 if (!parseIntIn(v, 1, 1'000'000'000'000'000LL, n)) return fail("--max-starts needs a whole number of at least 1, not '" + v + "'");
                 maxStarts = static_cast<std::uint64_t>(n);
@@ -219,7 +308,10 @@ int exactCommand(const std::vector<std::string>& given) {
     if (!statePath.empty() && a.shards == 0) return fail("--save-state saves a shard: give --shard I/N");
     if (a.shards > 0 && (byLength || !witnessDir.empty()))
         return fail("--by-length and --witness need every start: give them to merge's result, not to a shard");
-    if (!plotPath.empty() && !byLength) return fail("--plot draws Cr by ring length: give --by-length too");
+    if (!plotPath.empty() && byLength == (expectedTrials > 0))
+        return fail("--plot draws Cr by ring length (--by-length) or against the trials (--expected T): give one of them");
+    if (expectedTrials > 0 && (a.generator || a.shards > 0 || byLength))
+        return fail("--expected is made over the full support, whole: not with --support generator, --shard or --by-length");
     if (!plotPath.empty() && (plotPath.size() < 5 || plotPath.substr(plotPath.size() - 4) != ".png"))
         return fail("--plot writes a PNG picture: give a name ending in .png");
 #ifndef ZOO_SURVEY_PNG
@@ -249,6 +341,12 @@ int exactCommand(const std::vector<std::string>& given) {
     if (terminal) a.progress = Progress{};
     const ExactRun r = runExact(plan, a, byLength);
     if (terminal) std::fprintf(stderr, "\r%*s\r", 78, "");
+    Expected expected;
+    if (expectedTrials > 0) {
+        if (terminal) std::fprintf(stderr, "the rate of every entry, then %lld sampled trials...\r", expectedTrials);
+        expected = expectedAgainstSampled(a, plan, expectedTrials);
+        if (terminal) std::fprintf(stderr, "\r%*s\r", 78, "");
+    }
 
     int status = 0;
     if (!statePath.empty()) {
@@ -279,7 +377,24 @@ int exactCommand(const std::vector<std::string>& given) {
         }
     }
 #ifdef ZOO_SURVEY_PNG
-    if (!plotPath.empty()) {
+    if (!plotPath.empty() && expectedTrials > 0) {
+        Chart c;
+        c.title = "mask " + std::to_string(a.left) + "/" + std::to_string(a.right) + ": \"=  0\" expected (blue) and sampled (red); exact " +
+                  std::to_string(r.result.valueCounts[0]);
+        c.xLabel = "trials";
+        c.logX = true;
+        Chart::Line e, sampled;
+        e.colour = 0x0050C8;
+        for (const auto& row : expected.rows) {
+            e.points.push_back({static_cast<double>(row.trials), row.seen});
+            if (row.sampled >= 0) sampled.points.push_back({static_cast<double>(row.trials), static_cast<double>(row.sampled)});
+        }
+        c.lines = {e, sampled};
+        if (!writeChart(plotPath, c)) {
+            std::fprintf(stderr, "zoo2d3-cli exact: cannot write %s\n", plotPath.c_str());
+            status = 1;
+        }
+    } else if (!plotPath.empty()) {
         Chart c;
         c.title = "mask " + std::to_string(a.left) + "/" + std::to_string(a.right) + ", " +
                   std::to_string(plan.points) + " points: exact Cr by ring length";
@@ -295,7 +410,12 @@ int exactCommand(const std::vector<std::string>& given) {
         }
     }
 #endif
-    const std::string out = json ? exactJson(a, plan, r) + "\n" : exactText(a, plan, r);
+    std::string out = json ? exactJson(a, plan, r) : exactText(a, plan, r);
+    if (expectedTrials > 0) {
+        if (json) out.insert(out.size() - 1, expectedJson(expected));
+        else out += expectedText(expected);
+    }
+    if (json) out += "\n";
     std::fputs(out.c_str(), stdout);
     if (!witnessDir.empty() && !r.result.witness && !json)
         std::printf("(no witness written: the mask is not broken)\n");

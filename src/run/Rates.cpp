@@ -17,9 +17,14 @@ namespace {
 
 // The draw formulas' weights: of the 32768 values a draw takes, how many give
 // each ring length and each NB (as the placement count).
+double exactlySet(int len, int k, int h, int n);
+
 struct Draws {
     std::array<double, model::kCells + 1> length{};
     std::vector<std::pair<int, double>> nb;  // (positions drawn, probability)
+    // Per ring length that can be drawn, [k][h]: the probability that the
+    // drawn set has k cells, h of them favoured (see exactlySet), over NB.
+    std::array<std::vector<double>, model::kCells + 1> drawn;
     explicit Draws(const trial::Setup& s) {
         std::unordered_map<int, int> count;
         for (int d = 0; d < 32768; ++d) {
@@ -28,6 +33,21 @@ struct Draws {
         }
         for (const auto& [n, c] : count) nb.push_back({n, c / 32768.0});
         std::sort(nb.begin(), nb.end());
+        for (int len = 1; len <= model::kCells; ++len) {
+            if (length[static_cast<std::size_t>(len)] == 0) continue;
+            auto& t = drawn[static_cast<std::size_t>(len)];
+            t.assign(static_cast<std::size_t>((len + 1) * (len + 1)), 0.0);
+            for (int k = 0; k <= len; ++k)
+                for (int h = 0; h <= k; ++h) {
+                    double p = 0;
+                    for (const auto& [n, pn] : nb) p += pn * exactlySet(len, k, h, n);
+                    t[static_cast<std::size_t>(k * (len + 1) + h)] = p;
+                }
+        }
+    }
+    double drawnSet(int len, int k, int h) const {
+        const auto& t = drawn[static_cast<std::size_t>(len)];
+        return t.empty() ? 0.0 : t[static_cast<std::size_t>(k * (len + 1) + h)];
     }
 };
 
@@ -60,12 +80,7 @@ double setProbability(const Draws& d, int len, std::uint64_t b) {
     const std::uint64_t full = engine::fullMask(len);
     const int favoured = 32768 % len;
     const std::uint64_t heavy = favoured >= 64 ? full : ((1ull << favoured) - 1) & full;
-    const auto drawn = [&](std::uint64_t x) {
-        const int k = std::popcount(x), h = std::popcount(x & heavy);
-        double p = 0;
-        for (const auto& [n, pn] : d.nb) p += pn * exactlySet(len, k, h, n);
-        return p;
-    };
+    const auto drawn = [&](std::uint64_t x) { return d.drawnSet(len, std::popcount(x), std::popcount(x & heavy)); };
     // The coin: the drawn set (even) or its complement (odd).
     return d.length[static_cast<std::size_t>(len)] * 0.5 * (drawn(b & full) + drawn(~b & full));
 }
@@ -88,7 +103,13 @@ Rates entryRates(const trial::Setup& setup, const trial::Support& support, int j
     std::mutex mu;
     const auto worker = [&](int w) {
         trial::Kernel kernel(setup, 0);
+        // A run's repeats are skipped through a table of the run's first
+        // phases (up to 9 points: 10 MB), else through the log's own hash.
+        std::vector<std::uint8_t> firsts;
+        if (setup.points >= model::kMinPoints && setup.points <= model::kMaxPoints)
+            firsts.assign(engine::tableSize(setup.points), 255);
         engine::TrialSights log;
+        log.counting = firsts.empty();
         auto& mine = found[static_cast<std::size_t>(w)];
         struct Rotation {
             std::int32_t depth;
@@ -119,7 +140,7 @@ Rates entryRates(const trial::Setup& setup, const trial::Support& support, int j
                     covered[static_cast<std::size_t>(w)] += rotations.back().p;
                 }
                 kernel.scanTo(r.depthAll);
-                kernel.collect(log, nullptr);
+                kernel.collect(log, firsts.empty() ? nullptr : &firsts);
                 for (const auto& e : log.entries()) {
                     // Shown by the rotations that read its first row.
                     double p = 0;

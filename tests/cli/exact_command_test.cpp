@@ -209,4 +209,30 @@ TEST(ExactCommand, ABrokenMasksWitnessReplaysItsTwoPhases) {
     EXPECT_NE(j["witness"]["first"]["phase"], j["witness"]["second"]["phase"]);
 }
 
+// How fast sampling approaches the exact count: the expected count at each
+// trial count lies between 0 and the exact Cr and grows; the sampled column
+// is a dwork of the same mask.
+TEST(ExactCommand, TheExpectedCountBesideASampledTest) {
+    testing_support::WorkDir dir;
+    const std::string small = std::string(kSmall) + " --left 7 --right 3";
+    const json j = exactJson("--expected 3000 " + small);
+    const json d = lastJson(runCli("dwork --json --trials 3000 " + small).output);
+    ASSERT_TRUE(j["expected"].is_array());
+    double before = 0;
+    for (const json& row : j["expected"]) {
+        const double e = row["expectedCr"].get<double>();
+        EXPECT_GE(e, before);
+        EXPECT_LE(e, j["Cr"].get<double>() + 1e-9);
+        before = e;
+    }
+    const json& last = j["expected"].back();
+    EXPECT_EQ(last["trials"], 3000);
+    EXPECT_EQ(last["sampledCr"], d["Cr"]);
+    EXPECT_EQ(j["entries"], j["total"]);
+    // The picture of both against the trials.
+    const auto plotted = runCli("exact --expected 1000 --plot e.png " + small);
+    EXPECT_EQ(plotted.status, 0) << plotted.output;
+    EXPECT_GT(std::filesystem::file_size("e.png"), 1000u);
+}
+
 }  // namespace
