@@ -56,6 +56,7 @@ unsigned drawOf(std::uint32_t state) { return (state >> 16) & 0x7FFF; }
 struct Step {
     Affine two = stepsOf(2);
     std::vector<Affine> next;  // per second draw, from the state that made it
+    std::vector<std::uint64_t> lanes;  // the same for gathers: the add above the mul
 
     explicit Step(const std::vector<std::uint64_t>& jumps) : next(kDraws) {
         // The same jump for many draws: made once.
@@ -65,6 +66,7 @@ struct Step {
             auto it = made.find(n);
             if (it == made.end()) it = made.emplace(n, stepsOf(n)).first;
             next[static_cast<std::size_t>(d)] = it->second;
+            lanes.push_back(it->second.mul | static_cast<std::uint64_t>(it->second.add) << 32);
         }
     }
     std::uint32_t operator()(std::uint32_t x) const {
@@ -133,17 +135,23 @@ class Walks {
 public:
     Walks(const Step& step, std::uint32_t state, int jobs, const Tuning& tuning)
         : step_(step),
-          perJob_(std::clamp(tuning.walksPerJob, 1, 64)),
+          jobs_(jobs),
           shift_(32 - std::clamp(tuning.distinguishedBits, 1, 31)),
           every_(std::max<std::uint64_t>(tuning.checkpointEvery, 1)),
-          walks_(static_cast<std::size_t>(jobs) * static_cast<std::size_t>(perJob_)),
+          walks_(std::bit_ceil(static_cast<std::size_t>(jobs) *
+                               static_cast<std::size_t>(std::clamp(tuning.walksPerJob, 1, 64)))),
           done_(static_cast<std::size_t>(jobs)) {
+        // A power of two of them, 2^32 / count steps apart: when the trials'
+        // steps are all multiples of a power of two, the walks still start
+        // in the residue class of the first (on a walk the trials of the
+        // state never meet).
         const std::uint64_t apart = kStates / walks_.size();
         for (std::size_t k = 0; k < walks_.size(); ++k) walks_[k].checkpoints.push_back(stepsOf(k * apart)(state));
         owners_.reserve(1 << 16);
     }
 
-    void walkJob(int job);
+    // The walks of a job: every jobs-th from its number on.
+    void walkJob(int job, Variant variant);
     std::uint64_t stepsDone() const {
         std::uint64_t n = 0;
         for (const auto& d : done_) n += d.steps.load(std::memory_order_relaxed);
@@ -163,9 +171,21 @@ private:
         std::uint64_t from, to, time;  // indices from .. to of the walk from that time
     };
     std::uint32_t stateOf(std::size_t walk, std::uint64_t index) const;
+    struct Live {
+        std::uint32_t x, tortoise;
+        std::uint64_t i, tortoiseAt, power, event;
+        std::size_t walk;
+    };
+    // The rare events of a step: a checkpoint, a distinguished state, the
+    // tortoise met or moved on. True: the walk stops here.
+    bool event(Live& l, std::atomic<std::uint64_t>& steps);
+    void walkPortable(std::vector<Live>& live, std::atomic<std::uint64_t>& steps);
+#ifdef ZOO_GENERATOR_X86
+    ZOO_GENERATOR_AVX512 void walkAvx512(std::vector<Live>& live, std::atomic<std::uint64_t>& steps);
+#endif
 
     const Step& step_;
-    int perJob_, shift_;
+    int jobs_, shift_;
     std::uint64_t every_;
     std::vector<Walk> walks_;
     struct alignas(64) Done {
@@ -180,54 +200,55 @@ private:
     std::uint64_t repeat_ = 0, period_ = 0, known_ = 0;
 };
 
-void Walks::walkJob(int job) {
-    struct Live {
-        std::uint32_t x, tortoise;
-        std::uint64_t i, tortoiseAt, power, event;
-        std::size_t walk;
-    };
+void Walks::walkJob(int job, Variant variant) {
     std::vector<Live> live;
-    for (int k = 0; k < perJob_; ++k) {
-        const std::size_t w = static_cast<std::size_t>(job) * static_cast<std::size_t>(perJob_) + static_cast<std::size_t>(k);
+    for (std::size_t w = static_cast<std::size_t>(job); w < walks_.size(); w += static_cast<std::size_t>(jobs_)) {
         const std::uint32_t x = walks_[w].checkpoints[0];
-        live.push_back({x, x, 0, 0, 1, std::min<std::uint64_t>(1, every_), w});
+        live.push_back({x, x, 0, 0, 1, 1, w});
     }
     auto& steps = done_[static_cast<std::size_t>(job)].steps;
+#ifdef ZOO_GENERATOR_X86
+    if (variant == Variant::Avx512 && variantRuns(variant)) return walkAvx512(live, steps);
+#else
+    (void)variant;
+#endif
+    walkPortable(live, steps);
+}
+
+bool Walks::event(Live& l, std::atomic<std::uint64_t>& steps) {
+    Walk& w = walks_[l.walk];
+    if (l.i == l.event && l.i % every_ == 0) {
+        w.checkpoints.push_back(l.x);
+        steps.fetch_add(every_, std::memory_order_relaxed);
+    }
+    const auto stop = [&](std::size_t to, std::uint64_t at) {
+        w.end = l.i;
+        w.to = to;
+        w.at = at;
+        return true;
+    };
+    if ((l.x >> shift_) == 0) {
+        const std::lock_guard<std::mutex> g(ownersLock_);
+        const auto [it, mine] = owners_.try_emplace(l.x, l.walk, l.i);
+        if (!mine) return stop(it->second.first, it->second.second);
+    }
+    // Brent's check: a cycle without a distinguished state.
+    if (l.x == l.tortoise) return stop(l.walk, l.tortoiseAt);
+    if (l.i == l.event) {
+        if (l.i == l.tortoiseAt + l.power) {
+            l.tortoise = l.x;
+            l.tortoiseAt = l.i;
+            l.power *= 2;
+        }
+        l.event = std::min((l.i / every_ + 1) * every_, l.tortoiseAt + l.power);
+    }
+    return false;
+}
+
+void Walks::walkPortable(std::vector<Live>& live, std::atomic<std::uint64_t>& steps) {
     const Affine two = step_.two;
     const Affine* next = step_.next.data();
     const int shift = shift_;
-    // The rare events of a step; true: the walk stops here.
-    const auto event = [&](Live& l) {
-        Walk& w = walks_[l.walk];
-        if (l.i == l.event) {
-            if (l.i % every_ == 0) {
-                w.checkpoints.push_back(l.x);
-                steps.fetch_add(every_, std::memory_order_relaxed);
-            }
-        }
-        const auto stop = [&](std::size_t to, std::uint64_t at) {
-            w.end = l.i;
-            w.to = to;
-            w.at = at;
-            return true;
-        };
-        if ((l.x >> shift) == 0) {
-            const std::lock_guard<std::mutex> g(ownersLock_);
-            const auto [it, mine] = owners_.try_emplace(l.x, l.walk, l.i);
-            if (!mine) return stop(it->second.first, it->second.second);
-        }
-        // Brent's check: a cycle without a distinguished state.
-        if (l.x == l.tortoise) return stop(l.walk, l.tortoiseAt);
-        if (l.i == l.event) {
-            if (l.i == l.tortoiseAt + l.power) {
-                l.tortoise = l.x;
-                l.tortoiseAt = l.i;
-                l.power *= 2;
-            }
-            l.event = std::min((l.i / every_ + 1) * every_, l.tortoiseAt + l.power);
-        }
-        return false;
-    };
     std::size_t n = live.size();
     while (n > 0) {
         for (std::size_t g = 0; g < n; ++g) {
@@ -236,7 +257,7 @@ void Walks::walkJob(int job) {
             l.x = next[drawOf(s)](s);
             ++l.i;
             if ((l.x >> shift) == 0 || l.x == l.tortoise || l.i == l.event) [[unlikely]] {
-                if (event(l)) {
+                if (event(l, steps)) {
                     live[g] = live[--n];
                     --g;
                 }
@@ -244,6 +265,79 @@ void Walks::walkJob(int job) {
         }
     }
 }
+
+#ifdef ZOO_GENERATOR_X86
+// Eight walks in a vector, a state in the low half of a lane, four vectors
+// at once (one alone would wait on its gathers); a lane with an event goes
+// through the same handling as above.
+ZOO_GENERATOR_AVX512 void Walks::walkAvx512(std::vector<Live>& live, std::atomic<std::uint64_t>& steps) {
+    constexpr int kVectors = 4, kLanes = 8 * kVectors;
+    const __m512i low32 = _mm512_set1_epi64(0xFFFFFFFF), low15 = _mm512_set1_epi64(0x7FFF), one = _mm512_set1_epi64(1);
+    const __m512i twoMul = _mm512_set1_epi64(step_.two.mul), twoAdd = _mm512_set1_epi64(step_.two.add);
+    const __m128i shift = _mm_cvtsi32_si128(shift_);
+    for (std::size_t from = 0; from < live.size(); from += kLanes) {
+        Live* lane = live.data() + from;
+        const int lanes = static_cast<int>(std::min<std::size_t>(kLanes, live.size() - from));
+        alignas(64) std::uint64_t x[kLanes] = {}, tortoise[kLanes] = {}, i[kLanes] = {}, due[kLanes] = {};
+        const auto load = [&](int g) {
+            x[g] = lane[g].x;
+            tortoise[g] = lane[g].tortoise;
+            i[g] = lane[g].i;
+            due[g] = lane[g].event;
+        };
+        for (int g = 0; g < lanes; ++g) load(g);
+        __mmask8 active[kVectors];
+        __m512i xs[kVectors], ts[kVectors], is[kVectors], es[kVectors];
+        for (int v = 0; v < kVectors; ++v) {
+            const int in = std::clamp(lanes - 8 * v, 0, 8);
+            active[v] = static_cast<__mmask8>((1u << in) - 1);
+            xs[v] = _mm512_load_si512(x + 8 * v);
+            ts[v] = _mm512_load_si512(tortoise + 8 * v);
+            is[v] = _mm512_load_si512(i + 8 * v);
+            es[v] = _mm512_load_si512(due + 8 * v);
+        }
+        for (;;) {
+            __mmask8 rare[kVectors];
+            bool any = false;
+            for (int v = 0; v < kVectors; ++v) {
+                const __m512i s = _mm512_add_epi32(_mm512_mul_epu32(xs[v], twoMul), twoAdd);
+                const __m512i step = _mm512_i64gather_epi64(_mm512_and_si512(_mm512_srli_epi64(s, 16), low15),
+                                                            step_.lanes.data(), 8);
+                xs[v] = _mm512_and_si512(_mm512_add_epi32(_mm512_mul_epu32(s, step), _mm512_srli_epi64(step, 32)), low32);
+                is[v] = _mm512_add_epi64(is[v], one);
+                const __m512i high = _mm512_srl_epi64(xs[v], shift);
+                rare[v] = (_mm512_testn_epi64_mask(high, high) | _mm512_cmpeq_epu64_mask(xs[v], ts[v]) |
+                           _mm512_cmpeq_epu64_mask(is[v], es[v])) &
+                          active[v];
+                any |= rare[v] != 0;
+            }
+            if (!any) [[likely]]
+                continue;
+            bool alive = false;
+            for (int v = 0; v < kVectors; ++v) {
+                if (rare[v]) {
+                    _mm512_store_si512(x + 8 * v, xs[v]);
+                    _mm512_store_si512(i + 8 * v, is[v]);
+                    for (int g = 8 * v; g < 8 * v + 8; ++g) {
+                        if (!(rare[v] >> (g - 8 * v) & 1)) continue;
+                        Live& l = lane[g];
+                        l.x = static_cast<std::uint32_t>(x[g]);
+                        l.i = i[g];
+                        if (event(l, steps))
+                            active[v] = static_cast<__mmask8>(active[v] & ~(1u << (g - 8 * v)));
+                        else
+                            load(g);
+                    }
+                    ts[v] = _mm512_load_si512(tortoise + 8 * v);
+                    es[v] = _mm512_load_si512(due + 8 * v);
+                }
+                alive |= active[v] != 0;
+            }
+            if (!alive) break;
+        }
+    }
+}
+#endif
 
 std::uint32_t Walks::stateOf(std::size_t walk, std::uint64_t index) const {
     const auto& c = walks_[walk].checkpoints;
@@ -508,31 +602,49 @@ struct Avx2 {
 #endif
 
 // One job's distinct raw starts.
-class Collector {
+// A bit per mask of each short ring the draws give, cleared; one block
+// from `first()` on, the lengths ascending.
+class Maps {
 public:
-    Collector(const Draws& draws, bool rotations) : rotations_(rotations) {
-        std::size_t size = 0;
+    explicit Maps(const std::array<bool, model::kCells + 1>& lengths) {
         for (int n = 1; n <= kMapped; ++n)
-            if (draws.lengths[static_cast<std::size_t>(n)]) size += words(n);
+            if (lengths[static_cast<std::size_t>(n)]) size_ += words(n);
+        if (size_ == 0) return;
         // In large pages where the system gives them: the marks fall
         // anywhere in megabytes, and page walks would cost more than the
         // fetches.
         constexpr std::size_t kPage = std::size_t{2} << 20;
-        const std::size_t bytes = (size * 8 + kPage - 1) / kPage * kPage;
-        maps_.reset(static_cast<std::uint64_t*>(std::aligned_alloc(kPage, bytes)));
-        if (!maps_) throw std::bad_alloc();
+        const std::size_t bytes = (size_ * 8 + kPage - 1) / kPage * kPage;
+        block_.reset(static_cast<std::uint64_t*>(std::aligned_alloc(kPage, bytes)));
+        if (!block_) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-        madvise(maps_.get(), bytes, MADV_HUGEPAGE);
+        madvise(block_.get(), bytes, MADV_HUGEPAGE);
 #endif
-        std::memset(maps_.get(), 0, size * 8);
-        std::uint64_t* at = maps_.get();
+        std::memset(block_.get(), 0, size_ * 8);
+        std::uint64_t* at = block_.get();
         for (int n = 1; n <= kMapped; ++n) {
-            if (!draws.lengths[static_cast<std::size_t>(n)]) continue;
+            if (!lengths[static_cast<std::size_t>(n)]) continue;
             map_[static_cast<std::size_t>(n)] = at;
             at += words(n);
         }
     }
     static std::size_t words(int n) { return n <= 6 ? 1 : (std::size_t{1} << (n - 6)); }
+    std::uint64_t* of(int n) const { return map_[static_cast<std::size_t>(n)]; }  // null: not mapped
+    std::uint64_t* first() const { return block_.get(); }
+    std::size_t size() const { return size_; }  // words
+
+private:
+    struct Free {
+        void operator()(std::uint64_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<std::uint64_t[], Free> block_;
+    std::array<std::uint64_t*, model::kCells + 1> map_{};
+    std::size_t size_ = 0;
+};
+
+class Collector {
+public:
+    Collector(const Draws& draws, bool rotations) : rotations_(rotations), maps_(draws.lengths) {}
 
     // Where a start is marked: its bit in the map of its length, set later
     // (the word is fetched meanwhile); a long ring's goes to its set now.
@@ -542,7 +654,7 @@ public:
         void set() const { *word |= bit; }
     };
     Mark mark(int n, std::uint64_t b) {
-        if (std::uint64_t* m = map_[static_cast<std::size_t>(n)]) return {m + (b >> 6), 1ull << (b & 63)};
+        if (std::uint64_t* m = maps_.of(n)) return {m + (b >> 6), 1ull << (b & 63)};
         MaskSet& s = raw_[static_cast<std::size_t>(n)];
         s.insert(b);
         // Rotations of one class are many raw masks: kept as their class
@@ -550,7 +662,7 @@ public:
         if (rotations_ && s.size() > (std::size_t{1} << 22)) settle(n);
         return {&sink_, 0};
     }
-    const std::uint64_t* map(int n) const { return map_[static_cast<std::size_t>(n)]; }
+    const Maps& maps() const { return maps_; }
     // The canonical starts of the long rings.
     void longStarts(std::vector<Start>& out) {
         for (int n = kMapped + 1; n <= model::kCells; ++n) {
@@ -568,11 +680,7 @@ private:
     }
 
     bool rotations_;
-    struct Free {
-        void operator()(std::uint64_t* p) const { std::free(p); }
-    };
-    std::unique_ptr<std::uint64_t[], Free> maps_;
-    std::array<std::uint64_t*, model::kCells + 1> map_{};
+    Maps maps_;
     std::array<MaskSet, model::kCells + 1> raw_, settled_;
     std::uint64_t sink_ = 0;
 };
@@ -648,20 +756,22 @@ ZOO_GENERATOR_AVX2 __attribute__((flatten)) void collectAvx2(const Draws& d, Col
     collectLanes(Avx2{d}, c, pieces, taken, trials);
 }
 
-// Eight trials at once, one piece per 64-bit lane (a state in its low half):
-// the draws, the B cells and the marks' words in vector lanes; the marks set
-// a round later, as above.
+// Eight trials in a vector, one piece per 64-bit lane (a state in its low
+// half): the draws, the B cells and the marks' words in vector lanes; the
+// marks set a round later, as above. (Two vectors at once, to wait less on
+// the gathers, measured no faster: the work of a round is enough.)
 ZOO_GENERATOR_AVX512 __attribute__((flatten)) void collectAvx512(const Draws& d, Collector& c,
                                                                    const std::vector<Piece>& pieces,
                                                                    std::atomic<std::size_t>& taken,
                                                                    std::atomic<std::uint64_t>& trials) {
+    constexpr int kVectors = 1, kLanes = 8 * kVectors;
     std::uint64_t idle = 0;
     const auto idleAt = reinterpret_cast<std::uint64_t>(&idle);
     alignas(64) std::uint64_t base[model::kCells + 1];  // a length's map, 0 for a long ring
     for (int n = 0; n <= model::kCells; ++n)
-        base[n] = n == 0 ? 0 : reinterpret_cast<std::uint64_t>(c.map(n));
-    alignas(64) std::uint64_t x[8] = {}, word[8], bit[8] = {}, ring[8], cells[8];
-    std::uint64_t left[8] = {}, count[8] = {};
+        base[n] = n == 0 ? 0 : reinterpret_cast<std::uint64_t>(c.maps().of(n));
+    alignas(64) std::uint64_t x[kLanes] = {}, word[kLanes], bit[kLanes] = {}, ring[8], cells[8];
+    std::uint64_t left[kLanes] = {}, count[kLanes] = {};
     for (auto& w : word) w = idleAt;
     unsigned active = 0;
     const auto take = [&](int g) {
@@ -672,7 +782,7 @@ ZOO_GENERATOR_AVX512 __attribute__((flatten)) void collectAvx512(const Draws& d,
         active |= 1u << g;
         return true;
     };
-    for (int g = 0; g < 8 && take(g);) ++g;
+    for (int g = 0; g < kLanes && take(g);) ++g;
     const __m512i low32 = _mm512_set1_epi64(0xFFFFFFFF), low15 = _mm512_set1_epi64(0x7FFF), one = _mm512_set1_epi64(1);
     const __m512i oneMul = _mm512_set1_epi64(d.one.mul), oneAdd = _mm512_set1_epi64(d.one.add);
     const __m512i twoMul = _mm512_set1_epi64(d.two.mul), twoAdd = _mm512_set1_epi64(d.two.add);
@@ -682,50 +792,60 @@ ZOO_GENERATOR_AVX512 __attribute__((flatten)) void collectAvx512(const Draws& d,
     // (Multiplications keep the low halves; a lane's high half is cleared
     // wherever it is read as a whole.)
     const auto draw = [&](__m512i s) ZOO_GENERATOR_AVX512 { return _mm512_and_si512(_mm512_srli_epi64(s, 16), low15); };
+    // One round of a vector's trials: the next states; the marks of the
+    // round before set, this round's kept.
+    const auto round = [&](__m512i xs, int v, __mmask8 live) ZOO_GENERATOR_AVX512 {
+        const __m512i len = _mm512_i64gather_epi64(draw(_mm512_add_epi32(_mm512_mul_epu32(xs, oneMul), oneAdd)),
+                                                   d.lengthLanes.data(), 8);
+        const __m512i n = _mm512_and_si512(len, low32);
+        const __m512 inverse = _mm512_castsi512_ps(_mm512_srli_epi64(len, 32));
+        const __m512i s = _mm512_add_epi32(_mm512_mul_epu32(xs, twoMul), twoAdd);
+        const __m512i nb = draw(s);
+        const __m512i step = _mm512_i64gather_epi64(nb, d.nextLanes.data(), 8);
+        const __m512i next = _mm512_and_si512(_mm512_add_epi32(_mm512_mul_epu32(s, step), _mm512_srli_epi64(step, 32)), low32);
+        const __m512i draws = _mm512_cvtepu32_epi64(_mm512_i64gather_epi32(nb, d.positionLanes.data(), 4));
+        __m512i drawn = _mm512_setzero_si512();
+        for (std::size_t i = 0; i < most; ++i) {
+            const __m512i p = draw(_mm512_add_epi32(_mm512_mul_epu32(s, _mm512_set1_epi64(d.position[i].mul)),
+                                                    _mm512_set1_epi64(d.position[i].add)));
+            // The high halves of p and of the inverse are 0, so are the quotients'.
+            const __m512i q = _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_add_ps(_mm512_cvtepi32_ps(p), half), inverse));
+            const __m512i r = _mm512_sub_epi64(p, _mm512_mul_epu32(q, n));
+            const __mmask8 k = _mm512_cmpgt_epu64_mask(draws, _mm512_set1_epi64(static_cast<long long>(i)));
+            drawn = _mm512_mask_or_epi64(drawn, k, drawn, _mm512_sllv_epi64(one, r));
+        }
+        const __m512i full = _mm512_sub_epi64(_mm512_sllv_epi64(one, n), one);
+        const __m512i b = _mm512_mask_andnot_epi64(drawn, _mm512_test_epi64_mask(next, coinBit), drawn, full);
+        std::uint64_t* const words = word + 8 * v;
+        std::uint64_t* const bits = bit + 8 * v;
+        for (int g = 0; g < 8; ++g) *reinterpret_cast<std::uint64_t*>(words[g]) |= bits[g];
+        const __m512i at = _mm512_i64gather_epi64(n, base, 8);
+        const __mmask8 mapped = _mm512_test_epi64_mask(at, at) & live;
+        _mm512_store_si512(words, _mm512_mask_add_epi64(idleWord, mapped, at, _mm512_slli_epi64(_mm512_srli_epi64(b, 6), 3)));
+        _mm512_store_si512(bits, _mm512_maskz_sllv_epi64(mapped, one, _mm512_and_si512(b, _mm512_set1_epi64(63))));
+        if (const unsigned far = live & ~mapped) [[unlikely]] {
+            _mm512_store_si512(ring, n);
+            _mm512_store_si512(cells, b);
+            for (int g = 0; g < 8; ++g)
+                if (far >> g & 1) c.mark(static_cast<int>(ring[g]), cells[g]);
+        }
+        for (int g = 0; g < 8; ++g) _mm_prefetch(reinterpret_cast<const char*>(words[g]), _MM_HINT_T0);
+        return next;
+    };
     while (active) {
         std::uint64_t steps = ~0ull;
-        for (int g = 0; g < 8; ++g)
+        for (int g = 0; g < kLanes; ++g)
             if (active >> g & 1) steps = std::min(steps, left[g]);
-        const auto live = static_cast<__mmask8>(active);
-        __m512i xs = _mm512_load_si512(x);
-        for (std::uint64_t t = 0; t < steps; ++t) {
-            const __m512i len = _mm512_i64gather_epi64(draw(_mm512_add_epi32(_mm512_mul_epu32(xs, oneMul), oneAdd)),
-                                                       d.lengthLanes.data(), 8);
-            const __m512i n = _mm512_and_si512(len, low32);
-            const __m512 inverse = _mm512_castsi512_ps(_mm512_srli_epi64(len, 32));
-            const __m512i s = _mm512_add_epi32(_mm512_mul_epu32(xs, twoMul), twoAdd);
-            const __m512i nb = draw(s);
-            const __m512i step = _mm512_i64gather_epi64(nb, d.nextLanes.data(), 8);
-            const __m512i next = _mm512_and_si512(_mm512_add_epi32(_mm512_mul_epu32(s, step), _mm512_srli_epi64(step, 32)), low32);
-            const __m512i draws = _mm512_cvtepu32_epi64(_mm512_i64gather_epi32(nb, d.positionLanes.data(), 4));
-            __m512i drawn = _mm512_setzero_si512();
-            for (std::size_t i = 0; i < most; ++i) {
-                const __m512i p = draw(_mm512_add_epi32(_mm512_mul_epu32(s, _mm512_set1_epi64(d.position[i].mul)),
-                                                        _mm512_set1_epi64(d.position[i].add)));
-                // The high halves of p and of the inverse are 0, so are the quotients'.
-                const __m512i q = _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_add_ps(_mm512_cvtepi32_ps(p), half), inverse));
-                const __m512i r = _mm512_sub_epi64(p, _mm512_mul_epu32(q, n));
-                const __mmask8 k = _mm512_cmpgt_epu64_mask(draws, _mm512_set1_epi64(static_cast<long long>(i)));
-                drawn = _mm512_mask_or_epi64(drawn, k, drawn, _mm512_sllv_epi64(one, r));
-            }
-            const __m512i full = _mm512_sub_epi64(_mm512_sllv_epi64(one, n), one);
-            const __m512i b = _mm512_mask_andnot_epi64(drawn, _mm512_test_epi64_mask(next, coinBit), drawn, full);
-            for (int g = 0; g < 8; ++g) *reinterpret_cast<std::uint64_t*>(word[g]) |= bit[g];
-            const __m512i at = _mm512_i64gather_epi64(n, base, 8);
-            const __mmask8 mapped = _mm512_test_epi64_mask(at, at) & live;
-            _mm512_store_si512(word, _mm512_mask_add_epi64(idleWord, mapped, at, _mm512_slli_epi64(_mm512_srli_epi64(b, 6), 3)));
-            _mm512_store_si512(bit, _mm512_maskz_sllv_epi64(mapped, one, _mm512_and_si512(b, _mm512_set1_epi64(63))));
-            if (const unsigned far = live & ~mapped) [[unlikely]] {
-                _mm512_store_si512(ring, n);
-                _mm512_store_si512(cells, b);
-                for (int g = 0; g < 8; ++g)
-                    if (far >> g & 1) c.mark(static_cast<int>(ring[g]), cells[g]);
-            }
-            for (int g = 0; g < 8; ++g) _mm_prefetch(reinterpret_cast<const char*>(word[g]), _MM_HINT_T0);
-            xs = next;
+        __m512i xs[kVectors];
+        __mmask8 live[kVectors];
+        for (int v = 0; v < kVectors; ++v) {
+            xs[v] = _mm512_load_si512(x + 8 * v);
+            live[v] = static_cast<__mmask8>(active >> (8 * v));
         }
-        _mm512_store_si512(x, xs);
-        for (int g = 0; g < 8; ++g) {
+        for (std::uint64_t t = 0; t < steps; ++t)
+            for (int v = 0; v < kVectors; ++v) xs[v] = round(xs[v], v, live[v]);
+        for (int v = 0; v < kVectors; ++v) _mm512_store_si512(x + 8 * v, xs[v]);
+        for (int g = 0; g < kLanes; ++g) {
             if (!(active >> g & 1) || (left[g] -= steps) > 0) continue;
             *reinterpret_cast<std::uint64_t*>(word[g]) |= bit[g];
             word[g] = idleAt;
@@ -735,7 +855,7 @@ ZOO_GENERATOR_AVX512 __attribute__((flatten)) void collectAvx512(const Draws& d,
             take(g);
         }
     }
-    for (int g = 0; g < 8; ++g) *reinterpret_cast<std::uint64_t*>(word[g]) |= bit[g];
+    for (int g = 0; g < kLanes; ++g) *reinterpret_cast<std::uint64_t*>(word[g]) |= bit[g];
 }
 #endif
 
@@ -759,11 +879,12 @@ std::vector<std::uint64_t> jumpsOf(const Setup& setup) {
     return j;
 }
 
-Cycle findCycle(const std::vector<std::uint64_t>& jumps, std::uint32_t state, int jobs, const Tuning& tuning) {
+Cycle findCycle(const std::vector<std::uint64_t>& jumps, std::uint32_t state, int jobs, const Tuning& tuning,
+                Variant variant) {
     jobs = std::clamp(jobs, 1, 256);
     const Step step(jumps);
     Walks walks(step, state, jobs, tuning);
-    runJobs(jobs, [&](int j) { walks.walkJob(j); }, [] { return 0.0; }, {});
+    runJobs(jobs, [&](int j) { walks.walkJob(j, variant); }, [] { return 0.0; }, {});
     return walks.resolve();
 }
 
@@ -780,7 +901,7 @@ GeneratorStarts walk(const Setup& setup, std::uint32_t state, bool rotations, in
     const double lap = static_cast<double>(kStates) / mean;
     constexpr double kWalked = 0.15, kCollected = 0.95;
     Walks walks(step, state, jobs, {});
-    runJobs(jobs, [&](int j) { walks.walkJob(j); },
+    runJobs(jobs, [&](int j) { walks.walkJob(j, variant); },
             [&] { return kWalked * std::min(1.0, static_cast<double>(walks.stepsDone()) / lap); }, progress);
     const Cycle found = walks.resolve();
     GeneratorStarts out;
@@ -812,47 +933,67 @@ GeneratorStarts walk(const Setup& setup, std::uint32_t state, bool rotations, in
         },
         progress);
 
-    // The classes: the bitmaps cut in ranges of words, one per job, each
-    // range read from every job's bitmap.
-    std::size_t words = 0;
-    for (int n = 1; n <= kMapped; ++n)
-        if (collectors[0]->map(n)) words += Collector::words(n);
+    // The classes: each job reads its share of the words of every job's
+    // maps and marks the class of each start in maps of its own; then the
+    // shares of those are gathered into the first, read in order.
+    const std::size_t words = collectors[0]->maps().size();
     const std::size_t share = words / static_cast<std::size_t>(jobs) + 1;
-    std::vector<std::vector<Start>> parts(static_cast<std::size_t>(jobs));
+    const auto range = [&](int j) {
+        const std::size_t lo = std::min(words, share * static_cast<std::size_t>(j));
+        return std::pair{lo, std::min(words, lo + share)};
+    };
+    std::vector<std::unique_ptr<Maps>> classes;
+    for (int j = 0; j < jobs; ++j) classes.push_back(std::make_unique<Maps>(draws.lengths));
+    std::vector<std::vector<Start>> longs(static_cast<std::size_t>(jobs));
     std::atomic<int> finished{0};
     runJobs(
         jobs,
         [&](int j) {
-            auto& mine = parts[static_cast<std::size_t>(j)];
-            const std::size_t lo = share * static_cast<std::size_t>(j), hi = lo + share;
-            std::size_t at = 0;  // words before length n
+            const auto [lo, hi] = range(j);
+            const Maps& mine = *classes[static_cast<std::size_t>(j)];
             for (int n = 1; n <= kMapped; ++n) {
-                if (!collectors[0]->map(n)) continue;
-                const std::size_t count = Collector::words(n);
-                const std::size_t from = std::max(lo, at), to = std::min(hi, at + count);
-                for (std::size_t w = from; w < to; ++w) {
+                if (!mine.of(n)) continue;
+                const std::size_t at = static_cast<std::size_t>(collectors[0]->maps().of(n) - collectors[0]->maps().first());
+                for (std::size_t w = std::max(lo, at); w < std::min(hi, at + Maps::words(n)); ++w) {
                     std::uint64_t bits = 0;
-                    for (const auto& c : collectors) bits |= c->map(n)[w - at];
+                    for (const auto& c : collectors) bits |= c->maps().first()[w];
                     for (; bits; bits &= bits - 1) {
                         const std::uint64_t b = (w - at) * 64 + static_cast<std::uint64_t>(std::countr_zero(bits));
-                        mine.push_back(canonical({n, b}, rotations));
+                        const std::uint64_t k = canonical({n, b}, rotations).b;
+                        mine.of(n)[k >> 6] |= 1ull << (k & 63);
                     }
                 }
-                at += count;
             }
-            collectors[static_cast<std::size_t>(j)]->longStarts(mine);
-            std::sort(mine.begin(), mine.end());
-            mine.erase(std::unique(mine.begin(), mine.end()), mine.end());
+            auto& l = longs[static_cast<std::size_t>(j)];
+            collectors[static_cast<std::size_t>(j)]->longStarts(l);
+            std::sort(l.begin(), l.end());
             finished.fetch_add(1);
         },
         [&] { return kCollected + (1 - kCollected) * finished.load() / static_cast<double>(jobs); }, progress);
     collectors.clear();
-    for (auto& f : parts) {
-        out.starts.insert(out.starts.end(), f.begin(), f.end());
-        std::vector<Start>().swap(f);
+    runJobs(
+        jobs,
+        [&](int j) {
+            const auto [lo, hi] = range(j);
+            for (std::size_t w = lo; w < hi; ++w)
+                for (std::size_t k = 1; k < classes.size(); ++k) classes[0]->first()[w] |= classes[k]->first()[w];
+        },
+        [] { return 1.0; }, {});
+    for (int n = 1; n <= kMapped; ++n)
+        if (const std::uint64_t* m = classes[0]->of(n))
+            for (std::size_t w = 0; w < Maps::words(n); ++w)
+                for (std::uint64_t bits = m[w]; bits; bits &= bits - 1)
+                    out.starts.push_back({n, w * 64 + static_cast<std::uint64_t>(std::countr_zero(bits))});
+    classes.clear();
+    // The long rings after the short ones.
+    const std::size_t shortOnes = out.starts.size();
+    for (auto& l : longs) {
+        out.starts.insert(out.starts.end(), l.begin(), l.end());
+        std::vector<Start>().swap(l);
     }
-    std::sort(out.starts.begin(), out.starts.end());
-    out.starts.erase(std::unique(out.starts.begin(), out.starts.end()), out.starts.end());
+    std::sort(out.starts.begin() + static_cast<std::ptrdiff_t>(shortOnes), out.starts.end());
+    out.starts.erase(std::unique(out.starts.begin() + static_cast<std::ptrdiff_t>(shortOnes), out.starts.end()),
+                     out.starts.end());
     if (progress) progress(1.0);
     return out;
 }

@@ -62,7 +62,7 @@ std::vector<std::uint64_t> jumpsOf(const Setup& setup);
 
 // How the walks are laid out; any choice gives the same result.
 struct Tuning {
-    int walksPerJob = 8;         // interleaved on a job
+    int walksPerJob = 32;        // interleaved on a job (their count made a power of two)
     int distinguishedBits = 12;  // a state whose top bits are 0 is distinguished
     std::uint64_t checkpointEvery = 4096;
 };
@@ -77,7 +77,8 @@ GeneratorStarts walk(const Setup& setup, std::uint32_t state, bool rotations, in
                      const std::function<void(double fraction)>& progress = {});
 
 // Tail and cycle of the trial states from `state` on, for any jump table.
-Cycle findCycle(const std::vector<std::uint64_t>& jumps, std::uint32_t state, int jobs, const Tuning& tuning = {});
+Cycle findCycle(const std::vector<std::uint64_t>& jumps, std::uint32_t state, int jobs, const Tuning& tuning = {},
+                Variant variant = chosenVariant());
 
 }  // namespace generator
 

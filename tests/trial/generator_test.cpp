@@ -169,9 +169,11 @@ TEST_P(GeneratorCycle, IsThePlainWalks) {
     const CycleCase& c = GetParam();
     const auto jumps = jumpTable(c.table);
     const auto want = plainCycle(jumps, c.state);
-    const auto got = trial::generator::findCycle(jumps, c.state, c.jobs, c.tuning);
-    EXPECT_EQ(got.tail, want.tail);
-    EXPECT_EQ(got.cycle, want.cycle);
+    for (const trial::Variant v : variants()) {
+        const auto got = trial::generator::findCycle(jumps, c.state, c.jobs, c.tuning, v);
+        EXPECT_EQ(got.tail, want.tail) << trial::variantName(v);
+        EXPECT_EQ(got.cycle, want.cycle) << trial::variantName(v);
+    }
     // (The cases: a tail wherever the jumps vary.)
     if (c.table == 0)
         EXPECT_EQ(want.cycle, 256u);
@@ -226,7 +228,7 @@ struct StartsCase {
 
 const StartsCase kStartsCases[] = {
     {"RingsOf20To25", 20, 5, 7, 4900, 1, 2},
-    {"LongRingsUpTo64", 40, 24, 7, 4900, 10, 1},
+    {"RingsOf22To64", 22, 42, 7, 4900, 10, 1},
     {"RingsOf1To7", 1, 6, 7, 4900, 8, 2},
     {"ThirteenBDraws", 20, 5, 12, 4890, 9, 2},
     {"FortyOneBDrawsOnThirty", 30, 0, 40, 4900, 5, 1},
