@@ -761,6 +761,7 @@ int Runner::run(std::istream& in, bool checkOnly, windows::HeadlessApp* shared) 
         own_ = std::make_unique<windows::HeadlessApp>(canvas);
         app_ = own_.get();
         if (options_.stepsPerTick > 0) app_->form->fastStepsPerTick = options_.stepsPerTick;
+        if (options_.exactMaxStarts > 0) app_->form->exactMaxStarts = options_.exactMaxStarts;
     }
     if (savesPictures && pictures_) app_->ruleWindow->canvas = pictures_->windowPicture(*app_->ruleWindow);
     std::vector<Command> commands;

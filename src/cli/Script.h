@@ -32,6 +32,9 @@ struct ScriptOptions {
     // not shown plays many steps per tick (0: the headless default). A small
     // budget keeps long runs short where only the handlers matter.
     long long stepsPerTick = 0;
+    // The most starts "Exact Cr of this mask..." plays (0: as delivered);
+    // the monkey keeps it small, as it keeps runs short.
+    unsigned long long exactMaxStarts = 0;
 };
 
 // Checks the whole script, then runs it. Returns 0 when it ran through, 1 when

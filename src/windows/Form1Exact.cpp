@@ -214,12 +214,12 @@ void TForm1::ExactCr1Click() {
     set.support = trial::fullSupport(setup, /*frozenBorder=*/RadioGroup2.itemIndex() == 0);
     const std::uint64_t count = set.count();
     const std::string over = supportText(setup, set.support);
-    if (count > kExactMaxStarts) {
-        StatusBar1.setSimpleText("Exact: not computed, more than " + grouped(kExactMaxStarts) + " starts");
+    if (count > exactMaxStarts) {
+        StatusBar1.setSimpleText("Exact: not computed, more than " + grouped(exactMaxStarts) + " starts");
         host->messageBox(kTitle,
                          maskText(setup) + "\n\nEvery start the draws can produce: " +
                              (count == trial::kCountSaturated ? "too many to count" : grouped(count)) + " starts (" +
-                             over + ").\nThat is more than the " + grouped(kExactMaxStarts) +
+                             over + ").\nThat is more than the " + grouped(exactMaxStarts) +
                              " the exact test plays: narrow dN0 or NB.",
                          false);
         return;

@@ -797,7 +797,7 @@ public:
     std::optional<ExactKnown> exactKnown;
     // More starts than this are refused; above `exactAskSeconds` of
     // estimated time the user is asked first.
-    static constexpr std::uint64_t kExactMaxStarts = 50'000'000;
+    std::uint64_t exactMaxStarts = 50'000'000;
     double exactAskSeconds = 10;
     int exactJobs = 0;  // workers of the exact test; 0: the machine's cores
     // How the witness files of a broken mask set the window up; none (and

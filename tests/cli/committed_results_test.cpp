@@ -250,6 +250,9 @@ TEST(CommittedResults, TheExactSurveyBoundsTheSampledOnes) {
 // mask and the cells broken within the first thousand starts of every
 // reading, their witnesses included.
 TEST(CommittedResults, CellsOfTheExactSurveyComeOutAgain) {
+#ifdef ZOO_SANITIZED
+    GTEST_SKIP() << "walks the generator's cycle: played in the plain build";
+#endif
     testing_support::WorkDir dir;
     const auto exact = load(resultsFile("exact.jsonl"));
     ASSERT_EQ(exact.badLine, 0);

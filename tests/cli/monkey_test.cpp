@@ -238,6 +238,7 @@ Result runChild(const std::string& script, const fs::path& dir, unsigned seconds
         std::ostringstream out, err;
         cli::ScriptOptions options;
         options.stepsPerTick = stepsPerTick;
+        options.exactMaxStarts = 20000;  // the exact test's handlers, not its long runs
         const int status = cli::runScript(in, out, err, nullptr, options);
         _exit(status == 0 ? 0 : 100 + status);
     }

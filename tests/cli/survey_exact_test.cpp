@@ -19,6 +19,14 @@
 
 namespace {
 
+// Each exact survey walks the generator's cycle (seconds; minutes under the
+// sanitizers): these run in the plain build.
+#ifdef ZOO_SANITIZED
+#define SKIP_LONG() GTEST_SKIP() << "walks the generator's cycle: played in the plain build"
+#else
+#define SKIP_LONG() (void)0
+#endif
+
 using nlohmann::json;
 using testing_support::readAll;
 using testing_support::runCli;
@@ -57,6 +65,7 @@ files::WitnessStart startOf(const json& j) {
 // reference), the 9-point mask that sampling reads 751 .. 768 for, and a
 // mask with a distance-6 box, played with both readings.
 TEST(SurveyExact, AFewCellsAsAUserPlaysThem) {
+    SKIP_LONG();
     testing_support::WorkDir dir;
     const auto r = runCli(
         "survey --exact --cells 3/1,5/1,31/7,33/1 --rule-distance-6 --jobs 2 --jsonl e.jsonl --png e.png");
@@ -149,6 +158,7 @@ TEST(SurveyExact, OptionsOfTrialsAndStopRulesAreRefused) {
 // sampled line and a line cut short are played again; a sampled survey does
 // not take an exact line for its own. (Broken cells: they end at once.)
 TEST(SurveyExact, ResumeKeepsExactLinesAndReplaysTheOthers) {
+    SKIP_LONG();
     testing_support::WorkDir dir;
     ASSERT_EQ(runCli("survey --exact --cells 5/1,9/1 --jobs 2 --jsonl exact.jsonl").status, 0);
     ASSERT_EQ(runCli("survey --trials 50 --cells 9/3 --jsonl sampled.jsonl").status, 0);
