@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -82,35 +83,48 @@ void runJobs(int jobs, const std::function<void(int)>& work, const std::function
     std::mutex lock;
     std::condition_variable ended;
     int running = jobs;
-    std::exception_ptr failure;
+    std::exception_ptr failure, told;
     std::vector<std::thread> threads;
     threads.reserve(static_cast<std::size_t>(jobs));
-    for (int j = 0; j < jobs; ++j)
-        threads.emplace_back([&, j] {
-            std::exception_ptr e;
-            try {
-                work(j);
-            } catch (...) {
-                e = std::current_exception();
-            }
-            const std::lock_guard<std::mutex> g(lock);
-            if (e && !failure) failure = e;
-            --running;
-            ended.notify_all();
-        });
+    const auto job = [&](int j) {
+        std::exception_ptr e;
+        try {
+            work(j);
+        } catch (...) {
+            e = std::current_exception();
+        }
+        const std::lock_guard<std::mutex> g(lock);
+        if (e && !failure) failure = e;
+        --running;
+        ended.notify_all();
+    };
+    for (int j = 0; j < jobs; ++j) {
+        // A job the system gives no thread to is done here.
+        try {
+            threads.emplace_back(job, j);
+        } catch (const std::system_error&) {
+            job(j);
+        }
+    }
     {
         std::unique_lock<std::mutex> g(lock);
         while (running > 0) {
             ended.wait_for(g, std::chrono::milliseconds(250), [&] { return running == 0; });
-            if (running > 0 && progress) {
+            if (running > 0 && progress && !told) {
                 g.unlock();
-                progress(std::clamp(fraction(), 0.0, 1.0));
+                // (A throw from it waits for the jobs.)
+                try {
+                    progress(std::clamp(fraction(), 0.0, 1.0));
+                } catch (...) {
+                    told = std::current_exception();
+                }
                 g.lock();
             }
         }
     }
     for (auto& t : threads) t.join();
     if (failure) std::rethrow_exception(failure);
+    if (told) std::rethrow_exception(told);
 }
 
 // ---- the walks -----------------------------------------------------------------------
@@ -141,10 +155,10 @@ public:
           walks_(std::bit_ceil(static_cast<std::size_t>(jobs) *
                                static_cast<std::size_t>(std::clamp(tuning.walksPerJob, 1, 64)))),
           done_(static_cast<std::size_t>(jobs)) {
-        // A power of two of them, 2^32 / count steps apart: when the trials'
-        // steps are all multiples of a power of two, the walks still start
-        // in the residue class of the first (on a walk the trials of the
-        // state never meet).
+        // A power of two of them, 2^32 / count steps apart: where every
+        // trial moves the generator by a multiple of some power of two, the
+        // trials from a state keep to the states that many steps apart, and
+        // the walks still start among the first one's, where it meets them.
         const std::uint64_t apart = kStates / walks_.size();
         for (std::size_t k = 0; k < walks_.size(); ++k) walks_[k].checkpoints.push_back(stepsOf(k * apart)(state));
         owners_.reserve(1 << 16);
@@ -367,7 +381,9 @@ Cycle Walks::resolve() {
         walk = w.to;
         from = w.at;
     }
-    // The period met is a multiple of the cycle: the least one that returns.
+    // The period met is a multiple of the cycle (the cycle itself once a
+    // distinguished state lies on it; made sure of anyway): the least
+    // divisor after which the state comes back.
     std::uint64_t cycle = period_;
     const std::uint32_t there = stateAt(repeat_);
     std::uint64_t rest = period_;
@@ -758,8 +774,9 @@ ZOO_GENERATOR_AVX2 __attribute__((flatten)) void collectAvx2(const Draws& d, Col
 
 // Eight trials in a vector, one piece per 64-bit lane (a state in its low
 // half): the draws, the B cells and the marks' words in vector lanes; the
-// marks set a round later, as above. (Two vectors at once, to wait less on
-// the gathers, measured no faster: the work of a round is enough.)
+// marks set a round later. (Two vectors at once, to wait less on the
+// gathers, and prefetching the marks' words measured no faster: the work of
+// a round is enough to wait for both.)
 ZOO_GENERATOR_AVX512 __attribute__((flatten)) void collectAvx512(const Draws& d, Collector& c,
                                                                    const std::vector<Piece>& pieces,
                                                                    std::atomic<std::size_t>& taken,
@@ -829,7 +846,6 @@ ZOO_GENERATOR_AVX512 __attribute__((flatten)) void collectAvx512(const Draws& d,
             for (int g = 0; g < 8; ++g)
                 if (far >> g & 1) c.mark(static_cast<int>(ring[g]), cells[g]);
         }
-        for (int g = 0; g < 8; ++g) _mm_prefetch(reinterpret_cast<const char*>(words[g]), _MM_HINT_T0);
         return next;
     };
     while (active) {

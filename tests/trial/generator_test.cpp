@@ -5,8 +5,9 @@
 // A cycle of trials goes at least once round the generator's 2^32 states,
 // so the plain walks take setups whose trials skip thousands of draws (the
 // C positions) and whose NB varies (trials of few sizes meet again only
-// after many rounds: an NB below 1 everywhere gives 27 million trials), and
-// jump tables made up for the purpose for the cycle finding alone.
+// after many rounds: with a negative NB span, 0 or 1 position draws, the
+// cycle is 27 million trials long), and jump tables made up for the
+// purpose for the cycle finding alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
