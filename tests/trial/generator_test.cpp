@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -268,8 +269,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, GeneratorStarts, ::testing::ValuesIn(kStartsCase
 
 // The figures of the test's own fields from the program's seed: a cycle of
 // 613 471 952 trials from the first one on, 169 922 classes of starts.
-// (Seconds of work: the cycle is walked twice.)
+// (Seconds of work, the cycle walked twice; minutes under the sanitizers,
+// which hold the same code on the short cycles above.)
 TEST(Generator, DefaultFieldsFromTheSeed) {
+#ifdef ZOO_SANITIZED
+    GTEST_SKIP() << "walks the generator's cycle: played in the plain build";
+#endif
     trial::Setup setup;
     setup.lengthBase = 20;
     setup.lengthSpan = 5;
@@ -280,7 +285,9 @@ TEST(Generator, DefaultFieldsFromTheSeed) {
     EXPECT_EQ(got.tail, 0u);
     EXPECT_EQ(got.cycle, 613471952u);
     EXPECT_EQ(got.starts.size(), 169922u);
-    EXPECT_TRUE(std::is_sorted(got.starts.begin(), got.starts.end()));
+    EXPECT_EQ(std::adjacent_find(got.starts.begin(), got.starts.end(), std::greater_equal<>()), got.starts.end())
+        << "ascending, each once";
+    for (const Start& s : got.starts) ASSERT_EQ(trial::canonical(s, true), s);
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), 1.0);
     for (std::size_t k = 0; k < seen.size(); ++k) {
