@@ -1,6 +1,7 @@
 #include "cli/DWork.h"
 
 #include <algorithm>
+#include <iterator>
 #include <condition_variable>
 #include <cstdio>
 #include <map>
@@ -8,6 +9,7 @@
 #include <thread>
 
 #include "cli/Parse.h"
+#include "run/Inputs.h"
 #include "run/DWork.h"
 #include "trial/Kernel.h"
 #include "windows/Headless.h"
@@ -423,6 +425,74 @@ std::string toJson(const DWorkResult& r, bool settling) {
         s += ", \"quiet\": " + std::string(broken ? "null" : quiet(r) ? "true" : "false");
     }
     return s + "}";
+}
+
+namespace {
+
+// The field defaults of the panel, as start-up writes them.
+constexpr long kDefaultLengthBase = 20, kDefaultLengthSpan = 5;
+
+// An option's value against the range of the field it sets: one line naming
+// the option, the field and the range when it does not fit.
+std::string outOfRange(const std::string& option, const run::FieldRange& r, const std::string& value) {
+    return option + " (" + r.field + ") must be a whole number " + r.text() + ", not '" + value + "'";
+}
+
+}  // namespace
+
+bool takeTestOption(const std::string& a, const std::string& v, DWorkOptions& o, std::string& error) {
+    static const char* const known[] = {"--left",        "--right",  "--points",       "--length-base",
+                                        "--length-span", "--b-span", "--history-limit"};
+    if (std::find(std::begin(known), std::end(known), a) == std::end(known)) return false;
+    error.clear();
+    if (a == "--points" && v == "auto") {
+        o.points = 0;
+        return true;
+    }
+    long n = 0;
+    if (!parseInt(v, n)) {
+        error = "option " + a + " needs a whole number, not '" + v + "'";
+    } else if (a == "--left" || a == "--right") {
+        if (n < 0 || n > 63) error = "mask code " + v + " is outside 0..63";
+        else (a == "--left" ? o.left : o.right) = static_cast<int>(n);
+    } else if (a == "--points") {
+        if (n < 3 || n > 9) error = "--points must be auto or 3..9";
+        else o.points = static_cast<int>(n);
+    } else if (a == "--length-base") {
+        if (!run::testLengthBaseRange().contains(n)) error = outOfRange(a, run::testLengthBaseRange(), v);
+        else o.lengthBase = n;
+    } else if (a == "--length-span") {
+        o.lengthSpan = n;  // its range follows N0: checked once every option is read
+    } else if (a == "--b-span") {
+        if (!run::testBSpanRange().contains(n)) error = outOfRange(a, run::testBSpanRange(), v);
+        else o.bSpan = n;
+    } else {
+        if (!run::historyLimitRange().contains(n)) error = outOfRange(a, run::historyLimitRange(), v);
+        else o.historyLimit = n;
+    }
+    return true;
+}
+
+std::string testOptionsRefusal(DWorkOptions& o) {
+    if (o.lengthSpan) {
+        const run::FieldRange r = run::testLengthSpanRange(o.lengthBase.value_or(kDefaultLengthBase));
+        if (!r.contains(*o.lengthSpan)) return outOfRange("--length-span", r, std::to_string(*o.lengthSpan));
+    } else if (o.lengthBase && !run::testLengthSpanRange(*o.lengthBase).contains(kDefaultLengthSpan)) {
+        // The default spread would take the rings past 64 cells.
+        return "--length-base " + std::to_string(*o.lengthBase) + " with the default --length-span " +
+               std::to_string(kDefaultLengthSpan) + " gives rings longer than 64 cells; give --length-span " +
+               run::testLengthSpanRange(*o.lengthBase).text();
+    }
+    if (o.points == 0) {
+        // As the survey: up to the largest tables, made on demand (the test
+        // line of a part names the limit only where it matters).
+        const int n = pointsOfMask(o.left, o.right);
+        if (n > model::kMaxPoints) o.maxPoints = model::kMaxTablePoints;
+        if (n < 3 || n > model::kMaxTablePoints)
+            return "mask " + std::to_string(o.left) + "/" + std::to_string(o.right) + " gives " + std::to_string(n) +
+                   " points; \"Do from mask\" needs 3.." + std::to_string(model::kMaxTablePoints);
+    }
+    return "";
 }
 
 }  // namespace cli

@@ -103,6 +103,16 @@ std::string traceLine(const run::TableState& s);
 // The points "Do from mask" derives for a mask (codes as the panel shows them).
 int pointsOfMask(int left, int right);
 
+// The options that set the test's fields and mask, as dwork and exact take
+// them. takeTestOption: false when `option` is none of --left, --right,
+// --points, --length-base, --length-span, --b-span, --history-limit (its
+// value `text` then untouched); else `error` empty or the refusal of the value.
+bool takeTestOption(const std::string& option, const std::string& text, DWorkOptions& o, std::string& error);
+// Once every option is read: the spread against the base (the rings stay
+// within 64 cells) and the points "Do from mask" gives (raising maxPoints
+// where the larger tables are needed); the refusal, or "".
+std::string testOptionsRefusal(DWorkOptions& o);
+
 // Numbers as a JSON array: "[1, 2, 3]".
 template <typename T>
 std::string jsonArray(const T& values) {

@@ -41,14 +41,6 @@ bool pngName(const std::string& path) { return path.size() > 4 && path.substr(pa
 
 constexpr long long kMaxTrials = 1'000'000'000'000LL;
 
-// The field defaults of the panel, as start-up writes them.
-constexpr long kDefaultLengthBase = 20, kDefaultLengthSpan = 5;
-
-// An option's value against the range of the field it sets: one line naming
-// the option, the field and the range when it does not fit.
-std::string outOfRange(const std::string& option, const run::FieldRange& r, const std::string& value) {
-    return option + " (" + r.field + ") must be a whole number " + r.text() + ", not '" + value + "'";
-}
 
 int defaultJobs() {
     const unsigned n = std::thread::hardware_concurrency();
@@ -109,16 +101,7 @@ struct ExactKnown {
 };
 
 ExactKnown exactOf(const cli::DWorkOptions& o) {
-    ExactArgs a;
-    a.left = o.left;
-    a.right = o.right;
-    a.points = o.points;
-    a.lengthBase = o.lengthBase;
-    a.lengthSpan = o.lengthSpan;
-    a.bSpan = o.bSpan;
-    a.historyLimit = o.historyLimit;
-    a.ruleDistance6 = o.ruleDistance6;
-    a.jobs = o.jobs;
+    const ExactArgs a = exactArgsOf(o);
     const ExactPlan plan = planExact(a);
     const ExactRun r = runExact(plan, a);
     ExactKnown k;
@@ -296,9 +279,12 @@ int dworkCommand(const std::vector<std::string>& given) {
         if (k + 1 >= args.size()) return fail("option " + a + " needs a value");
         const std::string& v = args[++k];
         long n = 0;
-        if (a == "--points" && v == "auto") {
-            o.points = 0;
-            continue;
+        {
+            std::string error;
+            if (takeTestOption(a, v, o, error)) {
+                if (!error.empty()) return fail(error);
+                continue;
+            }
         }
         if (a == "--save-state" || a == "--trace" || a == "--plot") {
             if (v.empty()) return fail("option " + a + " needs a file name");
@@ -315,10 +301,7 @@ int dworkCommand(const std::vector<std::string>& given) {
             continue;
         }
         if (!parseInt(v, n)) return fail("option " + a + " needs a whole number, not '" + v + "'");
-        if (a == "--left" || a == "--right") {
-            if (n < 0 || n > 63) return fail("mask code " + v + " is outside 0..63");
-            (a == "--left" ? o.left : o.right) = static_cast<int>(n);
-        } else if (a == "--trials") {
+        if (a == "--trials") {
             if (n < 1) return fail("--trials must be at least 1");
             o.trials = n;
             trialsGiven = true;
@@ -339,41 +322,9 @@ int dworkCommand(const std::vector<std::string>& given) {
             std::string why;
             if (!checkJobs("--jobs", n, why)) return fail(why);
             o.jobs = static_cast<int>(std::min<long>(n, 1 << 20));
-        } else if (a == "--points") {
-            if (n < 3 || n > 9) return fail("--points must be auto or 3..9");
-            o.points = static_cast<int>(n);
-        } else if (a == "--length-base") {
-            if (!run::testLengthBaseRange().contains(n)) return fail(outOfRange(a, run::testLengthBaseRange(), v));
-            o.lengthBase = n;
-        } else if (a == "--length-span") {
-            o.lengthSpan = n;  // its range follows N0: checked below
-        } else if (a == "--b-span") {
-            if (!run::testBSpanRange().contains(n)) return fail(outOfRange(a, run::testBSpanRange(), v));
-            o.bSpan = n;
-        } else {
-            if (!run::historyLimitRange().contains(n)) return fail(outOfRange(a, run::historyLimitRange(), v));
-            o.historyLimit = n;
         }
     }
-    if (o.lengthSpan) {
-        const run::FieldRange r = run::testLengthSpanRange(o.lengthBase.value_or(kDefaultLengthBase));
-        if (!r.contains(*o.lengthSpan)) return fail(outOfRange("--length-span", r, std::to_string(*o.lengthSpan)));
-    } else if (o.lengthBase && !run::testLengthSpanRange(*o.lengthBase).contains(kDefaultLengthSpan)) {
-        // The default spread would take the rings past 64 cells.
-        return fail("--length-base " + std::to_string(*o.lengthBase) + " with the default --length-span " +
-                    std::to_string(kDefaultLengthSpan) + " gives rings longer than 64 cells; give --length-span " +
-                    run::testLengthSpanRange(*o.lengthBase).text());
-    }
-    if (o.points == 0) {
-        // As the survey: up to the largest tables, made on demand (the test
-        // line of a part names the limit only where it matters).
-        const int n = cli::pointsOfMask(o.left, o.right);
-        if (n > model::kMaxPoints) o.maxPoints = model::kMaxTablePoints;
-        if (n < 3 || n > model::kMaxTablePoints)
-            return fail("mask " + std::to_string(o.left) + "/" + std::to_string(o.right) + " gives " +
-                        std::to_string(n) + " points; \"Do from mask\" needs 3.." +
-                        std::to_string(model::kMaxTablePoints));
-    }
+    if (const std::string why = testOptionsRefusal(o); !why.empty()) return fail(why);
     if (o.trials > kMaxTrials) return fail("--trials must be at most " + std::to_string(kMaxTrials));
     if (o.untilSettled && o.untilQuiet > 0)
         return fail("--until-settled and --until-quiet are two stop rules: give one of them");

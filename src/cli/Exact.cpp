@@ -13,9 +13,7 @@
 
 namespace cli {
 
-namespace {
-
-DWorkOptions windowOptions(const ExactArgs& a) {
+DWorkOptions dworkOptionsOf(const ExactArgs& a) {
     DWorkOptions o;
     o.left = a.left;
     o.right = a.right;
@@ -25,10 +23,27 @@ DWorkOptions windowOptions(const ExactArgs& a) {
     o.bSpan = a.bSpan;
     o.historyLimit = a.historyLimit;
     o.ruleDistance6 = a.ruleDistance6;
+    o.jobs = a.jobs;
     // "Do from mask" up to the largest tables, as dwork and the survey.
     if (a.points == 0 && pointsOfMask(a.left, a.right) > model::kMaxPoints) o.maxPoints = model::kMaxTablePoints;
     return o;
 }
+
+ExactArgs exactArgsOf(const DWorkOptions& o) {
+    ExactArgs a;
+    a.left = o.left;
+    a.right = o.right;
+    a.points = o.points;
+    a.lengthBase = o.lengthBase;
+    a.lengthSpan = o.lengthSpan;
+    a.bSpan = o.bSpan;
+    a.historyLimit = o.historyLimit;
+    a.ruleDistance6 = o.ruleDistance6;
+    a.jobs = o.jobs;
+    return a;
+}
+
+namespace {
 
 std::string jsonStart(const run::ExactSight& s) {
     std::string b = "[";
@@ -55,7 +70,7 @@ ExactPlan planExact(const ExactArgs& a) {
     ExactPlan p;
     {
         windows::HeadlessApp app;
-        prepareTestWindow(app, windowOptions(a));
+        prepareTestWindow(app, dworkOptionsOf(a));
         const model::Model& m = *app.model;
         p.setup = trial::setupOf(m, app.form->readMask());
         p.depth = m.predictionDepth;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/DWork.h"
 #include "run/Exact.h"
 #include "run/Parts.h"
 #include "trial/Generator.h"
@@ -30,6 +31,11 @@ struct ExactArgs {
     std::function<void(double fraction)> walkProgress;
     std::function<void(std::uint64_t played, std::uint64_t total, long long zeros)> progress;
 };
+
+// The options of dwork with the same mask and fields (the window prepared
+// as dwork prepares it), and back.
+DWorkOptions dworkOptionsOf(const ExactArgs& a);
+ExactArgs exactArgsOf(const DWorkOptions& o);
 
 // What will be played.
 struct ExactPlan {

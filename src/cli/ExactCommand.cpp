@@ -28,13 +28,8 @@ int fail(const std::string& message) {
     return 2;
 }
 
-std::string outOfRange(const std::string& option, const run::FieldRange& r, const std::string& value) {
-    return option + " (" + r.field + ") must be a whole number " + r.text() + ", not '" + value + "'";
-}
-
 // Starts played without being asked to allow more: a few minutes on two cores.
 constexpr std::uint64_t kDefaultMaxStarts = 50'000'000;
-constexpr long kDefaultLengthBase = 20, kDefaultLengthSpan = 5;
 
 std::string about(double seconds) {
     char buf[64];
@@ -91,19 +86,9 @@ Expected expectedAgainstSampled(const ExactArgs& a, const ExactPlan& plan, long 
     out.entries = rates.entries.size();
     out.rarest = 1;
     for (const auto& e : rates.entries) out.rarest = std::min(out.rarest, e.perTrial);
-    DWorkOptions o;
-    o.left = a.left;
-    o.right = a.right;
-    o.points = a.points;
-    o.lengthBase = a.lengthBase;
-    o.lengthSpan = a.lengthSpan;
-    o.bSpan = a.bSpan;
-    o.historyLimit = a.historyLimit;
-    o.ruleDistance6 = a.ruleDistance6;
-    o.jobs = a.jobs;
+    DWorkOptions o = dworkOptionsOf(a);
     o.trials = trials;
     o.traceAt = logSpaced(trials);
-    if (a.points == 0 && pointsOfMask(a.left, a.right) > model::kMaxPoints) o.maxPoints = model::kMaxTablePoints;
     const DWorkResult sampled = runDWork(o);
     for (long long t : o.traceAt) {
         Expected::Row row;
@@ -204,9 +189,10 @@ int exactCommand(const std::vector<std::string>& given) {
         "--shard", "--save-state", "--jobs", "--json", "--expected", "--help"};
     long long expectedTrials = 0;
     ExactArgs a;
+    DWorkOptions test;  // the mask and the fields, read as dwork reads them
     {
         const unsigned n = std::thread::hardware_concurrency();
-        a.jobs = n == 0 ? 1 : static_cast<int>(std::min(n, 1024u));
+        test.jobs = n == 0 ? 1 : static_cast<int>(std::min(n, 1024u));
     }
     bool json = false, byLength = false;
     std::uint64_t maxStarts = kDefaultMaxStarts;
@@ -218,7 +204,7 @@ int exactCommand(const std::vector<std::string>& given) {
             return 0;
         }
         if (o == "--json") json = true;
-        else if (o == "--rule-distance-6") a.ruleDistance6 = true;
+        else if (o == "--rule-distance-6") test.ruleDistance6 = true;
         else if (o == "--whole") a.whole = true;
         else if (o == "--by-length") byLength = true;
         else {
@@ -227,6 +213,13 @@ int exactCommand(const std::vector<std::string>& given) {
                 return fail("unknown option " + o + didYouMean(o, options));
             if (k + 1 >= args.size()) return fail("option " + o + " needs a value");
             const std::string& v = args[++k];
+            {
+                std::string error;
+                if (takeTestOption(o, v, test, error)) {
+                    if (!error.empty()) return fail(error);
+                    continue;
+                }
+            }
             if (o == "--plot" || o == "--witness" || o == "--save-state") {
                 if (v.empty()) return fail("option " + o + " needs a file name");
                 (o == "--plot" ? plotPath : o == "--witness" ? witnessDir : statePath) = v;
@@ -235,10 +228,6 @@ int exactCommand(const std::vector<std::string>& given) {
             if (o == "--support") {
                 if (v != "full" && v != "generator") return fail("--support takes full or generator, not '" + v + "'");
                 a.generator = v == "generator";
-                continue;
-            }
-            if (o == "--points" && v == "auto") {
-                a.points = 0;
                 continue;
             }
             if (o == "--shard") {
@@ -265,44 +254,20 @@ int exactCommand(const std::vector<std::string>& given) {
             }
             long value = 0;
             if (!parseInt(v, value)) return fail("option " + o + " needs a whole number, not '" + v + "'");
-            if (o == "--left" || o == "--right") {
-                if (value < 0 || value > 63) return fail("mask code " + v + " is outside 0..63");
-                (o == "--left" ? a.left : a.right) = static_cast<int>(value);
-            } else if (o == "--points") {
-                if (value < 3 || value > 9) return fail("--points must be auto or 3..9");
-                a.points = static_cast<int>(value);
-            } else if (o == "--jobs") {
-                std::string why;
-                if (!checkJobs("--jobs", value, why)) return fail(why);
-                a.jobs = static_cast<int>(std::min<long>(value, 1 << 20));
-            } else if (o == "--length-base") {
-                if (!run::testLengthBaseRange().contains(value)) return fail(outOfRange(o, run::testLengthBaseRange(), v));
-                a.lengthBase = value;
-            } else if (o == "--length-span") {
-                a.lengthSpan = value;  // its range follows N0: checked below
-            } else if (o == "--b-span") {
-                if (!run::testBSpanRange().contains(value)) return fail(outOfRange(o, run::testBSpanRange(), v));
-                a.bSpan = value;
-            } else {
-                if (!run::historyLimitRange().contains(value)) return fail(outOfRange(o, run::historyLimitRange(), v));
-                a.historyLimit = value;
-            }
+            std::string why;
+            if (!checkJobs("--jobs", value, why)) return fail(why);  // (the only option left)
+            test.jobs = static_cast<int>(std::min<long>(value, 1 << 20));
         }
     }
-    if (a.lengthSpan) {
-        const run::FieldRange r = run::testLengthSpanRange(a.lengthBase.value_or(kDefaultLengthBase));
-        if (!r.contains(*a.lengthSpan)) return fail(outOfRange("--length-span", r, std::to_string(*a.lengthSpan)));
-    } else if (a.lengthBase && !run::testLengthSpanRange(*a.lengthBase).contains(kDefaultLengthSpan)) {
-        return fail("--length-base " + std::to_string(*a.lengthBase) + " with the default --length-span " +
-                    std::to_string(kDefaultLengthSpan) + " gives rings longer than 64 cells; give --length-span " +
-                    run::testLengthSpanRange(*a.lengthBase).text());
-    }
-    if (a.points == 0) {
-        const int n = pointsOfMask(a.left, a.right);
-        if (n < 3 || n > model::kMaxTablePoints)
-            return fail("mask " + std::to_string(a.left) + "/" + std::to_string(a.right) + " gives " +
-                        std::to_string(n) + " points; \"Do from mask\" needs 3.." +
-                        std::to_string(model::kMaxTablePoints));
+    if (const std::string why = testOptionsRefusal(test); !why.empty()) return fail(why);
+    {
+        // The mask and fields as read, with the exact test's own options.
+        ExactArgs read = exactArgsOf(test);
+        read.generator = a.generator;
+        read.whole = a.whole;
+        read.shard = a.shard;
+        read.shards = a.shards;
+        a = read;
     }
     if (a.shards > 0 && statePath.empty()) return fail("--shard needs --save-state FILE for the merge");
     if (!statePath.empty() && a.shards == 0) return fail("--save-state saves a shard: give --shard I/N");

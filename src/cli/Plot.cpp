@@ -11,12 +11,7 @@
 namespace cli {
 
 bool writeChart(const std::string& path, const Chart& chart) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    quietQt();
-    int argc = 1;
-    char name[] = "zoo2d3-cli";
-    char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
+    const PictureApp app;
     constexpr int w = 800, h = 500, left = 70, right = 60, top = 40, bottom = 60;
     qt::QtCanvas cv(w, h, ui::kWhite);
     double xLo = chart.logX ? 1 : 1e300, xHi = 1, most = 1;

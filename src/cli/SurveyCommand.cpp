@@ -279,12 +279,7 @@ bool resume(const std::string& path, std::vector<SurveyCell>& cells, long long t
 
 bool writePng(const std::string& path, const std::vector<SurveyResult>& results) {
 #ifdef ZOO_SURVEY_PNG
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    quietQt();
-    int argc = 1;
-    char name[] = "zoo2d3-cli";
-    char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
+    const PictureApp app;
     qt::QtCanvas canvas(view::kTablePictureWidth, view::kTablePictureHeight, ui::kWhite);
     const view::MaskTable table = computedTable(results);
     view::SurveyMarks marks;

@@ -21,7 +21,8 @@ std::string startText(const trial::Start& s) {
     int count = 0;
     for (int i = 0; i < s.length; ++i)
         if ((s.b >> i) & 1) {
-            t += " " + std::to_string(i);
+            t += ' ';
+            t += std::to_string(i);
             ++count;
         }
     if (count == 0) t += " none";
@@ -61,7 +62,10 @@ std::string witnessScript(const WitnessSetup& w, const ExactSight& mine, const E
     s += "expect model.phaseMatrix[" + std::to_string(mine.row + 1) + "][" + std::to_string(mine.cell) + "] " +
          std::to_string(mine.phase) + "\n";
     s += "# Its points one row earlier (the offsets";
-    for (int o : w.offsets) s += " " + std::to_string(o);
+    for (int o : w.offsets) {
+        s += ' ';
+        s += std::to_string(o);
+    }
     s += "):\n";
     for (int o : w.offsets) {
         const int c = ((mine.cell + o) % mine.start.length + mine.start.length) % mine.start.length;

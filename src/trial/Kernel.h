@@ -192,6 +192,8 @@ private:
     engine::FillResult enterRows(model::Model& m, const engine::AmbiguitySink& sink, std::int32_t* row);
     template <int N>
     void collectRows(engine::TrialSights& log, std::vector<std::uint8_t>* table);
+    template <int N, typename Keep>
+    void collectMisses(engine::TrialSights& log, Known& known, Keep&& keep);
     template <int N>
     void collectNewRows(engine::TrialSights& log, Known& known);
     template <int N>

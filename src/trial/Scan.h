@@ -109,61 +109,63 @@ engine::FillResult Kernel::enterRows(model::Model& m, const engine::AmbiguitySin
     return res;
 }
 
-template <int N>
-void Kernel::collectNewRows(engine::TrialSights& log, Known& known) {
+// The observations the record does not pass over (its entry is not the
+// target plus 1 + kKnownThrice), in scan order: each goes to `log` when
+// keep(entry, target, pattern) says so, which may change the entry.
+template <int N, typename Keep>
+void Kernel::collectMisses(engine::TrialSights& log, Known& known, Keep&& keep) {
     const scan::Points<N> points(setup_, result_.length);
     const std::int8_t* ph = phases_.data();
     std::uint8_t* record = known.data();
-    // What the record already holds three trials over is passed at once
-    // (its entry is then the phase plus 1 + kKnownThrice).
     findMisses<N>(points, record, known.size(), kKnownThrice + 1, 0);
     for (const std::uint32_t key : missed_) {
         const int r = static_cast<int>(key >> 6), i = static_cast<int>(key & 63);
         const int t = ph[static_cast<std::size_t>(i) * kColumn + static_cast<std::size_t>(r) + 1];
         std::uint32_t p;
         scan::pattern<N>(ph, points.column[static_cast<std::size_t>(i)], r, p);
-        std::uint8_t& k = record[p];
+        if (keep(record[p], t, p))
+            log.add({p, static_cast<std::uint16_t>(r), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(t)});
+    }
+}
+
+template <int N>
+void Kernel::collectNewRows(engine::TrialSights& log, Known& known) {
+    // What the record already holds three trials over is passed at once
+    // (its entry is then the phase plus 1 + kKnownThrice).
+    collectMisses<N>(log, known, [this](std::uint8_t& k, int t, std::uint32_t p) {
         if ((k & 7) == 0) k = static_cast<std::uint8_t>(t + 1);
         if ((k & 7) == t + 1) {
-            if (k & kKnownThisTrial) continue;  // once a trial
+            if (k & kKnownThisTrial) return false;  // once a trial
             const int trials = (k >> 3) & 3;
             k = static_cast<std::uint8_t>((t + 1) | (std::min(trials + 1, 3) << 3) | kKnownThisTrial);
             touched_.push_back(p);
         }
-        log.add({p, static_cast<std::uint16_t>(r), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(t)});
-    }
+        return true;
+    });
+    std::uint8_t* record = known.data();
     for (const std::uint32_t p : touched_) record[p] &= static_cast<std::uint8_t>(~kKnownThisTrial);
     touched_.clear();
 }
 
 template <int N>
 void Kernel::collectPhasesRows(engine::TrialSights& log, Known& known) {
-    const scan::Points<N> points(setup_, result_.length);
-    const std::int8_t* ph = phases_.data();
-    std::uint8_t* record = known.data();
     // A pattern seen with one phase t holds t + 1 + kKnownThrice, which the
     // bulk check passes over at once for that phase; one seen with more
     // holds kPhaseSet and a bit per phase, which it never passes.
-    findMisses<N>(points, record, known.size(), kKnownThrice + 1, 0);
-    for (const std::uint32_t key : missed_) {
-        const int r = static_cast<int>(key >> 6), i = static_cast<int>(key & 63);
-        const int t = ph[static_cast<std::size_t>(i) * kColumn + static_cast<std::size_t>(r) + 1];
-        std::uint32_t p;
-        scan::pattern<N>(ph, points.column[static_cast<std::size_t>(i)], r, p);
-        std::uint8_t& k = record[p];
+    collectMisses<N>(log, known, [](std::uint8_t& k, int t, std::uint32_t) {
         const std::uint8_t bit = static_cast<std::uint8_t>(1u << t);
         if (k == 0) {
             k = static_cast<std::uint8_t>(t + 1 + kKnownThrice);
         } else if (k & kPhaseSet) {
-            if (k & bit) continue;
+            if (k & bit) return false;
             k |= bit;
         } else {
             const int was = k - 1 - kKnownThrice;
-            if (was == t) continue;
+            if (was == t) return false;
             k = static_cast<std::uint8_t>(kPhaseSet | (1u << was) | bit);
         }
-        log.add({p, static_cast<std::uint16_t>(r), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(t)});
-    }
+        return true;
+    });
 }
 
 template <int N>
