@@ -10,10 +10,12 @@
 #include <thread>
 #include <unordered_map>
 
+#include "run/DWork.h"
 #include "run/Exact.h"
 #include "run/Witness.h"
 #include "trial/Starts.h"
 #include "windows/TForm1.h"
+#include "windows/TForm10.h"
 
 namespace windows {
 
@@ -198,8 +200,48 @@ std::string countsText(const run::ExactResult& r) {
 }  // namespace
 
 const TForm1::ExactKnown* TForm1::exactForCurrent() {
-    if (exactKnown && !(exactKnown->setup == exactKey(trial::setupOf(m, readMask())))) exactKnown.reset();
-    return exactKnown ? &*exactKnown : nullptr;
+    const trial::Setup now = exactKey(trial::setupOf(m, readMask()));
+    if (exactKnown && !(exactKnown->setup == now)) exactKnown.reset();
+    if (exactKnown) return &*exactKnown;
+    // Else the cell of a loaded exact survey, when what is in use is what the
+    // survey played: "Do from mask" on the default fields, the ring wrapping,
+    // the rule reading distance 6 or not.
+    if (!maskTableWindow) return nullptr;
+    const auto [left, right] = maskCodes();
+    for (const view::MeasuredCell& cell : maskTableWindow->measured) {
+        if (!cell.exact || cell.left != left || cell.right != right) continue;
+        trial::Setup survey = now;
+        survey.lengthBase = 20;
+        survey.lengthSpan = 5;
+        survey.bSpan = 7;
+        survey.limit = 2000;
+        survey.mask.circle = true;
+        std::array<bool, 6> l{}, r{};
+        for (int d = 0; d < 6; ++d) {
+            l[static_cast<std::size_t>(d)] = (left >> d) & 1;
+            r[static_cast<std::size_t>(d)] = (right >> d) & 1;
+        }
+        const std::vector<int> offsets = run::offsetsFromMask(l, r);
+        survey.points = static_cast<int>(offsets.size());
+        survey.offsets = {};
+        for (std::size_t k = 0; k < offsets.size() && k < survey.offsets.size(); ++k) survey.offsets[k] = offsets[k];
+        for (const bool rule6 : {false, true}) {
+            if (rule6 && !cell.rule6) break;
+            // The panel's reading: the rule's distance-6 boxes off.
+            survey.mask.left = static_cast<std::uint16_t>(rule6 ? left : left & 31);
+            survey.mask.right = static_cast<std::uint16_t>(rule6 ? right : right & 31);
+            if (!(exactKey(survey) == now)) continue;
+            ExactKnown k;
+            k.setup = now;
+            const bool broken = rule6 ? cell.broken6 : cell.broken;
+            if (broken) k.result.ambiguousPatterns = 1;
+            else k.result.valueCounts[0] = rule6 ? cell.c6 : cell.c;
+            k.support = k.played = k.result.starts = static_cast<std::uint64_t>(cell.supportStarts);
+            fromSurvey = k;
+            return &*fromSurvey;
+        }
+    }
+    return nullptr;
 }
 
 void TForm1::ExactCr1Click() {

@@ -294,6 +294,7 @@ void TForm1::pickMaskFromTable(int left, int right) {
 }
 
 void TForm1::attachMaskTable(TForm10& table) {
+    maskTableWindow = &table;
     table.onPickMask = [this](int left, int right) { pickMaskFromTable(left, right); };
     table.currentMask = [this] { return maskCodes(); };
 }

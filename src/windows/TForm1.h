@@ -793,8 +793,11 @@ public:
     };
     // The exact table of the mask, offsets and fields in use, when this
     // session computed it; what was known of others is dropped.
+    // (Or the cell of an exact survey loaded into the table of masks.)
     const ExactKnown* exactForCurrent();
     std::optional<ExactKnown> exactKnown;
+    std::optional<ExactKnown> fromSurvey;  // what exactForCurrent last read of a loaded survey
+    TForm10* maskTableWindow = nullptr;
     // More starts than this are refused; above `exactAskSeconds` of
     // estimated time the user is asked first.
     std::uint64_t exactMaxStarts = 50'000'000;

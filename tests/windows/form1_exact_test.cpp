@@ -336,3 +336,26 @@ TEST(RunStateText, SaysWhereTheExactCrStands) {
 }
 
 }  // namespace
+
+// An exact survey loaded into the table of masks says the exact Cr of the
+// mask in use when what is in use is what the survey played: "Do from mask"
+// on the default fields; another field, and it says nothing.
+TEST_F(Form1Test, ALoadedExactSurveyGivesTheExactCrOfTheMaskInUse) {
+    ASSERT_TRUE(app.maskTable->loadSurvey(std::string(ZOO_SOURCE_DIR) + "/results/exact.jsonl"));
+    struct Case {
+        int left, right;
+        const char* says;
+    } cases[] = {{3, 1, "exact Cr 27"}, {31, 7, "exact Cr 778"}, {9, 1, "exact: the mask is broken"}};
+    for (const Case& c : cases) {
+        f.setMaskBoxes(c.left, c.right);
+        f.Button129.click();
+        f.refreshRunState();
+        EXPECT_TRUE(contains(f.RunState.simpleText(), c.says)) << c.left << "/" << c.right << ": "
+                                                              << f.RunState.simpleText();
+    }
+    f.setMaskBoxes(3, 1);
+    f.Button129.click();
+    f.Edit47.setText("6");  // NB: not the survey's fields
+    f.refreshRunState();
+    EXPECT_FALSE(contains(f.RunState.simpleText(), "exact")) << f.RunState.simpleText();
+}
