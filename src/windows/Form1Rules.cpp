@@ -1,4 +1,6 @@
 // Rule files, the freeze-mask file, the rule windows and the improvement loop.
+#include <limits>
+
 #include "engine/Ring.h"
 #include "files/Missing.h"
 #include "files/RuleFile.h"
@@ -253,7 +255,12 @@ void TForm1::Timer5Timer() {
         return;
     }
     // The first trial tries the start entry itself, each later one the next.
-    if (m.improveTrials > 0) ++m.NTimpr;
+    // (A typed start can be the largest int: the count then goes on from the
+    // same entry's smallest equivalent, as only NTimpr mod 1125 is toggled.)
+    if (m.improveTrials > 0)
+        m.NTimpr = m.NTimpr == std::numeric_limits<std::int32_t>::max()
+                       ? std::numeric_limits<std::int32_t>::max() % 1125 + 1
+                       : m.NTimpr + 1;
     engine::toggleRcaRule(m, improveEntry(m.NTimpr));
     ++m.improveTrials;
     ++m.improveTrialsSinceKept;

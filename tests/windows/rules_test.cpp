@@ -505,4 +505,15 @@ TEST_F(ImproveLoop, ALoopEndsAfterARoundWithoutAKeptTrial) {
     EXPECT_EQ(w.toggled.back(), 999);
 }
 
+// A start typed as the largest int: the count cannot go past it, and the
+// entries go on as NTimpr mod 1125 would (2^31 mod 1125 = 548 after 547).
+TEST_F(ImproveLoop, AStartAtTheLargestIntGoesOnWithTheNextEntries) {
+    m.improveStart = 2147483647;
+    f.DO1.click();
+    ImproveWatch w;
+    watch(w, [&] { return m.improveTrials == 3 && m.improveRunning == 1; });
+    stopLoop();
+    EXPECT_EQ(w.toggled, (std::vector<int>{-1, 2147483647 % 1125, 2147483648LL % 1125, 2147483649LL % 1125}));
+}
+
 }  // namespace
