@@ -683,12 +683,7 @@ TEST(MaskTablePicture, ExactValuesAreMarkedAsSuch) {
 }
 
 view::MeasuredCell exactCell(int left, int right, int points, long long c, long long cycle) {
-    view::MeasuredCell m;
-    m.left = left;
-    m.right = right;
-    m.points = points;
-    m.c = c;
-    m.broken = c < 0;
+    view::MeasuredCell m = measured(left, right, points, c, 0);
     m.exact = true;
     m.cGenerator = cycle;
     m.brokenGenerator = cycle < 0;
