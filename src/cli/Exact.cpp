@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdio>
 #include <sstream>
-#include <unordered_map>
 
 #include "cli/DWork.h"
 #include "cli/Outputs.h"
@@ -119,31 +118,6 @@ double estimateSeconds(std::uint64_t starts, int points, int jobs) {
     return static_cast<double>(starts) * perStart / std::max(jobs, 1);
 }
 
-namespace {
-
-// The ranges of parts of the order put together: per pattern and phase its
-// first sight over all of them.
-run::TrialRange unite(std::vector<run::TrialRange> parts) {
-    run::TrialRange all;
-    if (parts.empty()) return all;
-    all.first = parts.front().first;
-    all.last = parts.back().last;
-    std::unordered_map<std::uint64_t, run::PatternSeen> first;
-    for (const run::TrialRange& r : parts)
-        for (const run::PatternSeen& s : r.seen) {
-            const std::uint64_t key = static_cast<std::uint64_t>(s.pattern) * 8 + s.target;
-            const auto [it, fresh] = first.try_emplace(key, s);
-            if (!fresh && run::before(s, it->second)) it->second = s;
-        }
-    for (auto& [key, s] : first) all.seen.push_back(s);
-    std::sort(all.seen.begin(), all.seen.end(), [](const run::PatternSeen& a, const run::PatternSeen& b) {
-        if (a.trial != b.trial || a.seq != b.seq) return run::before(a, b);
-        return a.target < b.target;
-    });
-    return all;
-}
-
-}  // namespace
 
 ExactRun runExact(const ExactPlan& p, const ExactArgs& a, bool byLength) {
     ExactRun out;
@@ -160,7 +134,7 @@ ExactRun runExact(const ExactPlan& p, const ExactArgs& a, bool byLength) {
     } else {
         // One run per ring length; the starts of a length lie together in the
         // order, so its indices are the whole order's from where it begins.
-        std::vector<run::TrialRange> parts;
+        std::vector<run::PatternSeen> seen;
         std::uint64_t before = 0, played = 0;
         const std::uint64_t all = p.count;
         for (const auto& [length, count] : p.perLength) {
@@ -183,14 +157,14 @@ ExactRun runExact(const ExactPlan& p, const ExactArgs& a, bool byLength) {
             ofLength.starts = r.played;
             ofLength.result = run::finishExact(r.range, p.points, only);
             out.byLength.push_back(ofLength);
-            for (run::PatternSeen& s : r.range.seen) s.trial += static_cast<long long>(before);
-            r.range.first += static_cast<long long>(before);
-            r.range.last += static_cast<long long>(before);
+            for (run::PatternSeen& s : r.range.seen) {
+                s.trial += static_cast<long long>(before);
+                seen.push_back(s);
+            }
             played += r.played;
-            parts.push_back(std::move(r.range));
             before += count;
         }
-        out.range.range = unite(std::move(parts));
+        out.range.range = run::firstSights(std::move(seen), 1, static_cast<long long>(before));
         out.range.played = played;
         out.result = run::finishExact(out.range.range, p.points, p.starts);
     }

@@ -142,27 +142,34 @@ ExactRange playStarts(const trial::Setup& setup, std::int32_t depth, const Start
     }
     if (o.progress) o.progress(played.load(), end - first, zeros.load());
 
-    // The first sight of each pattern and phase over all players.
-    std::unordered_map<std::uint64_t, PatternSeen> all = std::move(found[0]);
-    for (std::size_t w = 1; w < found.size(); ++w)
-        for (auto& [key, s] : found[w]) {
-            const auto [it, fresh] = all.try_emplace(key, s);
-            if (!fresh && before(s, it->second)) it->second = s;
-        }
     ExactRange out;
     out.played = played.load();
     out.stopped = out.played < end - first;
     out.cancelled = out.stopped && o.cancel && o.cancel->load();
-    TrialRange& range = out.range;
-    range.first = static_cast<long long>(first) + 1;
-    range.last = static_cast<long long>(end);
-    range.seen.reserve(all.size());
-    for (auto& [key, s] : all) range.seen.push_back(s);
+    // The first sight of each pattern and phase over all players.
+    std::vector<PatternSeen> seen;
+    for (auto& mine : found)
+        for (auto& [key, s] : mine) seen.push_back(s);
+    out.range = firstSights(std::move(seen), static_cast<long long>(first) + 1, static_cast<long long>(end));
+    return out;
+}
+
+TrialRange firstSights(std::vector<PatternSeen> seen, long long first, long long last) {
+    std::unordered_map<std::uint64_t, PatternSeen> kept;
+    for (const PatternSeen& s : seen) {
+        const auto [it, fresh] = kept.try_emplace(static_cast<std::uint64_t>(s.pattern) * 8 + s.target, s);
+        if (!fresh && before(s, it->second)) it->second = s;
+    }
+    TrialRange range;
+    range.first = first;
+    range.last = last;
+    range.seen.reserve(kept.size());
+    for (auto& [key, s] : kept) range.seen.push_back(s);
     std::sort(range.seen.begin(), range.seen.end(), [](const PatternSeen& a, const PatternSeen& b) {
         if (a.trial != b.trial || a.seq != b.seq) return before(a, b);
         return a.target < b.target;
     });
-    return out;
+    return range;
 }
 
 ExactResult finishExact(const TrialRange& merged, int points, const StartSet& starts) {

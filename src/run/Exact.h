@@ -78,6 +78,11 @@ struct ExactRange {
 // `depth` is the depth before the first trial (it enters nothing; see above).
 ExactRange playStarts(const trial::Setup& setup, std::int32_t depth, const StartSet& starts, const ExactOptions& o = {});
 
+// Of sights of starts first .. last (in any order, some of one pattern and
+// phase), the first of each pattern and phase, in order of first sight: the
+// range the exact test's players, or its parts, make together.
+TrialRange firstSights(std::vector<PatternSeen> seen, long long first, long long last);
+
 // One sight of a pattern with a phase, where a start shows it.
 struct ExactSight {
     trial::Start start;

@@ -335,4 +335,38 @@ TEST(ExactRates, TheExpectedCountGoesFromNoneToTheExactTable) {
     EXPECT_LT(run::expectedSeen(rates, 0, 10), run::expectedSeen(rates, 0, 1000));
 }
 
+// The exact test's record (a phase set per pattern, passed over by the bulk
+// check) in every instruction variant the processor runs: over all starts,
+// the sights it logs are every pattern and phase the plain scan finds.
+TEST(ExactRecord, EveryVariantLogsEveryPatternAndPhaseOnce) {
+    const Mask masks[] = {kMasks[0], kMasks[2], kMasks[4], {"nine_points", 31, 7, {0, 3, 2, 1, -1, -2, -3, -4, -5}, 2000}};
+    for (const Mask& mk : masks) {
+        trial::Setup setup = setupWith(mk.left, mk.right, mk.offsets, 7, 4, 3);
+        setup.limit = mk.limit;
+        const trial::Support support = trial::fullSupport(setup, false);
+        for (trial::Variant v : {trial::Variant::Portable, trial::Variant::Avx2, trial::Variant::Avx512}) {
+            if (!trial::variantRuns(v)) continue;
+            trial::Kernel k(setup, 0, v);
+            trial::Kernel::Known known(setup.points);
+            engine::TrialSights log;
+            log.counting = false;
+            std::set<std::uint64_t> plain, logged;
+            std::size_t entries = 0;
+            trial::forEachStart(support, [&](std::uint64_t, const trial::Start& s) {
+                k.scanTo(k.play(s.length, s.b).depthAll);
+                engine::TrialSights all;
+                k.collect(all, nullptr);
+                for (const auto& e : all.entries()) plain.insert(std::uint64_t{e.first.pattern} * 8 + e.first.target);
+                k.collectPhases(log, known);
+                for (const auto& e : log.entries()) logged.insert(std::uint64_t{e.first.pattern} * 8 + e.first.target);
+                entries += log.entries().size();
+                log.clear();
+                return true;
+            });
+            EXPECT_EQ(logged, plain) << mk.name << " " << trial::variantName(v);
+            EXPECT_EQ(entries, logged.size()) << mk.name << " " << trial::variantName(v) << ": each once";
+        }
+    }
+}
+
 }  // namespace
