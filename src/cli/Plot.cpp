@@ -10,9 +10,27 @@
 
 namespace cli {
 
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        out.push_back(text.substr(from, end - from));
+        from = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
 bool writeChart(const std::string& path, const Chart& chart) {
     const PictureApp app;
-    constexpr int w = 800, h = 500, left = 70, right = 60, top = 40, bottom = 60;
+    const std::vector<std::string> caption = linesOf(chart.caption);
+    constexpr int w = 800, right = 60, bottom = 60, left = 70, captionLine = 13;
+    const int top = 40 + captionLine * static_cast<int>(caption.size());
+    const int h = 500 + captionLine * static_cast<int>(caption.size());
     qt::QtCanvas cv(w, h, ui::kWhite);
     double xLo = chart.logX ? 1 : 1e300, xHi = 1, most = 1;
     for (const auto& l : chart.lines)
@@ -56,6 +74,8 @@ bool writeChart(const std::string& path, const Chart& chart) {
     }
     cv.textOut(w / 2 - 20, h - 25, chart.xLabel, 12);
     cv.textOut(left, 12, chart.title, 13, true);
+    for (std::size_t i = 0; i < caption.size(); ++i)
+        cv.textOut(left, 30 + captionLine * static_cast<int>(i), caption[i], 10);
     for (const auto& l : chart.lines) {
         cv.penColor = ui::rgb(static_cast<int>((l.colour >> 16) & 0xFF), static_cast<int>((l.colour >> 8) & 0xFF),
                               static_cast<int>(l.colour & 0xFF));

@@ -9,6 +9,9 @@ namespace cli {
 
 struct Chart {
     std::string title, xLabel;
+    // Small text under the title, a line per '\n' (what the picture was made
+    // from: mask, fields, seed, version, date). Empty: none.
+    std::string caption;
     bool logX = false;  // decades of x from 1 (x >= 1), else x from its least to its greatest value
     // Each line in its colour (0xRRGGBB), its points in order of x.
     struct Line {
