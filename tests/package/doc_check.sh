@@ -27,6 +27,13 @@ doc="$prefix/share/doc/zoo2d3"
 head -1 "$doc/copyright" 2>/dev/null | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
   fail "no machine-readable $doc/copyright"
 grep -q '^License: ' "$doc/copyright" 2>/dev/null || fail "$doc/copyright names no licence"
+# zoo2d3 is released under the MIT licence, Debian's "Expat": the files are
+# under it, and its text is there in full.
+grep -qx 'License: Expat' "$doc/copyright" 2>/dev/null || fail "$doc/copyright does not name the MIT licence (Expat)"
+grep -q 'Permission is hereby granted, free of charge' "$doc/copyright" 2>/dev/null ||
+  fail "$doc/copyright lacks the licence's text"
+grep -q '^License: other' "$doc/copyright" 2>/dev/null && fail "$doc/copyright still says \"License: other\""
+grep -qi 'MIT licence' "$doc/README" 2>/dev/null || fail "the README names no licence"
 if [ -s "$doc/README" ]; then
   grep -nE '(^|[^a-z])(scripts|build)/' "$doc/README" && fail "the README points into the source tree"
   grep -q 'zoo2d3-cli dwork' "$doc/README" || fail "the README shows no command line"
