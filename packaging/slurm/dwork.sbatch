@@ -20,6 +20,9 @@
 #                   example "--points 5 --length-base 8" or "--rule-distance-6"
 #   ZOO_MERGE_ARGS  more options of `zoo2d3-cli merge`, for example
 #                   "--settling --plot /path/c.png"
+# Numbers are decimal (a leading zero is not octal). The options are split at
+# blanks; a value with blanks in it goes in ONE OPTION OR VALUE PER LINE:
+#                   ZOO_MERGE_ARGS=$'--settling\n--plot\n/path with blanks/c.png'
 #   ZOO_PARTS       the part count N (default: the array's task count); give it
 #                   when tasks run again alone, as below
 # The number of array tasks is the number of parts; the threads of a task are
@@ -44,15 +47,16 @@ here=$(dirname "$0")
 # shellcheck source=SCRIPTDIR/array-task.sh
 . "$here/array-task.sh" || { echo "no array-task.sh in $here" >&2; exit 2; }
 
-left=${ZOO_LEFT:-3}
-right=${ZOO_RIGHT:-1}
+whole left "${ZOO_LEFT:-3}"
+whole right "${ZOO_RIGHT:-1}"
+whole trials "${ZOO_TRIALS:-1000000}"
+whole n "${ZOO_PARTS:-${SLURM_ARRAY_TASK_COUNT:-1}}"
 cli=${ZOO_CLI:-zoo2d3-cli}
-trials=${ZOO_TRIALS:-1000000}
-read -ra more <<< "${ZOO_DWORK_ARGS:-}"
-args=(--left "$left" --right "$right" "${more[@]}")
-read -ra merge_args <<< "${ZOO_MERGE_ARGS:-}"
-n=${ZOO_PARTS:-${SLURM_ARRAY_TASK_COUNT:-1}}
-if ! [[ $trials =~ ^[0-9]+$ && $n =~ ^[0-9]+$ ]] || (( n > trials )); then
+options_of "${ZOO_DWORK_ARGS:-}"
+args=(--left "$left" --right "$right" ${words[@]+"${words[@]}"})
+options_of "${ZOO_MERGE_ARGS:-}"
+merge_args=(${words[@]+"${words[@]}"})
+if (( n < 1 || n > trials )); then
   echo "$trials trials do not split into $n parts" >&2
   exit 2
 fi
@@ -62,6 +66,6 @@ task_play state "$cli" dwork "${args[@]}" --jobs "${SLURM_CPUS_PER_TASK:-1}" \
   --trial-range "$(( (k - 1) * trials / n + 1 ))..$(( k * trials / n ))" --save-state
 
 task_parts state || exit 0
-"$cli" merge --json "${merge_args[@]}" "${parts[@]}" > "$out/merged.partial.json"
-mv "$out/merged.partial.json" "$out/merged.json"
+"$cli" merge --json ${merge_args[@]+"${merge_args[@]}"} "${parts[@]}" > "$out/$(task_partial merged.json)"
+task_result merged.json
 echo "merged $n parts into $out/merged.json"

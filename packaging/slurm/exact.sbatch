@@ -36,22 +36,16 @@ here=$(dirname "$0")
 # shellcheck source=SCRIPTDIR/array-task.sh
 . "$here/array-task.sh" || { echo "no array-task.sh in $here" >&2; exit 2; }
 
-left=${ZOO_LEFT:-3}
-right=${ZOO_RIGHT:-1}
+whole left "${ZOO_LEFT:-3}"
+whole right "${ZOO_RIGHT:-1}"
+whole n "${ZOO_PARTS:-${SLURM_ARRAY_TASK_COUNT:-1}}"
 cli=${ZOO_CLI:-zoo2d3-cli}
-n=${ZOO_PARTS:-${SLURM_ARRAY_TASK_COUNT:-1}}
-# Whole numbers are taken as decimal (a leading zero is not octal).
-for v in "$left" "$right" "$n"; do
-  [[ $v =~ ^[0-9]+$ ]] || { echo "not a whole number: '$v'" >&2; exit 2; }
-done
-left=$((10#$left)) right=$((10#$right)) n=$((10#$n))
-more=()
-while IFS= read -r line; do [ -n "$line" ] && more+=("$line"); done <<< "${ZOO_EXACT_ARGS:-}"
-args=(--left "$left" --right "$right" ${more[@]+"${more[@]}"})
+lines_of "${ZOO_EXACT_ARGS:-}"
+args=(--left "$left" --right "$right" ${words[@]+"${words[@]}"})
 task_begin "${ZOO_OUT:-${SLURM_SUBMIT_DIR:-.}/zoo2d3-exact-$left-$right}" "$n" "exact ${args[*]} in $n shards"
 task_play state "$cli" exact "${args[@]}" --jobs "${SLURM_CPUS_PER_TASK:-1}" --shard "$k/$n" --save-state
 
 task_parts state || exit 0
-"$cli" merge --json "${parts[@]}" > "$out/merged.partial.json"
-mv "$out/merged.partial.json" "$out/merged.json"
+"$cli" merge --json "${parts[@]}" > "$out/$(task_partial merged.json)"
+task_result merged.json
 echo "merged $n shards into $out/merged.json"

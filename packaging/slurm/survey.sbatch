@@ -20,6 +20,8 @@
 #   ZOO_SHARDS       the shard count N (default: the array's task count); give
 #                    it when tasks run again alone, as below
 #   ZOO_PNG          1: draw survey.png as well (needs a build with Qt)
+# Numbers are decimal (a leading zero is not octal). The options are split at
+# blanks; a value with blanks in it goes in ONE OPTION OR VALUE PER LINE.
 # The number of array tasks is the number of shards; the threads of a task
 # are its CPUs (sbatch --cpus-per-task). The tasks source array-task.sh from
 # beside this script, and write ZOO_OUT: both on a file system the nodes share.
@@ -45,19 +47,23 @@ here=$(dirname "$0")
 
 cli=${ZOO_CLI:-zoo2d3-cli}
 args=()
-[ -n "${ZOO_TRIALS:-}" ] && args+=(--trials "$ZOO_TRIALS")
+if [ -n "${ZOO_TRIALS:-}" ]; then
+  whole trials "$ZOO_TRIALS"
+  args+=(--trials "$trials")
+fi
 [ -n "${ZOO_CELLS:-}" ] && args+=(--cells "$ZOO_CELLS")
-read -ra more <<< "${ZOO_SURVEY_ARGS:-}"
-args+=("${more[@]}")
-n=${ZOO_SHARDS:-${SLURM_ARRAY_TASK_COUNT:-1}}
+options_of "${ZOO_SURVEY_ARGS:-}"
+args+=(${words[@]+"${words[@]}"})
+whole n "${ZOO_SHARDS:-${SLURM_ARRAY_TASK_COUNT:-1}}"
 task_begin "${ZOO_OUT:-${SLURM_SUBMIT_DIR:-.}/zoo2d3-survey}" "$n" "survey ${args[*]} in $n shards"
-task_play jsonl "$cli" survey "${args[@]}" --jobs "${SLURM_CPUS_PER_TASK:-1}" --shard "$k/$n" --resume
+task_play jsonl "$cli" survey ${args[@]+"${args[@]}"} --jobs "${SLURM_CPUS_PER_TASK:-1}" --shard "$k/$n" --resume
 
 task_parts jsonl || exit 0
 png=()
-[ "${ZOO_PNG:-0}" = 1 ] && png=(--png "$out/survey.png")
-cat "${parts[@]}" > "$out/survey.partial.jsonl"
-"$cli" survey --from "$out/survey.partial.jsonl" "${png[@]}" > "$out/survey.partial.md"
-mv "$out/survey.partial.jsonl" "$out/survey.jsonl"
-mv "$out/survey.partial.md" "$out/survey.md"
+[ "${ZOO_PNG:-0}" = 1 ] && png=(--png "$out/$(task_partial survey.png)")
+cat "${parts[@]}" > "$out/$(task_partial survey.jsonl)"
+"$cli" survey --from "$out/$(task_partial survey.jsonl)" ${png[@]+"${png[@]}"} > "$out/$(task_partial survey.md)"
+[ ${#png[@]} -eq 0 ] || task_result survey.png
+task_result survey.jsonl
+task_result survey.md
 echo "merged $n shards into $out/survey.md"
