@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -762,6 +763,9 @@ int Runner::run(std::istream& in, bool checkOnly, windows::HeadlessApp* shared) 
         app_ = own_.get();
         if (options_.stepsPerTick > 0) app_->form->fastStepsPerTick = options_.stepsPerTick;
         if (options_.exactMaxStarts > 0) app_->form->exactMaxStarts = options_.exactMaxStarts;
+        // How long the exact test takes depends on the machine and its load:
+        // a script is never asked, or its queued answers would not line up.
+        app_->form->exactAskSeconds = std::numeric_limits<double>::infinity();
     }
     if (savesPictures && pictures_) app_->ruleWindow->canvas = pictures_->windowPicture(*app_->ruleWindow);
     std::vector<Command> commands;
