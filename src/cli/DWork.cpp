@@ -66,6 +66,8 @@ DWorkResult readPanel(windows::TForm1& f) {
 
 void prepareTestWindow(windows::HeadlessApp& app, const DWorkOptions& o) {
     windows::TForm1& f = *app.form;
+    // The generator as the program starts it (nothing has drawn yet).
+    app.model->random.state = o.seed;
     f.keepsReplayFile = false;
     if (o.oneStepPerTick) f.pictureShown = true;
     if (o.stopAtAmbiguity) app.host.answer = ui::Host::Answer::Stop;
@@ -319,6 +321,8 @@ std::string testLine(const DWorkOptions& o, const model::Model& m) {
     if (o.oneStepPerTick) s += " one-step-per-tick";
     if (o.stopAtAmbiguity) s += " stop-at-ambiguity";
     if (o.ruleDistance6) s += " rule-distance-6";
+    // Another seed plays other trials: its parts merge only with their own.
+    if (o.seed != kProgramSeed) s += " seed " + std::to_string(o.seed);
     return s;
 }
 
@@ -442,11 +446,17 @@ std::string outOfRange(const std::string& option, const run::FieldRange& r, cons
 
 bool takeTestOption(const std::string& a, const std::string& v, DWorkOptions& o, std::string& error) {
     static const char* const known[] = {"--left",        "--right",  "--points",       "--length-base",
-                                        "--length-span", "--b-span", "--history-limit"};
+                                        "--length-span", "--b-span", "--history-limit", "--seed"};
     if (std::find(std::begin(known), std::end(known), a) == std::end(known)) return false;
     error.clear();
     if (a == "--points" && v == "auto") {
         o.points = 0;
+        return true;
+    }
+    if (a == "--seed") {
+        long long seed = 0;
+        if (!parseIntIn(v, 0, 4294967295LL, seed)) error = "--seed needs a whole number 0..4294967295, not '" + v + "'";
+        else o.seed = static_cast<std::uint32_t>(seed);
         return true;
     }
     long n = 0;

@@ -2,6 +2,7 @@
 // The D Work test run headless: its options, its result as the panel shows
 // it, and the JSON the command line prints.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,11 +16,17 @@
 
 namespace cli {
 
+// The generator's state when the program starts.
+constexpr std::uint32_t kProgramSeed = 1;
+
 struct DWorkOptions {
     int left = 3, right = 1;       // mask codes 0..63 (bit d-1 = distance d)
     long long trials = 1000;
     int points = 0;                // 0 = "Do from mask", else 3..9
     std::optional<long> lengthBase, lengthSpan, bSpan, historyLimit;
+    // The generator's state when the program starts (--seed): the program's
+    // own is kProgramSeed; another gives an independent replicate.
+    std::uint32_t seed = kProgramSeed;
     bool oneStepPerTick = false;   // step as a shown picture does: one step per tick
     // The rule reads distance 6 too: the hidden rule boxes of distance 6
     // follow the panel's distance-6 boxes (otherwise those enter only the
@@ -105,7 +112,7 @@ int pointsOfMask(int left, int right);
 
 // The options that set the test's fields and mask, as dwork and exact take
 // them. takeTestOption: false when `option` is none of --left, --right,
-// --points, --length-base, --length-span, --b-span, --history-limit (its
+// --points, --length-base, --length-span, --b-span, --history-limit, --seed (its
 // value `text` then untouched); else `error` empty or the refusal of the value.
 bool takeTestOption(const std::string& option, const std::string& text, DWorkOptions& o, std::string& error);
 // Once every option is read: the spread against the base (the rings stay

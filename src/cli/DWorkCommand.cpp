@@ -198,6 +198,8 @@ const char* dworkHelp() {
            "  --length-span N      dN0, the spread of the ring length, 0..64-N0 (default 5)\n"
            "  --b-span N           NB, the spread of the number of B cells, at least 1 (default 7)\n"
            "  --history-limit N    C=, the row limit of a run, 1..2003 (default 2000)\n"
+           "  --seed N             the generator's state when the program starts, 0..4294967295: another\n"
+           "                       seed plays an independent replicate (default 1, the program's own)\n"
            "  --jobs N             worker threads playing the trials apart, at most as many as memory\n"
            "                       holds; no more than trials or cores are started (default: all cores)\n"
            "  --until-settled      play until the counts settle, up to --max-trials (default 1000000)\n"
@@ -231,7 +233,7 @@ int dworkCommand(const std::vector<std::string>& given) {
     const std::vector<std::string> args = splitOptionValues(given);
     static const std::vector<std::string> options = {
         "--left", "--right", "--trials", "--points", "--length-base", "--length-span", "--b-span",
-        "--history-limit", "--jobs", "--max-trials", "--min-trials", "--save-state", "--trace", "--plot",
+        "--history-limit", "--seed", "--jobs", "--max-trials", "--min-trials", "--save-state", "--trace", "--plot",
         "--trial-range", "--json", "--one-step-per-tick", "--rule-distance-6", "--until-settled", "--until-quiet",
         "--exact", "--help"};
     bool exact = false;
@@ -272,7 +274,7 @@ int dworkCommand(const std::vector<std::string>& given) {
         if (a.rfind("--", 0) != 0) return fail("unexpected argument '" + a + "'");
         const bool known = a == "--left" || a == "--right" || a == "--trials" || a == "--points" ||
                            a == "--length-base" || a == "--length-span" || a == "--b-span" ||
-                           a == "--history-limit" || a == "--jobs" || a == "--max-trials" || a == "--min-trials" ||
+                           a == "--history-limit" || a == "--seed" || a == "--jobs" || a == "--max-trials" || a == "--min-trials" ||
                            a == "--save-state" || a == "--trace" || a == "--plot" || a == "--trial-range" ||
                            a == "--until-quiet";
         if (!known) return fail("unknown option " + a + didYouMean(a, options));

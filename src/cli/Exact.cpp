@@ -22,6 +22,7 @@ DWorkOptions dworkOptionsOf(const ExactArgs& a) {
     o.bSpan = a.bSpan;
     o.historyLimit = a.historyLimit;
     o.ruleDistance6 = a.ruleDistance6;
+    o.seed = a.seed;
     o.jobs = a.jobs;
     // "Do from mask" up to the largest tables, as dwork and the survey.
     if (a.points == 0 && pointsOfMask(a.left, a.right) > model::kMaxPoints) o.maxPoints = model::kMaxTablePoints;
@@ -38,6 +39,7 @@ ExactArgs exactArgsOf(const DWorkOptions& o) {
     a.bSpan = o.bSpan;
     a.historyLimit = o.historyLimit;
     a.ruleDistance6 = o.ruleDistance6;
+    a.seed = o.seed;
     a.jobs = o.jobs;
     return a;
 }
@@ -74,6 +76,7 @@ ExactPlan planExact(const ExactArgs& a) {
         p.setup = trial::setupOf(m, app.form->readMask());
         p.depth = m.predictionDepth;
         p.state = m.random.state;
+        p.seed = a.seed;
         p.points = m.testPointCount;
         for (int k = 0; k < p.points && k < model::kOffsets; ++k) p.offsets.push_back(m.testOffsets[k]);
     }
@@ -180,6 +183,7 @@ std::string exactTestLine(const ExactArgs& a, const ExactPlan& p) {
                     " history-limit " + std::to_string(p.setup.limit) + " support " +
                     (a.generator ? "generator" : "full") + " starts " + std::to_string(p.count);
     if (a.ruleDistance6) s += " rule-distance-6";
+    if (a.seed != kProgramSeed) s += " seed " + std::to_string(a.seed);
     return s;
 }
 
@@ -207,11 +211,18 @@ bool exactArgsOfTestLine(const std::string& line, ExactArgs& a) {
     r.lengthSpan = span;
     r.bSpan = bSpan;
     r.historyLimit = limit;
-    if (in >> word) {
-        if (word != "rule-distance-6") return false;
+    bool more = static_cast<bool>(in >> word);
+    if (more && word == "rule-distance-6") {
         r.ruleDistance6 = true;
+        more = static_cast<bool>(in >> word);
     }
-    if (in >> word) return false;
+    if (more) {
+        unsigned long long seed = 0;
+        if (word != "seed" || !(in >> seed) || seed > 0xFFFFFFFFull) return false;
+        r.seed = static_cast<std::uint32_t>(seed);
+        more = static_cast<bool>(in >> word);
+    }
+    if (more) return false;
     a = r;
     return true;
 }
@@ -224,7 +235,9 @@ std::string supportText(const ExactPlan& p, bool generator) {
     }
     const std::string classes = p.starts.support.rotations ? "one per rotation class" : "every start (the border is frozen)";
     if (generator)
-        return "the starts the generator draws from the program's seed: a tail of " + std::to_string(p.tail) +
+        return "the starts the generator draws from " +
+               (p.seed == kProgramSeed ? std::string("the program's seed") : "seed " + std::to_string(p.seed)) +
+               ": a tail of " + std::to_string(p.tail) +
                " trials, then a cycle of " + std::to_string(p.cycle) + " trials, " + lengths + ", " + classes +
                "; what the sampled test converges to";
     int lo = 64, hi = 0;

@@ -21,6 +21,7 @@ struct ExactArgs {
     int points = 0;  // 0: "Do from mask"; 3..9: that "Npoint" item
     std::optional<long> lengthBase, lengthSpan, bSpan, historyLimit;
     bool ruleDistance6 = false;
+    std::uint32_t seed = kProgramSeed;  // the generator's start (its cycle's starts with --support generator)
     bool generator = false;  // the starts of the generator's cycle, not the whole support
     int jobs = 1;
     bool whole = false;      // every start also after an ambiguity (the counts of a broken mask)
@@ -40,6 +41,7 @@ ExactArgs exactArgsOf(const DWorkOptions& o);
 // What will be played.
 struct ExactPlan {
     trial::Setup setup;
+    std::uint32_t seed = kProgramSeed;  // the generator's state when the program starts
     std::int32_t depth = 0;       // the depth before the first trial (enters nothing)
     std::uint32_t state = 0;      // the generator at the start of the first trial
     int points = 0;

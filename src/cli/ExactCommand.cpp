@@ -149,6 +149,9 @@ const char* exactHelp() {
            "  --b-span N           NB, at least 1 (default 7)\n"
            "  --history-limit N    C=, 1..2003 (default 2000)\n"
            "  --rule-distance-6    the rule also reads the distance-6 boxes (default: off)\n"
+           "  --seed N             the generator's state when the program starts, 0..4294967295, for\n"
+           "                       --support generator and the sampled test of --expected (default 1,\n"
+           "                       the program's own)\n"
            "  --support full|generator\n"
            "                       full: every start the draw formulas can produce (default);\n"
            "                       generator: the starts the program's generator draws from its seed,\n"
@@ -185,7 +188,7 @@ int exactCommand(const std::vector<std::string>& given) {
     const std::vector<std::string> args = splitOptionValues(given);
     static const std::vector<std::string> options = {
         "--left", "--right", "--points", "--length-base", "--length-span", "--b-span", "--history-limit",
-        "--rule-distance-6", "--support", "--max-starts", "--whole", "--by-length", "--plot", "--witness",
+        "--rule-distance-6", "--seed", "--support", "--max-starts", "--whole", "--by-length", "--plot", "--witness",
         "--shard", "--save-state", "--jobs", "--json", "--expected", "--help"};
     long long expectedTrials = 0;
     ExactArgs a;
@@ -269,6 +272,9 @@ int exactCommand(const std::vector<std::string>& given) {
         read.shards = a.shards;
         a = read;
     }
+    if (a.seed != kProgramSeed && !a.generator && expectedTrials == 0)
+        return fail("--seed chooses the generator's draws: give it with --support generator or --expected T (the full "
+                    "support has no seed)");
     if (a.shards > 0 && statePath.empty()) return fail("--shard needs --save-state FILE for the merge");
     if (!statePath.empty() && a.shards == 0) return fail("--save-state saves a shard: give --shard I/N");
     if (a.shards > 0 && (byLength || !witnessDir.empty()))
