@@ -311,22 +311,19 @@ int markRows(ui::Canvas& cv, int mx, int tx, int y, const Rows& rows, int step =
     return y + step;
 }
 
-// Over the blank part below the diagonal: the box spans columns 1 … 15 and
-// rows 29 … 35, all of them left of the diagonal.
-void legend(ui::Canvas& cv, bool surveyMarks, bool untilQuiet = false, int exact = 0) {
-    // With the survey's marks the box grows to the right and down, still
-    // left of the diagonal (columns 1 … 13 at rows 29 … 39); the row of
-    // the until-quiet dagger, and that of exact values beside sampled ones,
-    // move its top up into row 27, whose first cell is in column 27. Exact
-    // values alone take the rows of growth and settling.
-    const int extra = surveyMarks ? ((untilQuiet ? 1 : 0) + (exact == 1 ? 1 : 0)) * (kMark + 4) : 0;
-    const int x1 = kTableGridLeft + 16, y1 = kTableGridTop + 14 * kTableCell + 14 - extra;
-    const int x2 = x1 + (surveyMarks ? 500 : 300), y2 = y1 + (surveyMarks ? 248 : 150) + extra;
-    legendBox(cv, x1, y1, x2, y2);
+// The row of a cell with two readings: a light cell with two white strips,
+// the upper one for the rule's reading of distance 6.
+void twoStripsRow(ui::Canvas& cv, int mx, int tx, int y, int step) {
+    const int size = step >= kMark ? kMark : step - 2;
+    fill(cv, mx, y, mx + size, y + size, kTableActsColor);
+    fill(cv, mx + 2, y + 5 * size / kMark, mx + size - 2, y + 12 * size / kMark, ui::kWhite);
+    fill(cv, mx + 2, y + 14 * size / kMark, mx + size - 2, y + size - 2, ui::kWhite);
+    text(cv, tx, y + 3, "upper strip: distance 6 read by the rule too", ui::kBlack, 14);
+}
 
+// The key of the two cell kinds: a square and its words each.
+void kindsKey(ui::Canvas& cv, int sx, int dy) {
     constexpr int sq = 48;
-    const int sx = x1 + 20;
-    const int dy = y1 + 16;
     fill(cv, sx, dy, sx + sq, dy + sq, kTableBrokenColor);
     text(cv, sx + sq + 20, dy + (sq - 16) / 2, "IPF broken", ui::kBlack, 16);
 
@@ -337,15 +334,62 @@ void legend(ui::Canvas& cv, bool surveyMarks, bool untilQuiet = false, int exact
     text(cv, cx + textWidth("C", 20, true) + 1, cy + 12, "R", ui::kBlack, 11, true);
     text(cv, cx + textWidth("C", 20, true) + 1, cy - 6, "N", kSuperColor, 11);
     text(cv, sx + sq + 20, ly + (sq - 16) / 2, "IPF acts(?)", ui::kBlack, 16);
-    if (!surveyMarks) return;
+}
 
-    // One line per mark of a computed table.
+// Over the blank part below the diagonal: the box spans columns 1 … 15 and
+// rows 29 … 35, all of them left of the diagonal.
+void legend(ui::Canvas& cv) {
+    const int x1 = kTableGridLeft + 16, y1 = kTableGridTop + 14 * kTableCell + 14;
+    legendBox(cv, x1, y1, x1 + 300, y1 + 150);
+    kindsKey(cv, x1 + 20, y1 + 16);
+}
+
+// What a computed table's legend explains.
+struct SurveyKey {
+    bool untilQuiet = false;   // the row of the until-quiet dagger
+    int exact = 0;             // see Rows::exact
+    bool twoReadings = false;  // cells with the second reading of distance 6 (and green for agreeing)
+};
+
+// The legend of a computed table, below the diagonal: the box ends a little
+// above the picture's bottom edge and grows upwards with its rows, never
+// above the bottom of row 23, the lowest row whose cells reach its columns
+// (1 … 23); where the rows would climb higher, they are set closer.
+void surveyLegend(ui::Canvas& cv, const SurveyKey& key) {
     Rows rows;
-    rows.sampled = exact != 2;
+    rows.same = key.twoReadings;
+    rows.sampled = key.exact != 2;
     rows.unsettled = true;
-    rows.untilQuiet = untilQuiet;
-    rows.exact = exact;
-    markRows(cv, sx + (sq - kMark) / 2, sx + sq + 20, ly + sq + 12, rows, kMark + 4);
+    rows.untilQuiet = key.untilQuiet;
+    rows.exact = key.exact;
+    const int count = rows.count() + (key.twoReadings ? 1 : 0);
+    constexpr int head = 144, tail = 4;  // the key of the two kinds above the rows; the margin below them
+    const int bottom = kTablePictureHeight - 6;
+    const int highest = kTableGridTop + 12 * kTableCell + 2;
+    const int step = std::min(kMark + 4, (bottom - highest - head - tail) / count);
+    const int x1 = kTableGridLeft + 16, x2 = x1 + 484;  // left of column 25
+    const int y2 = bottom, y1 = y2 - head - count * step - tail;
+    legendBox(cv, x1, y1, x2, y2);
+    constexpr int sq = 48;
+    const int sx = x1 + 20;
+    kindsKey(cv, sx, y1 + 16);
+    const int mx = sx + (sq - kMark) / 2, tx = sx + sq + 20;
+    const int y = markRows(cv, mx, tx, y1 + head, rows, step);
+    if (key.twoReadings) twoStripsRow(cv, mx, tx, y, step);
+}
+
+// A measured cell as the window with survey results draws it (below).
+void measuredCell(ui::Canvas& cv, const MeasuredCell& m);
+
+// The lines of the grid around one cell.
+void cellBox(ui::Canvas& cv, const PixelRect& r) {
+    cv.penColor = ui::kBlack;
+    cv.penWidth = 1;
+    cv.penStyle = ui::PenStyle::Solid;
+    line(cv, r.x1, r.y1, r.x2 + 1, r.y1);  // lineTo leaves out its end point
+    line(cv, r.x1, r.y2, r.x2 + 1, r.y2);
+    line(cv, r.x1, r.y1, r.x1, r.y2 + 1);
+    line(cv, r.x2, r.y1, r.x2, r.y2 + 1);
 }
 
 }  // namespace
@@ -397,32 +441,46 @@ void drawMaskTable(ui::Canvas& cv, const MaskTable& cells, const MaskMarks* mark
         }
     grid(cv);
     headers(cv);
-    legend(cv, false);
+    legend(cv);
 }
 
 void drawSurveyTable(ui::Canvas& cv, const MaskTable& cells, const SurveyMarks& marks) {
     cv.penMode = ui::PenMode::Copy;
     bool allExact = marks.anyExact;
+    int filled = 0;
+    // Cells with both readings of distance 6 are drawn as the window draws them.
+    MaskMarks twoReadings;
+    bool anyTwoReadings = false;
+    for (const MeasuredCell& m : marks.twoReadings)
+        if (m.rule6 && twoReadings.set(m.left, m.right, true)) anyTwoReadings = true;
     fill(cv, 0, 0, kTablePictureWidth, kTablePictureHeight, ui::kWhite);
     for (int r = 0; r < kMaskCodeCount; ++r)
         for (int l = r; l < kMaskCodeCount; ++l) {
             const int left = maskCodeAt(l), right = maskCodeAt(r);
+            if (cells.get(left, right).kind != MaskCell::Kind::None) {
+                ++filled;
+                if (!marks.exact.get(left, right)) allExact = false;
+            }
+            if (twoReadings.get(left, right)) continue;
             cell(cv, left, right, cells.get(left, right),
                  {marks.fresh.get(left, right), marks.differs.get(left, right), marks.growing.get(left, right),
                   marks.capped.get(left, right), marks.exact.get(left, right), marks.cycleDiffers.get(left, right)});
-            if (cells.get(left, right).kind != MaskCell::Kind::None && !marks.exact.get(left, right))
-                allExact = false;
+            // A cell that has not settled gets an orange stripe.
+            if (marks.unsettled.get(left, right)) unsettledStripe(cv, tableCellRect(left, right));
         }
-    // A cell that has not settled gets an orange stripe.
-    for (int r = 0; r < kMaskCodeCount; ++r)
-        for (int l = r; l < kMaskCodeCount; ++l) {
-            const int left = maskCodeAt(l), right = maskCodeAt(r);
-            if (!marks.unsettled.get(left, right)) continue;
-            unsettledStripe(cv, tableCellRect(left, right));
-        }
-    grid(cv);
+    for (const MeasuredCell& m : marks.twoReadings)
+        if (m.rule6 && MaskTable::valid(m.left, m.right)) measuredCell(cv, m);
+    // The whole grid for the whole table; of some cells, only their part.
+    if (filled == kMaskCodeCount * (kMaskCodeCount + 1) / 2) {
+        grid(cv);
+    } else {
+        for (int r = 0; r < kMaskCodeCount; ++r)
+            for (int l = r; l < kMaskCodeCount; ++l)
+                if (cells.get(maskCodeAt(l), maskCodeAt(r)).kind != MaskCell::Kind::None)
+                    cellBox(cv, tableCellRect(maskCodeAt(l), maskCodeAt(r)));
+    }
     headers(cv);
-    legend(cv, true, marks.untilQuiet, allExact ? 2 : marks.anyExact ? 1 : 0);
+    surveyLegend(cv, {marks.untilQuiet, allExact ? 2 : marks.anyExact ? 1 : 0, anyTwoReadings});
 }
 
 MeasuredCell MeasuredCell::distance6() const {
@@ -479,38 +537,42 @@ void readingStrip(ui::Canvas& cv, const PixelRect& r, int y1, int y2, const Meas
     if (dagger) cappedDagger(cv, r.x2 - 9, y2 - 13);
 }
 
+void measuredCell(ui::Canvas& cv, const MeasuredCell& m) {
+    const PixelRect r = tableCellRect(m.left, m.right);
+    const MaskCell ref = referenceCell(m.left, m.right);
+    const bool dark = ref.kind == MaskCell::Kind::Broken;
+    if (m.rule6) {
+        // Two readings: the reference's count moves up, smaller, to make
+        // room for a strip each.
+        if (ref.kind == MaskCell::Kind::Acts) {
+            fill(cv, r.x1 + 1, r.y1 + 1, r.x2, r.y2, kTableActsColor);
+            const std::string count = ref.known() ? std::to_string(ref.c) : "?";
+            superscriptN(cv, r.x1, r.y1, kTableCell, ref.n, kSuperText);
+            text(cv, r.x1 + (kTableCell - textWidth(count, 12, true)) / 2, r.y1 + 6, count, ui::kBlack, 12, true);
+        } else if (dark) {
+            fill(cv, r.x1 + 1, r.y1 + 1, r.x2, r.y2, kTableBrokenColor);
+        }
+        readingStrip(cv, r, r.y2 - 24, r.y2 - 13, m.distance6(), 11);
+        readingStrip(cv, r, r.y2 - 12, r.y2 - 1, m, 11, m.capped);
+    } else {
+        readingStrip(cv, r, r.y2 - 14, r.y2 - 1, m, 12, m.capped);
+    }
+    const Measured how = compareMeasured(m);
+    const Measured how6 = m.rule6 ? compareMeasured(m.distance6()) : Measured::Same;
+    // A frame in the colour of the first reading that does not agree.
+    if (how != Measured::Same) frame(cv, r.x1 + 1, r.y1 + 1, r.x2, r.y2, meaningColor(how));
+    else if (how6 != Measured::Same) frame(cv, r.x1 + 1, r.y1 + 1, r.x2, r.y2, meaningColor(how6));
+    if (m.growing) text(cv, r.x1 + 4, r.y1 + 1, "+", dark ? ui::kWhite : ui::kBlack, 13, true);
+    if (m.exact) exactMark(cv, r.x1 + 4, r.y1 + 1, m.cycleDiffers() || (m.rule6 && m.distance6().cycleDiffers()), dark);
+    if (m.unsettled()) unsettledStripe(cv, r);
+}
+
 }  // namespace
 
 void drawMeasured(ui::Canvas& cv, const std::vector<MeasuredCell>& cells) {
     cv.penMode = ui::PenMode::Copy;
-    for (const MeasuredCell& m : cells) {
-        if (!MaskTable::valid(m.left, m.right)) continue;
-        const PixelRect r = tableCellRect(m.left, m.right);
-        const MaskCell ref = referenceCell(m.left, m.right);
-        const bool dark = ref.kind == MaskCell::Kind::Broken;
-        if (m.rule6) {
-            // Two readings: the reference's count moves up, smaller, to make
-            // room for a strip each.
-            if (ref.kind == MaskCell::Kind::Acts) {
-                fill(cv, r.x1 + 1, r.y1 + 1, r.x2, r.y2, kTableActsColor);
-                const std::string count = ref.known() ? std::to_string(ref.c) : "?";
-                superscriptN(cv, r.x1, r.y1, kTableCell, ref.n, kSuperText);
-                text(cv, r.x1 + (kTableCell - textWidth(count, 12, true)) / 2, r.y1 + 6, count, ui::kBlack, 12, true);
-            }
-            readingStrip(cv, r, r.y2 - 24, r.y2 - 13, m.distance6(), 11);
-            readingStrip(cv, r, r.y2 - 12, r.y2 - 1, m, 11, m.capped);
-        } else {
-            readingStrip(cv, r, r.y2 - 14, r.y2 - 1, m, 12, m.capped);
-        }
-        const Measured how = compareMeasured(m);
-        const Measured how6 = m.rule6 ? compareMeasured(m.distance6()) : Measured::Same;
-        // A frame in the colour of the first reading that does not agree.
-        if (how != Measured::Same) frame(cv, r.x1 + 1, r.y1 + 1, r.x2, r.y2, meaningColor(how));
-        else if (how6 != Measured::Same) frame(cv, r.x1 + 1, r.y1 + 1, r.x2, r.y2, meaningColor(how6));
-        if (m.growing) text(cv, r.x1 + 4, r.y1 + 1, "+", dark ? ui::kWhite : ui::kBlack, 13, true);
-        if (m.exact) exactMark(cv, r.x1 + 4, r.y1 + 1, m.cycleDiffers() || (m.rule6 && m.distance6().cycleDiffers()), dark);
-        if (m.unsettled()) unsettledStripe(cv, r);
-    }
+    for (const MeasuredCell& m : cells)
+        if (MaskTable::valid(m.left, m.right)) measuredCell(cv, m);
     // The legend, in the blank part below the diagonal above the table's own:
     // rows 21 … 27 (indices 10 … 13), left of the diagonal's column 21.
     // Cells played until quiet add the row of the dagger, in the same
@@ -541,11 +603,7 @@ void drawMeasured(ui::Canvas& cv, const std::vector<MeasuredCell>& cells) {
     const int mx = x1 + 16, tx = x1 + 56;
     const int y = markRows(cv, mx, tx, y1 + head, rows, step);
     // Two strips: the reading of distance 6 above the panel's.
-    const int size = step >= kMark ? kMark : step - 2;
-    fill(cv, mx, y, mx + size, y + size, kTableActsColor);
-    fill(cv, mx + 2, y + 5 * size / kMark, mx + size - 2, y + 12 * size / kMark, ui::kWhite);
-    fill(cv, mx + 2, y + 14 * size / kMark, mx + size - 2, y + size - 2, ui::kWhite);
-    text(cv, tx, y + 3, "upper strip: distance 6 read by the rule too", ui::kBlack, 14);
+    twoStripsRow(cv, mx, tx, y, step);
 }
 
 namespace {

@@ -106,28 +106,8 @@ PixelRect tableCellRect(int left, int right);
 // kTableNewColor inside a frame of that colour.
 void drawMaskTable(ui::Canvas& canvas, const MaskTable& cells, const MaskMarks* marks = nullptr);
 
-// A computed table with its marks: new values (blue frame, blue count), cells
-// that differ from the reference (red frame, the reference's value below),
-// counts still growing ("+" at the top left); the legend explains each.
-// Counts of four digits and more are set smaller so that they fit.
-// Played until quiet, the legend names that stop rule beside --until-settled
-// and explains the dagger of a cell that --max-trials stopped before it was
-// quiet; a survey played otherwise is drawn as it always was. An exact value
-// is marked "≡" at the top left, in orange where the generator's cycle alone
-// gives another value; a survey of exact values only has a legend of its
-// own (no growth, no settling).
-struct SurveyMarks {
-    MaskMarks fresh, differs, growing;
-    MaskMarks unsettled;  // played to a stop rule, and not settled at its end
-    MaskMarks capped;     // played until quiet, and stopped by the limit first
-    bool untilQuiet = false;  // some cell was played until quiet
-    MaskMarks exact;         // the exact test's value
-    MaskMarks cycleDiffers;  // exact, and the generator's cycle gives another value
-    bool anyExact = false;   // some cell is exact
-};
 // The mark of an exact value.
 constexpr const char* kExactMark = "\xe2\x89\xa1";
-void drawSurveyTable(ui::Canvas& canvas, const MaskTable& cells, const SurveyMarks& marks);
 
 // Measured values shown beside the reference values of the table: what a
 // survey line records of its cell.
@@ -179,6 +159,34 @@ Measured compareMeasured(const MeasuredCell& m);
 // survey's picture and the second reading's (of exact values only: "≡" in
 // place of growth and settling).
 void drawMeasured(ui::Canvas& canvas, const std::vector<MeasuredCell>& cells);
+
+// A computed table with its marks: new values (blue frame, blue count), cells
+// that differ from the reference (red frame, the reference's value below),
+// counts still growing ("+" at the top left); the legend explains each.
+// Counts of four digits and more are set smaller so that they fit.
+// Played until quiet, the legend names that stop rule beside --until-settled
+// and explains the dagger of a cell that --max-trials stopped before it was
+// quiet; a survey played otherwise is drawn as it always was. An exact value
+// is marked "≡" at the top left, in orange where the generator's cycle alone
+// gives another value; a survey of exact values only has a legend of its
+// own (no growth, no settling). A cell with the second reading of distance
+// 6 is drawn as the window with survey results draws it (`drawMeasured`):
+// the reference's value at the top, the rule's reading in an upper strip and
+// the panel's below, each in the colour of what it means, with the legend's
+// row for the two strips. The lines of the grid are drawn around the cells
+// of the table only, unless it is whole. The legend's box keeps inside the
+// picture and off the table's cells.
+struct SurveyMarks {
+    MaskMarks fresh, differs, growing;
+    MaskMarks unsettled;  // played to a stop rule, and not settled at its end
+    MaskMarks capped;     // played until quiet, and stopped by the limit first
+    bool untilQuiet = false;  // some cell was played until quiet
+    MaskMarks exact;         // the exact test's value
+    MaskMarks cycleDiffers;  // exact, and the generator's cycle gives another value
+    bool anyExact = false;   // some cell is exact
+    std::vector<MeasuredCell> twoReadings;  // the cells with both readings of distance 6 (rule6)
+};
+void drawSurveyTable(ui::Canvas& canvas, const MaskTable& cells, const SurveyMarks& marks);
 // What a cell of the table holds, for its tooltip: the mask, the reference's
 // value and, with `measured`, the survey's: the value and what it means, the
 // trials, whether it grew or settled, and the distance-6 reading; of an
