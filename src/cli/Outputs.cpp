@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "files/Replace.h"
+
 namespace cli {
 
 bool writable(const std::string& path, std::string& why) {
@@ -51,7 +53,7 @@ bool checkOutputs(const std::vector<std::pair<std::string, std::string>>& output
         const auto& [option, path] = outputs[k];
         if (path.empty()) continue;
         std::string why;
-        if (!writable(path, why)) {
+        if (!files::nameFits(path, why) || !writable(path, why)) {
             error = "cannot write " + path + " (" + option + "): " + why;
             return false;
         }

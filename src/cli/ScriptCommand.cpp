@@ -21,6 +21,21 @@ int fail(const std::string& message) {
     return 2;
 }
 
+// Far more than any script a user writes: the whole script is taken before
+// its first line runs, so this is what memory it may take.
+constexpr std::size_t kMaxScript = std::size_t{64} << 20;
+
+// Standard input in pieces, up to kMaxScript: false once it holds more (a
+// pipe from /dev/zero never ends).
+bool readScriptInput(std::istream& in, std::string& text) {
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        text.append(buf, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxScript) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int scriptCommand(const std::vector<std::string>& args) {
@@ -57,15 +72,15 @@ int scriptCommand(const std::vector<std::string>& args) {
         fileGiven = true;
     }
     // A script is a regular file (or "-", standard input): a directory, a FIFO
-    // or a device is refused at once.
-    std::istringstream in;
+    // or a device is refused at once. Either holds at most kMaxScript bytes.
+    std::istringstream script;
+    std::string text, error;
     if (file != "-") {
-        constexpr std::size_t kMaxScript = std::size_t{64} << 20;
-        std::string text, error;
         if (!files::readRegularFile(file, kMaxScript, text, error)) return fail(error);
-        in.str(std::move(text));
+    } else if (!readScriptInput(std::cin, text)) {
+        return fail("standard input holds more than a script can (" + std::to_string(kMaxScript) + " bytes)");
     }
-    std::istream& script = file == "-" ? std::cin : in;
+    script.str(std::move(text));
 #ifdef ZOO_SCRIPT_QT
     QtScriptPictures pictures;
     if (checkOnly) return checkScript(script, std::cerr, &pictures);

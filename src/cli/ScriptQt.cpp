@@ -3,12 +3,15 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QStatusBar>
 
+#include "files/Replace.h"
 #include "qt/App.h"
 #include "qt/Binder.h"
 #include "qt/QtCanvas.h"
@@ -85,9 +88,14 @@ bool QtScriptPictures::saveWindow(ui::Form& form, bool mainWindow, const std::st
     clock.start();
     while (clock.elapsed() < qt::FormBinder::kMemoRefreshMs + 50)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    const bool ok = window->grab().save(QString::fromStdString(path), "PNG");
+    // Encoded whole in memory, then put in the file's place: a write that
+    // fails (a full disk) leaves the old picture, never a truncated one.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    const bool encoded = buffer.open(QIODevice::WriteOnly) && window->grab().save(&buffer, "PNG") && !bytes.isEmpty();
     window.reset();
-    return ok;
+    return encoded &&
+           files::replaceFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 }  // namespace cli

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "files/Input.h"
 #include "files/Replace.h"
 
 namespace files {
@@ -32,24 +33,6 @@ void ownHead(int width, int height, std::span<std::uint8_t> head) {
     std::fill(head.begin(), head.end(), std::uint8_t{0});
     const std::vector<std::uint8_t> h = makeBmpHeader(width, height);
     std::copy_n(h.begin(), std::min(h.size(), head.size()), head.begin());
-}
-
-bool readWhole(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t limit) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    bytes.clear();
-    std::uint8_t buf[65536];
-    for (;;) {
-        const std::size_t n = std::fread(buf, 1, sizeof buf, f);
-        if (n == 0) break;
-        if (bytes.size() + n > limit) {
-            std::fclose(f);
-            return false;
-        }
-        bytes.insert(bytes.end(), buf, buf + n);
-    }
-    std::fclose(f);
-    return true;
 }
 
 // The first byte after both headers, counted without wrapping: an info size
@@ -132,12 +115,11 @@ TemplateUse takeTemplate(const std::uint8_t* data, std::size_t size, bool found,
 }
 
 TemplateUse loadTemplate(const std::string& path, int width, int height, std::span<std::uint8_t> head) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return takeTemplate(nullptr, 0, false, width, height, head);
-    std::vector<std::uint8_t> bytes(head.size());
-    const std::size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return takeTemplate(bytes.data(), n, true, width, height, head);
+    std::vector<std::uint8_t> bytes;
+    std::string problem;
+    const Loaded l = loadHead(path, head.size(), bytes, problem);
+    // A template that is there but no regular file is one that does not fit.
+    return takeTemplate(bytes.data(), bytes.size(), l != Loaded::Missing, width, height, head);
 }
 
 WriteResult writeFrame(const std::string& path, std::span<const std::uint8_t> head, int width, int height,
@@ -178,9 +160,7 @@ int deleteFrames(const std::string& prefix, int limit) {
     int deleted = 0;
     for (int k = 0; k < limit; ++k) {
         const std::string name = numberedFile(prefix, k);
-        std::FILE* f = std::fopen(name.c_str(), "rb");
-        if (!f) break;
-        std::fclose(f);
+        if (!fileExists(name)) break;  // never opened: a FIFO in its place would wait
         if (std::remove(name.c_str()) == 0) ++deleted;
     }
     return deleted;
@@ -201,15 +181,13 @@ std::optional<StripInfo> parseStrip(const std::uint8_t* data, std::size_t size, 
 }
 
 std::optional<StripInfo> openStrip(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return std::nullopt;
-    std::uint8_t buf[kBmpHeaderBytes];
-    const std::size_t n = std::fread(buf, 1, sizeof buf, f);
-    std::fclose(f);
+    std::vector<std::uint8_t> head;
+    std::string problem;
+    if (loadHead(path, kBmpHeaderBytes, head, problem) != Loaded::Ok) return std::nullopt;
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec) return std::nullopt;
-    return parseStrip(buf, n, size);
+    return parseStrip(head.data(), head.size(), size);
 }
 
 bool writeTile(const std::string& path, const StripInfo& strip, int tile, int width, int height,
@@ -256,9 +234,8 @@ std::optional<Picture> parseBmp(const std::uint8_t* data, std::size_t size) {
 
 std::optional<Picture> readBmp(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    // The largest picture taken, with a generous margin for its headers.
-    const std::size_t limit = 4u * static_cast<std::size_t>(kMaxPicturePixels) + (1u << 20);
-    if (!readWhole(path, bytes, limit)) return std::nullopt;
+    std::string problem;
+    if (loadFile(path, kMaxBmpFile, bytes, problem) != Loaded::Ok) return std::nullopt;
     return parseBmp(bytes.data(), bytes.size());
 }
 

@@ -61,6 +61,7 @@ enum class TemplateUse {
 TemplateUse takeTemplate(const std::uint8_t* data, std::size_t size, bool found, int width, int height,
                          std::span<std::uint8_t> head);
 // The same from the template's file.
+// Only the head (kFrameHeadBytes) of the template is read.
 TemplateUse loadTemplate(const std::string& path, int width, int height, std::span<std::uint8_t> head);
 
 // Gives file row r (0 = the bottom row): 3 * width bytes, blue, green, red.
@@ -111,7 +112,11 @@ constexpr std::int64_t kMaxPicturePixels = std::int64_t{1} << 24;
 // side and kMaxPicturePixels; nullopt for others or when the pixels do not lie
 // within the bytes.
 std::optional<Picture> parseBmp(const std::uint8_t* data, std::size_t size);
-// nullopt also when the file cannot be read.
+// The largest such file: the largest picture at 4 bytes a pixel, with a
+// margin for its headers; a larger file is refused unread.
+constexpr std::size_t kMaxBmpFile = 4 * static_cast<std::size_t>(kMaxPicturePixels) + (std::size_t{1} << 20);
+// nullopt also when the file cannot be read (missing, no regular file, larger
+// than kMaxBmpFile).
 std::optional<Picture> readBmp(const std::string& path);
 
 }  // namespace files

@@ -1,7 +1,9 @@
 #include "files/PlaneFile.h"
 
 #include <cstdio>
+#include <vector>
 
+#include "files/Input.h"
 #include "files/Replace.h"
 #include "files/ResultFiles.h"
 
@@ -14,13 +16,15 @@ std::optional<std::uint8_t> parsePlane(const unsigned char* data, std::size_t si
 
 PlaneRead readPlane(const std::string& path) {
     PlaneRead r;
-    std::FILE* f = std::fopen(localPath(path).c_str(), "rb");
-    if (!f) return r;
+    std::vector<std::uint8_t> bytes;
+    std::string problem;
+    const Loaded l = loadHead(localPath(path), 1, bytes, problem);
+    if (l != Loaded::Ok) {
+        if (l != Loaded::Missing) r.refusal = problem;
+        return r;
+    }
     r.opened = true;
-    unsigned char buf[1];
-    const std::size_t n = std::fread(buf, 1, sizeof buf, f);
-    std::fclose(f);
-    r.value = parsePlane(buf, n);
+    r.value = parsePlane(bytes.data(), bytes.size());
     return r;
 }
 

@@ -16,8 +16,11 @@ std::optional<std::uint8_t> parsePlane(const unsigned char* data, std::size_t si
 struct PlaneRead {
     bool opened = false;
     std::optional<std::uint8_t> value;  // nothing when the file is empty
+    // Why a file that is there was not read ("Cannot read PATH: not a regular
+    // file"); "" when it was read or is missing.
+    std::string refusal;
 };
-// Reads an existing plane file.
+// Reads the first byte of an existing plane file (the rest is never read).
 PlaneRead readPlane(const std::string& path);
 
 // Writes the byte at offset 0 of an existing file (never creates one).

@@ -1,8 +1,8 @@
 #include "files/PointsFile.h"
 
-#include <cstdio>
 #include <vector>
 
+#include "files/Input.h"
 #include "files/PlaneFile.h"
 #include "files/ResultFiles.h"
 
@@ -64,13 +64,11 @@ PointsRead parsePoints(const unsigned char* data, std::size_t size, long long gr
 
 PointsRead readPoints(const std::string& path, long long group, std::array<std::int16_t, kPointsPairs>& columns,
                       std::array<std::int16_t, kPointsPairs>& rows) {
-    std::FILE* f = std::fopen(localPath(path).c_str(), "rb");
-    if (!f) return {};
-    std::vector<unsigned char> bytes;
-    unsigned char buf[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-    std::fclose(f);
+    std::vector<std::uint8_t> bytes;
+    PointsRead r;
+    const Loaded l = loadFile(localPath(path), kMaxPointsFile, bytes, r.refusal);
+    if (l == Loaded::Missing) r.refusal.clear();
+    if (l != Loaded::Ok) return r;
     return parsePoints(bytes.data(), bytes.size(), group, columns, rows);
 }
 

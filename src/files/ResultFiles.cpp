@@ -16,20 +16,6 @@ std::string localPath(std::string_view programPath) {
     return p;
 }
 
-std::optional<Bytes> readFile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return std::nullopt;
-    Bytes bytes;
-    std::uint8_t buf[65536];
-    for (;;) {
-        const std::size_t n = std::fread(buf, 1, sizeof buf, f);
-        bytes.insert(bytes.end(), buf, buf + n);
-        if (n < sizeof buf) break;
-    }
-    std::fclose(f);
-    return bytes;
-}
-
 bool writeFile(const std::string& path, std::string_view bytes) { return replaceFile(path, bytes); }
 
 namespace {
@@ -221,6 +207,10 @@ std::vector<std::int32_t> parseQhistPoints(const std::uint8_t* data, std::size_t
         if (!whole) break;
     }
     return firsts;
+}
+
+std::size_t pictureFileLimit(int width, int height) {
+    return kPictureHeadRoom + std::size_t{bmpStride(std::max(width, 0))} * static_cast<std::size_t>(std::max(height, 0));
 }
 
 PictureMask parsePictureMask(const std::uint8_t* data, std::size_t size, int width, int height) {

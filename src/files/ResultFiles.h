@@ -22,8 +22,8 @@ using Bytes = std::vector<std::uint8_t>;
 // directories on every platform.
 std::string localPath(std::string_view programPath);
 
-// The whole file, or nothing when it cannot be opened.
-std::optional<Bytes> readFile(const std::string& path);
+// The files below are read with files::loadFile (files/Input.h), each
+// refused past the size its format can hold, named beside its parser.
 // The file replaced by the bytes (binary), never left half written: see
 // replaceFile. False when it cannot be written whole (its directory is
 // missing: directories are never created, or the disk is full); the old
@@ -50,6 +50,9 @@ struct Series {
 // second value is 0 (not the first record), after 100000 records, or where
 // the text holds no further whole record.
 Series parseSeries(const std::uint8_t* data, std::size_t size);
+// A series file: the records read, three numbers each of at most 11
+// characters ("-2147483648") with room for the white space around them.
+constexpr std::size_t kMaxSeriesFile = std::size_t{model::kSeriesEntries} * 3 * 32;
 // The series reversed, one record a line: index, A, B, each followed by two spaces.
 std::string reversedSeriesText(const model::SeriesLists& s);
 
@@ -70,6 +73,8 @@ std::string nakBytes(const NakTable& table);
 // Exactly 19600 bytes, little-endian int32, row-major; otherwise nothing.
 std::optional<NakTable> parseNak(const std::uint8_t* data, std::size_t size);
 
+// A river file holds its blocks exactly.
+constexpr std::size_t kRiverBytes = std::size_t{kRiverBlocks} * 4 * model::kRiverPlane;
 // Blocks of four consecutive planes: block k holds planes k .. k + 3.
 // `planes` must hold blocks + 3 planes.
 std::string riverBytes(const std::vector<std::uint8_t>& planes, int blocks = kRiverBlocks);
@@ -82,6 +87,7 @@ bool parseRiver(const std::uint8_t* data, std::size_t size, std::vector<std::uin
 
 // ---- the points file of the Qhist batch --------------------------------------
 // Up to `groups` groups of 17 integers; the first integer of each group.
+// The file is a points file (files/PointsFile.h, kMaxPointsFile).
 std::vector<std::int32_t> parseQhistPoints(const std::uint8_t* data, std::size_t size, int groups = 50);
 
 // ---- pictures ------------------------------------------------------------------
@@ -97,5 +103,9 @@ struct PictureMask {
     std::string problem;            // "" when readable
 };
 PictureMask parsePictureMask(const std::uint8_t* data, std::size_t size, int width, int height);
+// The largest such picture file: its pixel rows and room for its headers
+// (a palette, a colour profile) before them.
+constexpr std::size_t kPictureHeadRoom = std::size_t{1} << 16;
+std::size_t pictureFileLimit(int width, int height);
 
 }  // namespace files

@@ -7,21 +7,23 @@
 #include <cstring>
 #include <vector>
 
+#include "files/Input.h"
 #include "files/Replace.h"
 
 namespace files {
 
 namespace {
 
-// Reads at most `limit` bytes; false when the file cannot be opened.
-bool readBytes(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& out) {
-    std::FILE* f = std::fopen(hostPath(path).c_str(), "rb");
-    if (!f) return false;
-    out.assign(limit, 0);
-    const std::size_t n = std::fread(out.data(), 1, limit, f);
-    std::fclose(f);
-    out.resize(n);
-    return true;
+// At most the first `head` bytes of a regular file: Ok, Missing or NotRegular.
+ReadStatus readBytes(const std::string& path, std::size_t head, std::vector<std::uint8_t>& out) {
+    std::string problem;
+    switch (loadHead(hostPath(path), head, out, problem)) {
+        case Loaded::Ok: return ReadStatus::Ok;
+        case Loaded::Missing:
+        case Loaded::Unreadable: return ReadStatus::Missing;
+        case Loaded::Refused: break;
+    }
+    return ReadStatus::NotRegular;
 }
 
 bool writeBytes(const std::string& path, const std::uint8_t* data, std::size_t size) {
@@ -41,6 +43,7 @@ std::string describe(ReadStatus s, const std::string& path) {
         }
         case ReadStatus::Short: return "File too short: " + path;
         case ReadStatus::Bad: return "File not readable: " + path;
+        case ReadStatus::NotRegular: return "Not a regular file: " + path;
     }
     return {};
 }
@@ -61,7 +64,7 @@ ReadStatus parseRule(const std::uint8_t* data, std::size_t size, RuleTable& rule
 
 ReadStatus readRule(const std::string& path, RuleTable& rule, RuleTable& mask) {
     std::vector<std::uint8_t> bytes;
-    if (!readBytes(path, kRuleBytes, bytes)) return ReadStatus::Missing;
+    if (const ReadStatus s = readBytes(path, kRuleBytes, bytes); s != ReadStatus::Ok) return s;
     return parseRule(bytes.data(), bytes.size(), rule, mask);
 }
 
@@ -92,8 +95,8 @@ ReadStatus readMask(const std::string& path, int rows, int cols,
                     std::array<std::uint8_t, model::kSquarePlane>& plane) {
     if (!sizeInside(rows) || !sizeInside(cols)) return ReadStatus::Bad;
     std::vector<std::uint8_t> bytes;
-    if (!readBytes(path, static_cast<std::size_t>(rows + cols - 1), bytes))
-        return ReadStatus::Missing;
+    if (const ReadStatus s = readBytes(path, static_cast<std::size_t>(rows + cols - 1), bytes); s != ReadStatus::Ok)
+        return s;
     return parseMask(bytes.data(), bytes.size(), rows, cols, plane);
 }
 
@@ -128,7 +131,7 @@ ReadStatus parseWeights(const std::uint8_t* data, std::size_t size, std::array<d
 
 ReadStatus readWeights(const std::string& path, std::array<double, 45>& columns, std::array<double, 25>& rows) {
     std::vector<std::uint8_t> bytes;
-    if (!readBytes(path, kWeightBytes, bytes)) return ReadStatus::Missing;
+    if (const ReadStatus s = readBytes(path, kWeightBytes, bytes); s != ReadStatus::Ok) return s;
     return parseWeights(bytes.data(), bytes.size(), columns, rows);
 }
 

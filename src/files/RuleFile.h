@@ -23,7 +23,8 @@ constexpr std::size_t kMaxNameChars = 79;  // what the rule-name buffer holds
 
 using RuleTable = std::array<std::uint8_t, kRuleEntries>;
 
-enum class ReadStatus { Ok, Missing, Short, Bad };
+// NotRegular: a directory, a FIFO or a device, refused before it is read.
+enum class ReadStatus { Ok, Missing, Short, Bad, NotRegular };
 
 // What went wrong, in words for the status bar ("" when nothing did).
 std::string describe(ReadStatus s, const std::string& path);
@@ -33,8 +34,8 @@ std::string describe(ReadStatus s, const std::string& path);
 std::string hostPath(const std::string& programPath);
 
 // ---- rule image ---------------------------------------------------------------
-// Takes the first 2250 bytes (a longer file carries nothing else); a shorter
-// one leaves both tables as they were.
+// Takes the first 2250 bytes (a longer file carries nothing else and is not
+// read further); a shorter one leaves both tables as they were.
 ReadStatus parseRule(const std::uint8_t* data, std::size_t size, RuleTable& rule, RuleTable& mask);
 ReadStatus readRule(const std::string& path, RuleTable& rule, RuleTable& mask);
 // Creates or truncates the file; false when it cannot be written whole.
@@ -49,8 +50,9 @@ inline const char* kMaskFile = "MA/mafin.dat";
 inline const char* kWeightFile = "data/dxx.dat";
 
 // ---- freeze mask ------------------------------------------------------------------
-// Byte i + j goes to plane[i + j]: bytes 0 .. rows + cols − 2 are read, so a
-// file written at another size is read as long as it holds them. Sizes
+// Byte i + j goes to plane[i + j]: bytes 0 .. rows + cols − 2 are read (and
+// nothing past them), so a file written at another size is read as long as it
+// holds them. Sizes
 // outside 1..64 or a shorter file are refused.
 ReadStatus parseMask(const std::uint8_t* data, std::size_t size, int rows, int cols,
                      std::array<std::uint8_t, model::kSquarePlane>& plane);

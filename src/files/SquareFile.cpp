@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "files/Input.h"
 #include "files/Missing.h"
@@ -55,33 +56,13 @@ bool writeSquare(const std::string& path, std::int32_t ringLength, const model::
 
 SquareLoad readSquare(const std::string& path, std::int32_t& ringLength, model::Row& row) {
     SquareLoad res;
-    std::string error;
-    const int fd = openFile(path, O_RDONLY, error);
-    if (fd < 0) {
-        res.problem = openProblem(path, error, cannotOpen(path));
+    std::vector<std::uint8_t> bytes;
+    std::string problem;
+    if (loadHead(path, kSquareFileBytes, bytes, problem) != Loaded::Ok) {
+        res.problem = problem;
         return res;
     }
-    struct stat st {};
-    unsigned char buf[kSquareFileBytes];
-    std::size_t n = 0;
-    bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    while (regular && n < sizeof buf) {
-        const ssize_t got = ::pread(fd, buf + n, sizeof buf - n, static_cast<off_t>(n));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) error = "Cannot read " + path + ": " + std::strerror(errno);
-        if (got <= 0) break;
-        n += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    if (!regular) {
-        res.problem = "Cannot read " + path + ": not a regular file";
-        return res;
-    }
-    if (!error.empty()) {
-        res.problem = error;
-        return res;
-    }
-    res = parseSquare(buf, n, ringLength, row);
+    res = parseSquare(bytes.data(), bytes.size(), ringLength, row);
     if (!res.accepted) res.problem = "Cannot read " + path + ": " + res.problem;
     return res;
 }

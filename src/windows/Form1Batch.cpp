@@ -2,7 +2,9 @@
 // the parameter sweep of "Make table" (Timer9) and the Qhist batch (Timer7).
 #include <filesystem>
 
+#include "files/Input.h"
 #include "files/Missing.h"
+#include "files/PointsFile.h"
 #include "files/ResultFiles.h"
 #include "run/Lambda.h"
 #include "run/Sweep.h"
@@ -13,7 +15,6 @@ namespace windows {
 namespace {
 std::string num(long long v) { return std::to_string(v); }
 using files::cannotCreate;
-using files::cannotOpen;
 }  // namespace
 
 TForm1::OpenFiles::~OpenFiles() {
@@ -181,9 +182,10 @@ void TForm1::WriteQhistanyn1Click() {
 
 void TForm1::WriteQhist1Click() {
     const std::string points = files::localPath("8r50\\8r.dat");
-    const auto bytes = files::readFile(points);
-    if (!bytes) {
-        StatusBar1.setSimpleText(cannotOpen(points));
+    files::Bytes bytes;
+    std::string problem;
+    if (files::loadFile(points, files::kMaxPointsFile, bytes, problem) != files::Loaded::Ok) {
+        StatusBar1.setSimpleText(problem);
         return;
     }
     const std::string out = files::localPath("8r50\\L4.dat");
@@ -192,7 +194,7 @@ void TForm1::WriteQhist1Click() {
         StatusBar1.setSimpleText(cannotCreate(out));
         return;
     }
-    const std::vector<std::int32_t> firsts = files::parseQhistPoints(bytes->data(), bytes->size());
+    const std::vector<std::int32_t> firsts = files::parseQhistPoints(bytes.data(), bytes.size());
     for (std::size_t k = 0; k < firsts.size() && k < m.qhistValues.size(); ++k) m.qhistValues[k] = firsts[k];
     OpenFiles::close(openFiles.qhist);
     openFiles.qhist = f;

@@ -74,7 +74,7 @@ void TForm1::notePlane(const std::string& text) {
 bool TForm1::readPlane(const std::string& file) {
     const files::PlaneRead r = files::readPlane(file);
     if (!r.opened) {
-        notePlane("Not found: " + files::localPath(file));
+        notePlane(r.refusal.empty() ? "Not found: " + files::localPath(file) : r.refusal);
         return false;
     }
     if (r.value) model::putSquare(m, 0, 0, *r.value);
@@ -274,7 +274,7 @@ void TForm1::zapobr1Click() {
 void TForm1::ReadsqPARAD1Click() {
     const PlaneNotes notes(*this);
     const files::PlaneRead r = files::readPlane("CA/caPAR.dat");
-    if (!r.opened) notePlane("Not found: CA/caPAR.dat");
+    if (!r.opened) notePlane(r.refusal.empty() ? "Not found: CA/caPAR.dat" : r.refusal);
     else if (r.value) m.paradoxByte = *r.value;
 }
 

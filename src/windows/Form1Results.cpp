@@ -3,6 +3,7 @@
 // opened or created is named in the status bar and nothing else changes.
 #include <algorithm>
 
+#include "files/Input.h"
 #include "files/Missing.h"
 #include "files/Names.h"
 #include "files/ResultFiles.h"
@@ -13,7 +14,6 @@ namespace windows {
 namespace {
 
 using files::cannotCreate;
-using files::cannotOpen;
 
 constexpr int kPicturePitch = 5;  // pixels per square cell
 constexpr int kPictureMaxSide = 16384;  // the widest frame of the "Y" window is 8448
@@ -29,12 +29,13 @@ namespace {
 // Reads a series file over the lists; false (and the file named) when it cannot be opened.
 bool loadSeries(model::Model& m, ui::StatusBar& status, const char* programPath) {
     const std::string path = files::localPath(programPath);
-    const auto bytes = files::readFile(path);
-    if (!bytes) {
-        status.setSimpleText(cannotOpen(path));
+    files::Bytes bytes;
+    std::string problem;
+    if (files::loadFile(path, files::kMaxSeriesFile, bytes, problem) != files::Loaded::Ok) {
+        status.setSimpleText(problem);
         return false;
     }
-    const files::Series s = files::parseSeries(bytes->data(), bytes->size());
+    const files::Series s = files::parseSeries(bytes.data(), bytes.size());
     std::copy(s.a.begin(), s.a.end(), m.seriesA.begin());
     std::copy(s.b.begin(), s.b.end(), m.seriesB.begin());
     m.seriesLength = static_cast<std::int32_t>(s.a.size());
@@ -105,14 +106,15 @@ void TForm1::Button78Click() {
     // All four or none: a missing or damaged file leaves every table as it was.
     for (int k = 0; k < 4; ++k) {
         const std::string path = files::localPath(kNakNames[k]);
-        const auto bytes = files::readFile(path);
-        if (!bytes) {
-            StatusBar1.setSimpleText(cannotOpen(path));
+        files::Bytes bytes;
+        std::string problem;
+        if (files::loadFile(path, files::kNakBytes, bytes, problem) != files::Loaded::Ok) {
+            StatusBar1.setSimpleText(problem);
             return;
         }
-        const auto t = files::parseNak(bytes->data(), bytes->size());
+        const auto t = files::parseNak(bytes.data(), bytes.size());
         if (!t) {
-            StatusBar1.setSimpleText("Cannot read " + path + ": " + std::to_string(bytes->size()) + " bytes, not " +
+            StatusBar1.setSimpleText("Cannot read " + path + ": " + std::to_string(bytes.size()) + " bytes, not " +
                                      std::to_string(files::kNakBytes));
             return;
         }
@@ -131,14 +133,15 @@ void TForm1::Button75Click() {
 
 void TForm1::Button77Click() {
     const std::string path = files::localPath(kRiverName);
-    const auto bytes = files::readFile(path);
-    if (!bytes) {
-        StatusBar1.setSimpleText(cannotOpen(path));
+    files::Bytes bytes;
+    std::string problem;
+    if (files::loadFile(path, files::kRiverBytes, bytes, problem) != files::Loaded::Ok) {
+        StatusBar1.setSimpleText(problem);
         return;
     }
-    if (!files::parseRiver(bytes->data(), bytes->size(), m.riverPlanes))
-        StatusBar1.setSimpleText("Cannot read " + path + ": " + std::to_string(bytes->size()) + " bytes, not " +
-                                 std::to_string(std::size_t{files::kRiverBlocks} * 4 * model::kRiverPlane));
+    if (!files::parseRiver(bytes.data(), bytes.size(), m.riverPlanes))
+        StatusBar1.setSimpleText("Cannot read " + path + ": " + std::to_string(bytes.size()) + " bytes, not " +
+                                 std::to_string(files::kRiverBytes));
 }
 
 void TForm1::zapaRIVE1Click() {
@@ -156,14 +159,14 @@ namespace {
 // The picture is a frame of the size the "Y" window's "Size" group sets.
 std::optional<files::PictureMask> loadPicture(const model::Model& m, ui::StatusBar& status) {
     const std::string path = files::localPath("data\\1_1.BMP");
-    const auto bytes = files::readFile(path);
-    if (!bytes) {
-        status.setSimpleText(cannotOpen(path));
+    const int width = std::clamp(m.frameWidth, 0, kPictureMaxSide), height = std::clamp(m.frameHeight, 0, kPictureMaxSide);
+    files::Bytes bytes;
+    std::string problem;
+    if (files::loadFile(path, files::pictureFileLimit(width, height), bytes, problem) != files::Loaded::Ok) {
+        status.setSimpleText(problem);
         return std::nullopt;
     }
-    files::PictureMask p = files::parsePictureMask(bytes->data(), bytes->size(),
-                                                   std::clamp(m.frameWidth, 0, kPictureMaxSide),
-                                                   std::clamp(m.frameHeight, 0, kPictureMaxSide));
+    files::PictureMask p = files::parsePictureMask(bytes.data(), bytes.size(), width, height);
     if (!p.readable) {
         status.setSimpleText("Cannot read " + path + ": " + p.problem);
         return std::nullopt;

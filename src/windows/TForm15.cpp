@@ -66,7 +66,7 @@ void TForm15::Button3Click() {
         rows[static_cast<std::size_t>(k)] = m.bCellRows[static_cast<std::size_t>(k)];
     }
     const files::PointsRead r = files::readPoints("8r50\\8r.dat", m.readingIndex, cols, rows);
-    if (!r.opened) main.notePlane("Not found: 8r50/8r.dat");
+    if (!r.opened) main.notePlane(r.refusal.empty() ? "Not found: 8r50/8r.dat" : r.refusal);
     m.cCellsWanted = 0;
     m.bCellsWanted = 8;
     m.cCellCount = 0;

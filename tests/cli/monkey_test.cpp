@@ -21,6 +21,7 @@
 //                          are slow)
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,8 +123,10 @@ std::vector<std::string> actions(const std::vector<Component>& all, std::uint32_
             continue;
         }
         if (what < 23) {
-            static const char* answers[] = {"ok", "cancel", "yes", "no", "monkey.dat", "CA/monkey.dat"};
-            lines.push_back(std::string("answer ") + answers[pick(6)]);
+            // Also a FIFO and a device as the file a dialog hands over.
+            static const char* answers[] = {"ok", "cancel", "yes", "no", "monkey.dat", "CA/monkey.dat",
+                                            "fifo.dat", "zero.dat"};
+            lines.push_back(std::string("answer ") + answers[pick(8)]);
             continue;
         }
         const Component& c = all[static_cast<std::size_t>(pick(static_cast<int>(all.size())))];
@@ -170,11 +173,25 @@ std::string bmp(int width, int height, std::uint8_t fill) {
     return b;
 }
 
+// A FIFO nobody writes and a link to /dev/zero: a reader that waits on the
+// one or reads the other whole hangs the seed's run.
+void putFifo(const fs::path& file) {
+    std::error_code ec;
+    fs::remove(file, ec);
+    if (::mkfifo(file.c_str(), 0600) != 0) std::abort();
+}
+void putDevice(const fs::path& file) {
+    std::error_code ec;
+    fs::remove(file, ec);
+    fs::create_symlink("/dev/zero", file);
+}
+
 // Every folder the experiments read and write, each holding an example of
 // every file they read, so that the monkey reaches the sweep, the count
 // tables, the river planes, the series, the pictures, the video frames and
-// the rule files, not only the square files.
-void makeExperimentFiles(const fs::path& work) {
+// the rule files, not only the square files. With `hostile`, some of the
+// files a user hands the program are a FIFO or a device instead.
+void makeExperimentFiles(const fs::path& work, bool hostile) {
     for (const char* dir : {"CA", "data", "dataN", "aT1d", "obr", "LOG", "8r50", "video", "video1_0", "video1_1",
                             "video1_2", "videoDD3", "IMPROVE", "examp", "MA"})
         fs::create_directories(work / dir);
@@ -204,18 +221,27 @@ void makeExperimentFiles(const fs::path& work) {
     put(work / "IMPROVE" / "imp000.dat", rule);
     put(work / "examp" / "Exr.dat", rule);
     put(work / "MA" / "mafin.dat", std::string(64 * 64, '\0'));
+    putFifo(work / "fifo.dat");
+    putDevice(work / "zero.dat");
+    if (!hostile) return;
+    for (const char* name : {"data/OU_XX.dat", "aT1d/aLIy0.dat", "CA/ca_REG5.dat", "examp/Exr.dat", "CA/ca4.dat",
+                             "8r50/8r.dat", "data/dxx.dat", "video1_1/file0000.bmp"})
+        putFifo(work / name);
+    for (const char* name : {"data/UU_XX.dat", "aT1d/aRIVE.dat", "MA/mafin.dat", "obr/e0.dat", "data/1_1.BMP",
+                             "IMPROVE/imp000.dat", "CA/caPAR.dat", "data/filedem24.bmp"})
+        putDevice(work / name);
 }
 
 struct Scratch {
     fs::path outer, work;
-    Scratch() {
+    explicit Scratch(bool hostile) {
         std::string tmpl = (fs::temp_directory_path() / "zoo2d3-monkey-XXXXXX").string();
         std::vector<char> buf(tmpl.begin(), tmpl.end());
         buf.push_back('\0');
         if (!mkdtemp(buf.data())) std::abort();
         outer = buf.data();
         work = outer / "work";
-        makeExperimentFiles(work);
+        makeExperimentFiles(work, hostile);
     }
     ~Scratch() {
         std::error_code ec;
@@ -302,7 +328,7 @@ TEST(Monkey, EveryControlTakesRandomActionsWithoutCrashOrHang) {
             ASSERT_EQ(cli::checkScript(in, err), 0) << "seed " << seed << ": the monkey wrote lines the runner refuses\n"
                                                     << err.str();
         }
-        Scratch scratch;
+        Scratch scratch(seed % 2 == 0);  // every other seed among FIFOs and devices
         std::string how;
         const Result r = runChild(script, scratch.work, guard, &how);
         if (r != Result::Passed) {
@@ -310,7 +336,7 @@ TEST(Monkey, EveryControlTakesRandomActionsWithoutCrashOrHang) {
             ADD_FAILURE() << "seed " << seed << (r == Result::Hung ? " hung" : " crashed") << " (" << how << ") in "
                           << count << " actions; the shortest failing script found (" << least.size()
                           << " lines; replay it with zoo2d3-cli script --steps-per-tick "
-                          << stepsPerTick << " FILE in a directory made as makeExperimentFiles makes it):\n"
+                          << stepsPerTick << " FILE in a directory made as makeExperimentFiles makes it, hostile for an even seed):\n"
                           << joined(least);
             continue;
         }
