@@ -81,7 +81,8 @@ std::vector<long long> unite(std::vector<long long> a, const std::vector<long lo
 
 #ifdef ZOO_SURVEY_PNG
 // "=  0" against the trials on a log axis.
-bool writePlot(const std::string& path, const std::vector<run::TableState>& states, const std::string& title) {
+bool writePlot(const std::string& path, const std::vector<run::TableState>& states, const std::string& title,
+               const CountMarks& marks = {}) {
     Chart c;
     c.title = title;
     c.xLabel = "trials";
@@ -89,7 +90,24 @@ bool writePlot(const std::string& path, const std::vector<run::TableState>& stat
     c.lines.emplace_back();
     for (const run::TableState& s : states)
         c.lines.back().points.push_back({static_cast<double>(s.trials), static_cast<double>(s.table.counts[0])});
+    markCount(c, marks);
     return writeChart(path, c);
+}
+// What the picture marks: the last new pattern, the trial at which a stop
+// rule ended the test, a broken mask's first ambiguity.
+CountMarks plotMarks(const cli::DWorkResult& r, bool settling) {
+    CountMarks m;
+    m.lastNewPattern = r.lastNewPattern;
+    m.broken = r.ambiguities > 0;
+    m.brokenAt = r.ambiguityTrial;
+    if (cli::quiet(r)) {
+        m.stopRuleAt = r.trials;
+        m.stopRule = "quiet at " + std::to_string(r.untilQuiet) + "\xc3\x97 the last new pattern";
+    } else if (settling && r.settled) {
+        m.stopRuleAt = r.trials;
+        m.stopRule = "settled";
+    }
+    return m;
 }
 #endif
 
@@ -156,7 +174,7 @@ int report(const cli::DWorkResult& r, bool json, bool settling, const std::strin
         if (r.left >= 0)
             title = "mask " + std::to_string(r.left) + "/" + std::to_string(r.right) + ", " +
                     std::to_string(r.points) + " points: " + title;
-        if (!writePlot(plotPath, states, title)) {
+        if (!writePlot(plotPath, states, title, plotMarks(r, settling))) {
             std::fprintf(stderr, "zoo2d3-cli %s: cannot write %s\n", who, plotPath.c_str());
             return 1;
         }
