@@ -12,6 +12,7 @@
 #include <string>
 
 #include "../support/FileText.h"
+#include "../support/RunCli.h"
 #include "../support/WorkDir.h"
 #include "files/Replace.h"
 
@@ -175,6 +176,25 @@ TEST(Replace, NamesUpToTheLimitAreWrittenAndLongerOnesRefusedBeforehand) {
     EXPECT_TRUE(files::nameFits("sub/" + std::string(static_cast<std::size_t>(most), 'n'), why));
     EXPECT_FALSE(files::replaceFile(tooLong, "x", &why));
     EXPECT_EQ(entries(), std::set<std::string>{"CA"});
+}
+
+// A file name one byte past the limit is refused before the first trial; one
+// at the limit is written (its temporary fits too).
+TEST(Replace, TheCommandLineRefusesANameTooLongBeforeItsWork) {
+    testing_support::WorkDir dir;
+    const long most = ::pathconf(".", _PC_NAME_MAX);
+    const std::string longest(static_cast<std::size_t>(most), 's'), tooLong(static_cast<std::size_t>(most) + 1, 's');
+    const std::string dwork = "dwork --left 7 --right 1 --trials 20 --json --save-state ";
+    const auto started = std::chrono::steady_clock::now();
+    const testing_support::Outcome refused = testing_support::runCli(dwork + tooLong);
+    EXPECT_EQ(refused.status, 2) << refused.output;
+    EXPECT_NE(refused.output.find("cannot write " + tooLong + " (--save-state)"), std::string::npos) << refused.output;
+    EXPECT_NE(refused.output.find("at most " + std::to_string(most)), std::string::npos) << refused.output;
+    EXPECT_EQ(refused.output.find("\"trials\""), std::string::npos) << "no trial is played: " << refused.output;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    const testing_support::Outcome written = testing_support::runCli(dwork + longest);
+    EXPECT_EQ(written.status, 0) << written.output;
+    EXPECT_FALSE(readAll(longest).empty());
 }
 
 }  // namespace
