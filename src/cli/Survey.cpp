@@ -400,6 +400,22 @@ std::string markdownTable(const std::vector<SurveyResult>& results) {
         if (inRow) rows.push_back(i);
         if (inCol) cols.push_back(i);
     }
+    // The detection floor most played cells share is the table's, said once
+    // in the legend; a cell of other trials shows its own. Beside exact
+    // values, whose cells have none, each played cell shows its own.
+    std::vector<std::pair<std::string, int>> floors;
+    for (const auto& r : results) {
+        if (r.broken || r.trials <= 0 || anyExact(results)) continue;
+        const std::string f = run::floorText(r.trials);
+        const auto known = std::find_if(floors.begin(), floors.end(), [&](const auto& x) { return x.first == f; });
+        if (known == floors.end()) floors.push_back({f, 1});
+        else ++known->second;
+    }
+    const std::string tableFloor =
+        floors.empty() ? std::string()
+                       : std::max_element(floors.begin(), floors.end(), [](const auto& a, const auto& b) {
+                             return a.second < b.second;
+                         })->first;
     std::ostringstream s;
     s << "| right \\ left |";
     for (int i : cols) s << ' ' << view::maskCodeAt(i) << " |";
@@ -419,7 +435,8 @@ std::string markdownTable(const std::vector<SurveyResult>& results) {
                 if (r->growing) s << '+';
                 if (r->settling && !r->settled) s << '~';
                 if (cappedBeforeQuiet(*r)) s << "\xe2\x80\xa0";  // a dagger
-                if (!r->broken && r->trials > 0) s << " <sub>p\xe2\x89\xa5" << run::floorText(r->trials) << "</sub>";
+                if (!r->broken && r->trials > 0 && run::floorText(r->trials) != tableFloor)
+                    s << " <sub>p\xe2\x89\xa5" << run::floorText(r->trials) << "</sub>";
                 if (cycleDiffers(*r))
                     s << " [cycle " << (r->exact.brokenGenerator ? std::string("#") : std::to_string(r->exact.cGenerator))
                       << "]";
@@ -454,7 +471,10 @@ std::string markdownTable(const std::vector<SurveyResult>& results) {
              "than F times the trial of the last new pattern: C may still be short); ";
     s << "p\xe2\x89\xa5" "F: the detection floor of the cell's T trials, "
          "F = 4.6/T (a pattern that shows in at least that fraction of the trials would have been seen with "
-         "probability 99 % or more); [r6 …, AGREES]: the rule reading distance 6 too, and which "
+         "probability 99 % or more)";
+    if (!tableFloor.empty())
+        s << ", shown in a cell where it is not the table's floor, p\xe2\x89\xa5" << tableFloor;
+    s << "; [r6 …, AGREES]: the rule reading distance 6 too, and which "
          "reading agrees with the reference (both, panel, rule, neither)";
     if (anyExact(results))
         s << "; a cell without p\xe2\x89\xa5" "F is exact over every start the draws can produce, [cycle C] its count "

@@ -54,8 +54,11 @@ TEST(SurveyOutput, ResumeSkipsTheCellsTheFileHoldsAndAppendsTheOthers) {
     const auto r = runCli("survey --cells 3/1,7/1,5/1 --trials 200 --jobs 2 --resume r.jsonl");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("4/26 (ref 4/27)"), std::string::npos) << r.output;
-    // Each cell carries the detection floor of its trials: 4.6 / 200.
-    EXPECT_NE(r.output.find("| 5/81 <sub>p\xe2\x89\xa5" + floorOf(200) + "</sub> |"), std::string::npos) << r.output;
+    // The cells share the detection floor of their trials, 4.6 / 200: the
+    // table's, said once under it.
+    EXPECT_NE(r.output.find("| 5/81 |"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("not the table's floor, p\xe2\x89\xa5" + floorOf(200) + ";"), std::string::npos)
+        << r.output;
     const auto lines = linesOf(readAll("r.jsonl"));
     ASSERT_EQ(lines.size(), 3u) << readAll("r.jsonl");
     EXPECT_EQ(lines[0], mine);
@@ -137,12 +140,22 @@ TEST(SurveyOutput, ASubsetShowsOnlyItsRowsAndColumns) {
     EXPECT_EQ(lines[1], "|---|---|---|");
     EXPECT_EQ(lines[2], "| 1 | 5/81 |  |");
     EXPECT_EQ(lines[3], "| 5 |  | 6/135 |");
-    // Played cells carry their detection floor, broken ones none.
+    // The floor most played cells share is the table's, said once; a cell of
+    // other trials carries its own; a broken one none.
+    results.resize(4);
     results[0].trials = 2000;
     results[1].broken = true;
-    const auto played = linesOf(cli::markdownTable(results));
-    EXPECT_EQ(played[2], "| 1 | 5/81 <sub>p\xe2\x89\xa5" + floorOf(2000) + "</sub> |  |");
-    EXPECT_EQ(played[3].find("<sub>"), std::string::npos) << played[3];
+    results[1].trials = 200;
+    results[2] = results[0];
+    results[2].cell = {7, 5};
+    results[3] = results[0];
+    results[3].cell = {11, 1};
+    results[3].trials = 200;
+    const std::string text = cli::markdownTable(results);
+    const auto played = linesOf(text);
+    EXPECT_EQ(played[2], "| 1 | 5/81 | 5/81 <sub>p\xe2\x89\xa5" + floorOf(200) + "</sub> |");
+    EXPECT_EQ(played[3], "| 5 | 5/81 | # |");
+    EXPECT_NE(text.find("not the table's floor, p\xe2\x89\xa5" + floorOf(2000) + ";"), std::string::npos) << text;
 }
 
 // Cells given out of table order are listed in table order (row by row,
@@ -186,8 +199,10 @@ const char* const kDagger = "\xe2\x80\xa0";
 const std::string kQuiet10 = "\"untilSettled\": false, \"untilQuiet\": 10";
 const std::string kSettledRule = "\"untilSettled\": true";
 
-// What a cell of the Markdown table reads, with the floor of its trials.
-std::string markdownCell(const std::string& value, long long trials) {
+// What a cell of the Markdown table reads, with the floor of its trials
+// where it is not the table's.
+std::string markdownCell(const std::string& value, long long trials, long long tableTrials) {
+    if (floorOf(trials) == floorOf(tableTrials)) return "| " + value + " |";
     return "| " + value + " <sub>p\xe2\x89\xa5" + floorOf(trials) + "</sub> |";
 }
 
@@ -234,7 +249,8 @@ TEST(SurveyOutput, CellsTheCapStoppedBeforeTheyWereQuietAreMarkedAndCounted) {
     const std::string table = r.output.substr(0, r.output.find("\nCells read"));
     for (const Case& c : cases) {
         if (c.shown.empty()) continue;
-        EXPECT_NE(table.find(markdownCell(c.shown, c.trials)), std::string::npos) << c.shown << "\n" << table;
+        // Most cells played 100 000 trials: the table's floor.
+        EXPECT_NE(table.find(markdownCell(c.shown, c.trials, 100000)), std::string::npos) << c.shown << "\n" << table;
     }
     EXPECT_EQ(daggersIn(table), 2u) << table;
     EXPECT_NE(r.output.find("; " + dagger + ": played --until-quiet F and stopped at --max-trials before it was quiet"),
