@@ -12,6 +12,7 @@
 #include <string>
 
 #include "../support/FileText.h"
+#include "../support/RunCli.h"
 #include "../support/WorkDir.h"
 #include "cli/Script.h"
 
@@ -235,13 +236,8 @@ TEST_F(ScriptTest, QueuedAnswersGoToTheWarningBoxes) {
 
 TEST_F(ScriptTest, AScriptIsReadFromStandardInputOrAFile) {
     const auto cli = [](const std::string& args) {
-        const std::string command = std::string(ZOO_CLI_PATH) + " " + args + " 2>&1";
-        FILE* p = popen(command.c_str(), "r");
-        std::string out;
-        char buf[256];
-        while (p && fgets(buf, sizeof buf, p)) out += buf;
-        const int status = p ? pclose(p) : -1;
-        return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, out);
+        const testing_support::Outcome o = testing_support::runCli(args);
+        return std::make_pair(o.status, o.output);
     };
     testing_support::WorkDir::write("s.txt", {'p', 'r', 'i', 'n', 't', ' ', 'F', 'o', 'r', 'm', '2', '\n'});
     EXPECT_EQ(cli("script s.txt"), std::make_pair(0, std::string("Form2=About\n")));
@@ -257,25 +253,17 @@ TEST_F(ScriptTest, AScriptIsReadFromStandardInputOrAFile) {
         EXPECT_NE(help.second.find(word), std::string::npos) << word;
 }
 
-// A shell line run in the working directory: status and what it printed.
-std::pair<int, std::string> shell(const std::string& line) {
-    FILE* p = popen(("(" + line + ") 2>&1").c_str(), "r");
-    std::string out;
-    char buf[256];
-    while (p && fgets(buf, sizeof buf, p)) out += buf;
-    const int status = p ? pclose(p) : -1;
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
 TEST_F(ScriptTest, StandardInputIsBoundedAsAScriptFileIs) {
     const std::string cli = ZOO_CLI_PATH;
     // /dev/zero never ends: refused once it holds more than a script can, not read on.
-    const auto zero = shell("timeout 30 " + cli + " script - < /dev/zero");
-    EXPECT_EQ(zero.first, 2);
-    EXPECT_EQ(zero.second, "zoo2d3-cli script: standard input holds more than a script can (67108864 bytes)\n");
+    const auto zero = testing_support::runShell("timeout 30 " + cli + " script - < /dev/zero");
+    EXPECT_EQ(zero.status, 2);
+    EXPECT_EQ(zero.output, "zoo2d3-cli script: standard input holds more than a script can (67108864 bytes)\n");
     // The same through a pipe, and a script from a pipe still runs.
-    EXPECT_EQ(shell("head -c 70000000 /dev/zero | timeout 30 " + cli + " script -").first, 2);
-    EXPECT_EQ(shell("printf 'print Form2\\n' | " + cli + " script -"), std::make_pair(0, std::string("Form2=About\n")));
+    EXPECT_EQ(testing_support::runShell("head -c 70000000 /dev/zero | timeout 30 " + cli + " script -").status, 2);
+    const auto piped = testing_support::runShell("printf 'print Form2\\n' | " + cli + " script -");
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.output, "Form2=About\n");
 }
 
 TEST_F(ScriptTest, ASaveWindowThatCannotBeWrittenWholeKeepsTheOldFile) {
@@ -287,15 +275,15 @@ TEST_F(ScriptTest, ASaveWindowThatCannotBeWrittenWholeKeepsTheOldFile) {
     std::ofstream("s.txt") << "save-window Form2 about.png\n";
     const std::string cli = ZOO_CLI_PATH;
     // No file may grow past one block, as on a full disk; the signal is ignored so writes fail.
-    const auto full = shell("trap '' XFSZ; ulimit -f 1; " + cli + " script s.txt");
-    if (full.second.find("save-window is not available") != std::string::npos) GTEST_SKIP() << "built without Qt";
-    EXPECT_EQ(full.first, 2) << full.second;
-    EXPECT_NE(full.second.find("cannot write about.png"), std::string::npos) << full.second;
+    const auto full = testing_support::runShell("trap '' XFSZ; ulimit -f 1; " + cli + " script s.txt");
+    if (full.output.find("save-window is not available") != std::string::npos) GTEST_SKIP() << "built without Qt";
+    EXPECT_EQ(full.status, 2) << full.output;
+    EXPECT_NE(full.output.find("cannot write about.png"), std::string::npos) << full.output;
     EXPECT_EQ(testing_support::readAll("about.png"), old);
     for (const auto& e : std::filesystem::directory_iterator("."))
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
     // With room, the picture takes the old file's place.
-    EXPECT_EQ(shell(cli + " script s.txt").first, 0);
+    EXPECT_EQ(testing_support::runShell(cli + " script s.txt").status, 0);
     EXPECT_EQ(testing_support::readAll("about.png").substr(0, 4), "\x89PNG");
 }
 

@@ -13,14 +13,17 @@ struct Outcome {
     std::string output;
 };
 
-inline Outcome runCli(const std::string& args) {
-    const std::string command = std::string(ZOO_CLI_PATH) + " " + args + " 2>&1";
-    FILE* p = popen(command.c_str(), "r");
+// A shell line (pipes, redirections, `ulimit` in front): what it printed to
+// standard output and error, and its status.
+inline Outcome runShell(const std::string& line) {
+    FILE* p = popen(("(" + line + ") 2>&1").c_str(), "r");
     std::string out;
     char buf[256];
     while (p && fgets(buf, sizeof buf, p)) out += buf;
     const int status = p ? pclose(p) : -1;
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
+
+inline Outcome runCli(const std::string& args) { return runShell(std::string(ZOO_CLI_PATH) + " " + args); }
 
 }  // namespace testing_support
