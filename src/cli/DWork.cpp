@@ -1,14 +1,18 @@
 #include "cli/DWork.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <condition_variable>
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
+#include "cli/Outputs.h"
 #include "cli/Parse.h"
+#include "run/RunState.h"
 #include "run/Inputs.h"
 #include "run/DWork.h"
 #include "trial/Kernel.h"
@@ -16,14 +20,7 @@
 
 namespace cli {
 
-int pointsOfMask(int left, int right) {
-    std::array<bool, 6> l{}, r{};
-    for (int d = 0; d < 6; ++d) {
-        l[d] = (left >> d) & 1;
-        r[d] = (right >> d) & 1;
-    }
-    return static_cast<int>(run::offsetsFromMask(l, r).size());
-}
+int pointsOfMask(int left, int right) { return static_cast<int>(maskOffsets(left, right).size()); }
 
 void setMaskCodes(windows::TForm1& form, int left, int right) {
     for (int d = 0; d < 6; ++d) {
@@ -56,6 +53,10 @@ DWorkResult readPanel(windows::TForm1& f) {
     r.points = f.m.testPointCount;
     for (int k = 0; k < f.m.testPointCount && k < model::kOffsets; ++k) r.offsets.push_back(f.m.testOffsets[k]);
     r.firstWarning = f.firstWarning;
+    r.lengthBase = f.m.testLengthBase;
+    r.lengthSpan = f.m.testLengthSpan;
+    r.bSpan = f.m.testBSpan;
+    r.historyLimit = f.m.historyLimit;
     if (f.firstAmbiguity) {
         r.ambiguityTrial = f.firstAmbiguity->trial;
         r.ambiguityRow = f.firstAmbiguity->row;
@@ -279,8 +280,14 @@ DWorkResult runApart(const DWorkOptions& o) {
     cv.notify_all();
     for (std::thread& t : threads) t.join();
 
-    DWorkResult res = resultOf(merger, points, offsets, stopAtFirst, at);
+    // A part that starts later does not know whether an earlier ambiguity
+    // ended the test: it counts all its trials.
+    DWorkResult res = resultOf(merger, points, offsets, stopAtFirst && !(o.keepPart && o.firstTrial > 1), at);
     res.failure = failure;
+    res.lengthBase = lm.testLengthBase;
+    res.lengthSpan = lm.testLengthSpan;
+    res.bSpan = lm.testBSpan;
+    res.historyLimit = lm.historyLimit;
     const std::vector<run::TableState> states = std::move(res.trace);
     res.trace.clear();
     for (const run::TableState& s : states) {
@@ -309,7 +316,69 @@ DWorkResult runDWork(const DWorkOptions& o) {
     r.left = o.left;
     r.right = o.right;
     r.untilQuiet = o.untilQuiet;
+    r.seed = o.seed;
     return r;
+}
+
+void markPart(DWorkResult& r, long long firstTrial, long long lastTrial) {
+    r.isPart = true;
+    r.firstTrial = firstTrial;
+    r.trials = lastTrial - firstTrial + 1;
+}
+
+bool optionsOfTestLine(const std::string& line, DWorkOptions& o, std::string& error) {
+    std::istringstream in(line);
+    std::vector<std::string> w;
+    for (std::string word; in >> word;) w.push_back(word);
+    static const char* const numbered[] = {"left",        "right",  "points",        "length-base",
+                                           "length-span", "b-span", "history-limit", "max-points"};
+    DWorkOptions r;
+    std::size_t k = 0;
+    for (const char* name : numbered) {
+        long long v = 0;
+        if (k + 1 >= w.size() || w[k] != name || !parseIntIn(w[k + 1], 0, 1'000'000, v)) {
+            error = "the test line has no " + std::string(name) + " where it belongs";
+            return false;
+        }
+        const std::string n = name;
+        if (n == "left" || n == "right") {
+            if (v > 63) { error = "the test line's " + n + " is outside 0..63"; return false; }
+            (n == "left" ? r.left : r.right) = static_cast<int>(v);
+        } else if (n == "points") {
+            if (v != 0 && (v < 3 || v > 9)) { error = "the test line's points are not 0 or 3..9"; return false; }
+            r.points = static_cast<int>(v);
+        } else if (n == "length-base") {
+            if (!run::testLengthBaseRange().contains(v)) { error = "the test line's length-base is out of range"; return false; }
+            r.lengthBase = static_cast<long>(v);
+        } else if (n == "length-span") {
+            if (!run::testLengthSpanRange(*r.lengthBase).contains(v)) { error = "the test line's length-span is out of range"; return false; }
+            r.lengthSpan = static_cast<long>(v);
+        } else if (n == "b-span") {
+            if (!run::testBSpanRange().contains(v)) { error = "the test line's b-span is out of range"; return false; }
+            r.bSpan = static_cast<long>(v);
+        } else if (n == "history-limit") {
+            if (!run::historyLimitRange().contains(v)) { error = "the test line's history-limit is out of range"; return false; }
+            r.historyLimit = static_cast<long>(v);
+        } else {
+            if (v < model::kMinPoints || v > model::kMaxTablePoints) { error = "the test line's max-points are out of range"; return false; }
+            r.maxPoints = static_cast<int>(v);
+        }
+        k += 2;
+    }
+    for (; k < w.size(); ++k) {
+        if (w[k] == "one-step-per-tick") r.oneStepPerTick = true;
+        else if (w[k] == "stop-at-ambiguity") r.stopAtAmbiguity = true;
+        else if (w[k] == "rule-distance-6") r.ruleDistance6 = true;
+        else if (long long v = 0; w[k] == "seed" && k + 1 < w.size() && parseIntIn(w[k + 1], 0, 4294967295LL, v)) {
+            r.seed = static_cast<std::uint32_t>(v);
+            ++k;
+        } else {
+            error = "the test line has an unknown word '" + w[k] + "'";
+            return false;
+        }
+    }
+    o = r;
+    return true;
 }
 
 std::string testLine(const DWorkOptions& o, const model::Model& m) {
@@ -360,28 +429,14 @@ std::vector<long long> logSpaced(long long last) {
     return at;
 }
 
-namespace {
-std::string jsonString(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') { out += '\\'; out += c; }
-        else if (static_cast<unsigned char>(c) < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else out += c;
-    }
-    return out + "\"";
-}
-}  // namespace
-
 std::string traceLine(const run::TableState& s) {
-    std::string out = "{\"trials\": " + std::to_string(s.trials);
-    out += ", \"hits\": " + std::to_string(s.hits);
-    out += ", \"total\": " + std::to_string(s.table.total);
-    out += ", \"valueCounts\": " + jsonArray(s.table.counts);
-    out += ", \"U\": " + jsonArray(s.table.u);
-    return out + "}";
+    nlohmann::ordered_json o;
+    o["trials"] = s.trials;
+    o["hits"] = s.hits;
+    o["total"] = s.table.total;
+    o["valueCounts"] = s.table.counts;
+    o["U"] = s.table.u;
+    return jsonLine(o);
 }
 
 run::Verdict verdictOf(const DWorkResult& r, bool settling) {
@@ -394,42 +449,73 @@ run::Verdict verdictOf(const DWorkResult& r, bool settling) {
 
 bool quiet(const DWorkResult& r) { return r.untilQuiet > 0 && run::quietAt(r.trials, r.lastNewPattern, r.untilQuiet); }
 
-std::string toJson(const DWorkResult& r, bool settling) {
+std::vector<int> maskOffsets(int left, int right) {
+    std::array<bool, 6> l{}, r{};
+    for (int d = 0; d < 6; ++d) {
+        l[d] = (left >> d) & 1;
+        r[d] = (right >> d) & 1;
+    }
+    return run::offsetsFromMask(l, r);
+}
+
+bool offsetsAreTheMasks(const DWorkResult& r) {
+    return r.left < 0 || run::sameOffsets(r.offsets, maskOffsets(r.left, r.right));
+}
+
+nlohmann::ordered_json toJsonObject(const DWorkResult& r, bool settling) {
+    using nlohmann::ordered_json;
     const bool broken = r.ambiguities > 0;
-    const auto orNull = [](bool known, long long v) { return known ? std::to_string(v) : std::string("null"); };
-    std::string s = "{";
-    s += "\"trials\": " + std::to_string(r.trials);
-    s += ", \"hits\": " + std::to_string(r.hits);
-    s += ", \"total\": " + std::to_string(r.total);
-    s += ", \"valueCounts\": " + jsonArray(r.valueCounts);
-    s += ", \"U\": " + jsonArray(r.u);
-    s += ", \"ambiguities\": " + std::to_string(r.ambiguities);
-    s += ", \"stopped\": " + std::string(r.stopped ? "true" : "false");
-    if (r.left >= 0) s += ", \"left\": " + std::to_string(r.left) + ", \"right\": " + std::to_string(r.right);
-    s += ", \"points\": " + std::to_string(r.points);
-    s += ", \"offsets\": " + jsonArray(r.offsets);
-    s += ", \"firstWarning\": " + (r.firstWarning.empty() ? std::string("null") : jsonString(r.firstWarning));
-    s += ", \"Cr\": " + orNull(!broken, r.valueCounts[0]);
-    s += ", \"verdict\": \"" + std::string(run::verdictName(verdictOf(r, settling))) + "\"";
-    s += ", \"lastNewPattern\": " + orNull(!broken, r.lastNewPattern);
-    s += ", \"detectionFloor\": " + run::floorText(r.trials);
+    const auto orNull = [](bool known, long long v) { return known ? ordered_json(v) : ordered_json(nullptr); };
+    ordered_json o;
+    o["trials"] = r.trials;
+    if (r.isPart) {
+        o["firstTrial"] = r.firstTrial;
+        o["lastTrial"] = r.firstTrial + r.trials - 1;
+    }
+    o["hits"] = r.hits;
+    o["total"] = r.total;
+    o["valueCounts"] = r.valueCounts;
+    o["U"] = r.u;
+    o["ambiguities"] = r.ambiguities;
+    o["stopped"] = r.stopped;
+    if (r.left >= 0) {
+        o["left"] = r.left;
+        o["right"] = r.right;
+    }
+    o["points"] = r.points;
+    o["offsets"] = r.offsets;
+    o["firstWarning"] = r.firstWarning.empty() ? ordered_json(nullptr) : ordered_json(r.firstWarning);
+    // A part says nothing of the whole test's Cr: only merge does.
+    o["Cr"] = orNull(!broken && !r.isPart, r.valueCounts[0]);
+    o["verdict"] = r.isPart ? "part" : run::verdictName(verdictOf(r, settling));
+    o["lastNewPattern"] = orNull(!broken, r.lastNewPattern);
+    o["detectionFloor"] = std::stod(run::floorText(r.trials));
     const bool where = broken && r.ambiguityTrial >= 0;
-    s += ", \"ambiguityTrial\": " + orNull(where, r.ambiguityTrial);
-    s += ", \"ambiguityRow\": " + orNull(where, r.ambiguityRow);
-    s += ", \"ambiguityCell\": " + orNull(where, r.ambiguityCell);
+    o["ambiguityTrial"] = orNull(where, r.ambiguityTrial);
+    o["ambiguityRow"] = orNull(where, r.ambiguityRow);
+    o["ambiguityCell"] = orNull(where, r.ambiguityCell);
     if (settling) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.3f", r.unseenEstimate);
-        s += ", \"unseenEstimate\": " + std::string(buf);
-        s += ", \"settled\": " + std::string(r.settled ? "true" : "false");
+        o["unseenEstimate"] = std::round(r.unseenEstimate * 1000) / 1000;
+        o["settled"] = r.settled;
     }
     if (r.untilQuiet > 0) {
-        s += ", \"untilQuiet\": " + std::to_string(r.untilQuiet);
+        o["untilQuiet"] = r.untilQuiet;
         // Like lastNewPattern, not told of a broken mask.
-        s += ", \"quiet\": " + std::string(broken ? "null" : quiet(r) ? "true" : "false");
+        o["quiet"] = broken ? ordered_json(nullptr) : ordered_json(quiet(r));
     }
-    return s + "}";
+    o["offsetsAreTheMasks"] = offsetsAreTheMasks(r);
+    if (!offsetsAreTheMasks(r)) o["maskOffsets"] = maskOffsets(r.left, r.right);
+    if (r.lengthBase > 0) {
+        o["lengthBase"] = r.lengthBase;
+        o["lengthSpan"] = r.lengthSpan;
+        o["bSpan"] = r.bSpan;
+        o["historyLimit"] = r.historyLimit;
+    }
+    o["seed"] = r.seed;
+    return o;
 }
+
+std::string toJson(const DWorkResult& r, bool settling) { return jsonLine(toJsonObject(r, settling)); }
 
 namespace {
 

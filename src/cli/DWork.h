@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "model/Model.h"
 #include "run/Parts.h"
 #include "run/Verdict.h"
@@ -90,6 +92,13 @@ struct DWorkResult {
     double unseenEstimate = 0;
     bool settled = false;
     int untilQuiet = 0;  // the factor of --until-quiet it was played with (0: none)
+    // The test's fields (N0, dN0, NB, C=) and the generator's seed.
+    long long lengthBase = 0, lengthSpan = 0, bSpan = 0, historyLimit = 0;
+    std::uint32_t seed = kProgramSeed;
+    // A part of a test (--trial-range): the trials firstTrial .. firstTrial +
+    // trials - 1 and no verdict on the whole test, which only merge gives.
+    bool isPart = false;
+    long long firstTrial = 1;
     std::vector<run::TableState> trace;  // the states asked for in `traceAt`
     run::Part part;                      // with `keepPart`
     std::string failure;                 // a worker could not play its trials
@@ -97,6 +106,14 @@ struct DWorkResult {
 
 // The test line of a part: the arguments that make the test what it is.
 std::string testLine(const DWorkOptions& o, const model::Model& m);
+
+// The options a test line gives back (the fields as the window had them);
+// false with the reason when it is not one this program writes.
+bool optionsOfTestLine(const std::string& line, DWorkOptions& o, std::string& error);
+
+// The result of a part's trials (`firstTrial` on) as a part: its own trials,
+// no verdict on the whole test.
+void markPart(DWorkResult& r, long long firstTrial, long long lastTrial);
 
 // The result of merged trials (a run played apart, or parts merged).
 DWorkResult resultOf(const run::Merger& merger, int points, const std::vector<int>& offsets, bool stopAtFirst,
@@ -120,18 +137,6 @@ bool takeTestOption(const std::string& option, const std::string& text, DWorkOpt
 // where the larger tables are needed); the refusal, or "".
 std::string testOptionsRefusal(DWorkOptions& o);
 
-// Numbers as a JSON array: "[1, 2, 3]".
-template <typename T>
-std::string jsonArray(const T& values) {
-    std::string out = "[";
-    bool first = true;
-    for (auto v : values) {
-        if (!first) out += ", ";
-        out += std::to_string(v);
-        first = false;
-    }
-    return out + "]";
-}
 
 // Set the panel's mask boxes from the two codes.
 void setMaskCodes(windows::TForm1& form, int left, int right);
@@ -155,8 +160,15 @@ run::Verdict verdictOf(const DWorkResult& r, bool settling);
 // with: at least that many times the trial of the last new pattern.
 bool quiet(const DWorkResult& r);
 
+// Whether the offsets are those "Do from mask" gives for the mask (an
+// "Npoint" item keeps its default offsets, which may be another mask's).
+bool offsetsAreTheMasks(const DWorkResult& r);
+// The offsets "Do from mask" gives for the mask codes.
+std::vector<int> maskOffsets(int left, int right);
+
 // `settling` adds the estimate of unseen patterns and whether C has settled;
 // a test played until quiet adds its factor and whether it was reached.
+nlohmann::ordered_json toJsonObject(const DWorkResult& r, bool settling = false);
 std::string toJson(const DWorkResult& r, bool settling = false);
 
 }  // namespace cli

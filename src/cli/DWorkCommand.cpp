@@ -1,3 +1,5 @@
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,15 +49,9 @@ int defaultJobs() {
     return n == 0 ? 1 : static_cast<int>(std::min(n, 1024u));
 }
 
-// The file replaced whole: a failed write leaves the old one.
-bool writeFile(const std::string& path, const std::string& text) { return files::replaceFile(path, text); }
-
 // Whether "=  0" still grows: its count after nine tenths of the trials.
 long long checkpointOf(long long trials) { return trials - trials / 10; }
 
-// A part holds at most a line per pattern and phase and a line per trial
-// with hits; this is far beyond any part a test of a day writes.
-constexpr std::size_t kMaxPartFile = std::size_t{4} << 30;
 
 }  // namespace
 
@@ -82,9 +78,11 @@ std::vector<long long> unite(std::vector<long long> a, const std::vector<long lo
 #ifdef ZOO_SURVEY_PNG
 // "=  0" against the trials on a log axis.
 bool writePlot(const std::string& path, const std::vector<run::TableState>& states, const std::string& title,
+               const std::string& caption,
                const CountMarks& marks = {}) {
     Chart c;
     c.title = title;
+    c.caption = caption;
     c.xLabel = "trials";
     c.logX = true;
     c.lines.emplace_back();
@@ -132,11 +130,11 @@ ExactKnown exactOf(const cli::DWorkOptions& o) {
 
 ExactKnown exactAsked;  // set by dwork --exact before the report
 
-std::string exactJsonFields(const cli::DWorkResult& r) {
-    if (!exactAsked.known) return "";
-    if (exactAsked.broken) return ", \"exactCr\": null, \"exactBroken\": true";
-    return ", \"exactCr\": " + std::to_string(exactAsked.cr) + ", \"exactBroken\": false, \"unseenToExact\": " +
-           std::to_string(exactAsked.cr - r.valueCounts[0]);
+void addExactFields(nlohmann::ordered_json& o, const cli::DWorkResult& r) {
+    if (!exactAsked.known) return;
+    o["exactCr"] = exactAsked.broken ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(exactAsked.cr);
+    o["exactBroken"] = exactAsked.broken;
+    if (!exactAsked.broken) o["unseenToExact"] = exactAsked.cr - r.valueCounts[0];
 }
 
 std::string exactTextLine(const cli::DWorkResult& r) {
@@ -150,9 +148,71 @@ std::string exactTextLine(const cli::DWorkResult& r) {
                         std::to_string(left) + " patterns of \"=  0\" not seen yet") + "\n";
 }
 
-// The result as text or JSON, and the trace and the picture if asked for.
-int report(const cli::DWorkResult& r, bool json, bool settling, const std::string& tracePath,
-           const std::string& plotPath, const char* who) {
+// The lock on a part's file, as every survey takes on its lines; the file
+// made to hold it goes again when nothing was written to it.
+struct PartLock {
+    int fd = -1;
+    bool made = false;
+    std::string path;
+    bool take(const std::string& p, std::string& error) {
+        path = p;
+        made = ::access(p.c_str(), F_OK) != 0;
+        fd = files::openFile(p, O_WRONLY | O_CREAT, error);
+        if (fd < 0) return false;
+        return lockForWriting(fd, p, "dwork --save-state", error);
+    }
+    PartLock() = default;
+    PartLock(const PartLock&) = delete;
+    PartLock& operator=(const PartLock&) = delete;
+    ~PartLock() {
+        if (fd < 0) return;
+        struct stat st {};
+        if (made && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) ::unlink(path.c_str());
+        ::close(fd);
+    }
+};
+
+// The files a result goes to besides the standard output.
+struct OutputFiles {
+    std::string trace, plot, state;
+    std::string part;  // the part's bytes, for `state`
+};
+
+// A file that could not be written: the option, the file and why.
+struct NotWritten {
+    std::string option, path, why;
+};
+
+// What the trace and the picture say of the run they belong to: the same
+// run id as the printed result.
+nlohmann::ordered_json traceHeader(const cli::DWorkResult& r) {
+    nlohmann::ordered_json o;
+    if (r.left >= 0) {
+        o["left"] = r.left;
+        o["right"] = r.right;
+    }
+    o["points"] = r.points;
+    o["offsets"] = r.offsets;
+    o["lengthBase"] = r.lengthBase;
+    o["lengthSpan"] = r.lengthSpan;
+    o["bSpan"] = r.bSpan;
+    o["historyLimit"] = r.historyLimit;
+    o["seed"] = r.seed;
+    addProvenance(o);
+    return o;
+}
+
+std::string plotCaption(const cli::DWorkResult& r) {
+    return provenanceCaption("N0 " + std::to_string(r.lengthBase) + ", dN0 " + std::to_string(r.lengthSpan) + ", NB " +
+                             std::to_string(r.bSpan) + ", C= " + std::to_string(r.historyLimit) + ", seed " +
+                             std::to_string(r.seed) + ", " + std::to_string(r.trials) + " trials");
+}
+
+// The result as text or JSON, after the trace, the picture and the part if
+// asked for. A file that cannot be written keeps its old contents; the
+// result is printed all the same, with the files not written, and the
+// status is 1.
+int report(const cli::DWorkResult& r, bool json, bool settling, const OutputFiles& files, const char* who) {
     if (!r.failure.empty()) {
         std::fprintf(stderr, "zoo2d3-cli %s: %s\n", who, r.failure.c_str());
         return 3;
@@ -167,38 +227,60 @@ int report(const cli::DWorkResult& r, bool json, bool settling, const std::strin
         for (int k = 0; k < 3; ++k) last.table.u[k] = static_cast<std::int32_t>(r.u[k]);
         states.push_back(last);
     }
-    if (!plotPath.empty()) {
+    std::vector<NotWritten> failed;
+    // Why a file was not written, without the file's name said twice.
+    const auto reason = [](const std::string& path, std::string why) {
+        const std::string said = "cannot write " + path + ": ";
+        return why.rfind(said, 0) == 0 ? why.substr(said.size()) : why;
+    };
+    // Each file names the run it belongs to: a trace and a picture of two
+    // runs (one of them killed while it wrote) show two run ids.
+    if (!files.trace.empty()) {
+        const std::vector<long long> at = cli::logSpaced(r.trials);
+        std::string text = jsonLine(traceHeader(r)) + "\n";
+        for (const run::TableState& s : states)
+            if (std::binary_search(at.begin(), at.end(), s.trials)) text += traceLine(s) + "\n";
+        std::string why;
+        if (!files::replaceFile(files.trace, text, &why)) failed.push_back({"--trace", files.trace, reason(files.trace, why)});
+    }
+    if (!files.plot.empty()) {
 #ifdef ZOO_SURVEY_PNG
         // The title names what was tested.
         std::string title = "\"=  0\" count";
         if (r.left >= 0)
             title = "mask " + std::to_string(r.left) + "/" + std::to_string(r.right) + ", " +
                     std::to_string(r.points) + " points: " + title;
-        if (!writePlot(plotPath, states, title, plotMarks(r, settling))) {
-            std::fprintf(stderr, "zoo2d3-cli %s: cannot write %s\n", who, plotPath.c_str());
-            return 1;
-        }
+        if (!writePlot(files.plot, states, title, plotCaption(r), plotMarks(r, settling)))
+            failed.push_back({"--plot", files.plot, "the picture could not be written"});
 #endif
     }
-    if (!tracePath.empty()) {
-        const std::vector<long long> at = cli::logSpaced(r.trials);
-        std::string text;
-        for (const run::TableState& s : states)
-            if (std::binary_search(at.begin(), at.end(), s.trials)) text += traceLine(s) + "\n";
-        if (!writeFile(tracePath, text)) {
-            std::fprintf(stderr, "zoo2d3-cli %s: cannot write %s\n", who, tracePath.c_str());
-            return 1;
-        }
+    if (!files.state.empty()) {
+        std::string why;
+        if (!files::replaceFile(files.state, files.part, &why)) failed.push_back({"--save-state", files.state, reason(files.state, why)});
     }
     if (json) {
-        std::string j = cli::toJson(r, settling);
-        j.insert(j.size() - 1, exactJsonFields(r));
-        std::printf("%s\n", j.c_str());
-        return 0;
+        nlohmann::ordered_json o = cli::toJsonObject(r, settling);
+        addExactFields(o, r);
+        addProvenance(o);
+        if (!failed.empty()) {
+            nlohmann::ordered_json list = nlohmann::ordered_json::array();
+            for (const NotWritten& f : failed) list.push_back({{"option", f.option}, {"file", f.path}, {"why", f.why}});
+            o["notWritten"] = list;
+        }
+        std::printf("%s\n", jsonLine(o).c_str());
+    } else {
+        // What was tested, the numbers under the JSON's names, then the verdict.
+        std::string text = toText(r, settling) + exactTextLine(r);
+        std::string notes = provenanceText();
+        for (const NotWritten& f : failed)
+            notes += "not written  " + shellQuoted(f.path) + " (" + f.option + "): " + f.why + "; the old file stays\n";
+        text.insert(text.rfind('\n', text.size() - 2) + 1, notes);
+        std::fputs(text.c_str(), stdout);
     }
-    // What was tested, the numbers under the JSON's names, then the verdict.
-    std::fputs((toText(r, settling) + exactTextLine(r)).c_str(), stdout);
-    return 0;
+    for (const NotWritten& f : failed)
+        std::fprintf(stderr, "zoo2d3-cli %s: cannot write %s (%s): %s; the old file stays\n", who,
+                     shellQuoted(f.path).c_str(), f.option.c_str(), f.why.c_str());
+    return failed.empty() ? 0 : 1;
 }
 
 }  // namespace
@@ -244,7 +326,8 @@ const char* dworkHelp() {
            "the last new pattern\" or \"; not quiet: ...\" when --max-trials came first.\n"
            "detectionFloor = 4.6/T: a pattern in at least that fraction of the T trials has been\n"
            "seen with probability 99 % or more. Options take --opt value or --opt=value.\n"
-           "Exit status: 0 done, 2 bad arguments, 3 an internal error.\n";
+           "Exit status: 0 done, 1 an output file could not be written (the result is printed and the\n"
+           "old file stays), 2 bad arguments, 3 an internal error.\n";
 }
 
 int dworkCommand(const std::vector<std::string>& given) {
@@ -380,6 +463,13 @@ int dworkCommand(const std::vector<std::string>& given) {
         if (!checkOutputs({{"--save-state", statePath}, {"--trace", tracePath}, {"--plot", plotPath}}, error))
             return fail(error);
     }
+    // The part is ours while the trials are played: a second run saving to
+    // the same file would replace this one's part (or this one its own).
+    PartLock lock;
+    if (!statePath.empty()) {
+        std::string error;
+        if (!lock.take(statePath, error)) return fail(error);
+    }
     if (!tracePath.empty()) o.traceAt = cli::logSpaced(o.trials);
     if (!plotPath.empty()) o.traceAt = unite(o.traceAt, plotPoints(o.trials));
     if (isatty(2)) {
@@ -391,17 +481,14 @@ int dworkCommand(const std::vector<std::string>& given) {
     // (A stop rule ends the test where it holds: nine tenths of the most
     // trials would say nothing of the last tenth of those played.)
     if (!stopRule && !range) o.checkpoint = checkpointOf(o.trials);
-    const cli::DWorkResult r = cli::runDWork(o);
+    cli::DWorkResult r = cli::runDWork(o);
+    // A part says what it played, and nothing of the trials before it.
+    if (range) markPart(r, range->first, range->second);
     if (isatty(2)) std::fprintf(stderr, "\r%*s\r", 40, "");
     if (exact) exactAsked = exactOf(o);
-    if (!statePath.empty()) {
-        if (!r.failure.empty()) return report(r, json, false, "", "", "dwork");
-        std::string why;
-        if (!files::replaceFile(statePath, run::writePart(r.part), &why)) return fail(why + " (the old file stays)");
-        // The result of the trials saved, as without --save-state.
-        return report(r, json, stopRule, tracePath, plotPath, "dwork");
-    }
-    return report(r, json, stopRule, tracePath, plotPath, "dwork");
+    OutputFiles out{tracePath, plotPath, statePath, ""};
+    if (!statePath.empty() && r.failure.empty()) out.part = run::writePart(r.part);
+    return report(r, json, stopRule, out, "dwork");
 }
 
 const char* mergeHelp() {
@@ -415,7 +502,12 @@ const char* mergeHelp() {
            "  --settling           add unseenEstimate and settled (as dwork --until-settled)\n"
            "  --trace FILE         the table's state at trial counts 1, 2, 5, 10, ... (default: none)\n"
            "  --plot FILE.png      the \"=  0\" count against the trials (default: none)\n"
-           "  -h, --help           print this help\n";
+           "  -h, --help           print this help\n"
+           "\n"
+           "Parts of another version of the program, or whose fields do not give their points and\n"
+           "offsets, are refused. Exit status: 0 done, 1 an output file could not be written (the\n"
+           "result is printed and the old file stays), 2 bad arguments or parts refused, 3 an\n"
+           "internal error.\n";
 }
 
 int mergeCommand(const std::vector<std::string>& given) {
@@ -449,10 +541,13 @@ int mergeCommand(const std::vector<std::string>& given) {
     }
     std::vector<run::Part> parts;
     for (const std::string& file : files) {
-        std::string bytes, error;
-        if (!files::readRegularFile(file, kMaxPartFile, bytes, error)) return failMerge(error);
+        std::string error;
         run::Part p;
-        if (!run::parsePart(bytes, p, error)) return failMerge(file + ": " + error);
+        if (!run::readPartFile(file, p, error)) return failMerge(error);
+        // Another version may play or record its trials otherwise.
+        if (p.program != programName())
+            return failMerge(file + ": played by \"" + p.program + "\", not by this program (" + programName() +
+                             "): play its trials again with this one");
         parts.push_back(std::move(p));
     }
     run::Merger merger;
@@ -465,7 +560,19 @@ int mergeCommand(const std::vector<std::string>& given) {
             return failMerge("the shards of an exact test have no trials to trace, plot or settle");
         return mergeExact(parts, merger, json);
     }
-    const bool stopAtFirst = p.points == 4 || p.test.find("stop-at-ambiguity") != std::string::npos;
+    // The test line gives the fields: played again as far as "Start test",
+    // they must give the points and offsets the parts claim.
+    cli::DWorkOptions test;
+    if (!optionsOfTestLine(p.test, test, error)) return failMerge(p.file + ": " + error + ": \"" + p.test + "\"");
+    {
+        windows::HeadlessApp app;
+        prepareTestWindow(app, test);
+        const model::Model& m = *app.model;
+        const std::vector<int> offsets(m.testOffsets.begin(), m.testOffsets.begin() + std::min(m.testPointCount, model::kOffsets));
+        if (m.testPointCount != p.points || offsets != p.offsets)
+            return failMerge(p.file + ": its points and offsets are not those its test line gives (\"" + p.test + "\")");
+    }
+    const bool stopAtFirst = p.points == 4 || test.stopAtAmbiguity;
     std::vector<long long> asked;
     if (!tracePath.empty()) asked = cli::logSpaced(merger.merged().last);
     if (!plotPath.empty()) asked = unite(asked, plotPoints(merger.merged().last));
@@ -473,18 +580,19 @@ int mergeCommand(const std::vector<std::string>& given) {
     // after nine tenths of them.
     const long long checkpoint = checkpointOf(merger.merged().last);
     cli::DWorkResult r = cli::resultOf(merger, p.points, p.offsets, stopAtFirst, unite(asked, {checkpoint}));
-    // The mask from the test line of the parts ("left L right R ...").
-    int left = -1, right = -1;
-    if (std::sscanf(p.test.c_str(), "left %d right %d", &left, &right) == 2 && left >= 0 && left <= 63 &&
-        right >= 0 && right <= 63) {
-        r.left = left;
-        r.right = right;
-    }
+    // The mask, the fields and the seed from the test line of the parts.
+    r.left = test.left;
+    r.right = test.right;
+    r.lengthBase = *test.lengthBase;
+    r.lengthSpan = *test.lengthSpan;
+    r.bSpan = *test.bSpan;
+    r.historyLimit = *test.historyLimit;
+    r.seed = test.seed;
     std::erase_if(r.trace, [&](const run::TableState& s) {
         if (s.trials == checkpoint) r.checkpointCount = s.table.counts[0];
         return !std::binary_search(asked.begin(), asked.end(), s.trials);
     });
-    return report(r, json, settling, tracePath, plotPath, "merge");
+    return report(r, json, settling, OutputFiles{tracePath, plotPath, "", ""}, "merge");
 }
 
 }  // namespace cli

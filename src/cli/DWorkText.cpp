@@ -19,6 +19,9 @@ std::string quietNote(const DWorkResult& r) {
 
 std::string verdict(const DWorkResult& r, bool settling) {
     const long long c = r.valueCounts[0];
+    if (r.isPart)
+        return "part: trials " + std::to_string(r.firstTrial) + ".." + std::to_string(r.firstTrial + r.trials - 1) +
+               " of a test (" + std::to_string(r.trials) + " trials), saved for merge; merge the parts for the Cr";
     const std::string after = " after " + std::to_string(r.trials) + " trials";
     const std::string note = quietNote(r);
     switch (verdictOf(r, settling)) {
@@ -46,7 +49,14 @@ std::string toText(const DWorkResult& r, bool settling) {
     for (std::size_t k = 0; k < r.offsets.size(); ++k) s << (k ? " " : "") << r.offsets[k];
     s << '\n';
     row("points") << r.points << '\n';
-    row("trials") << r.trials << "   (Ntot)\n";
+    if (r.lengthBase > 0)
+        row("fields") << "N0 " << r.lengthBase << ", dN0 " << r.lengthSpan << ", NB " << r.bSpan << ", C= "
+                      << r.historyLimit << ", seed " << r.seed << '\n';
+    if (r.isPart)
+        row("trials") << r.trials << "   (trials " << r.firstTrial << ".." << r.firstTrial + r.trials - 1
+                      << ", a part of a test)\n";
+    else
+        row("trials") << r.trials << "   (Ntot)\n";
     row("hits") << r.hits << "   (NX)\n";
     row("total") << r.total << "   (Total)\n";
     row("valueCounts");
@@ -79,6 +89,12 @@ std::string toText(const DWorkResult& r, bool settling) {
         row("untilQuiet") << r.untilQuiet << '\n';
         if (r.ambiguities == 0)
             row("quiet") << (quiet(r) ? "true" : "false") << "   (at least untilQuiet times the last new pattern)\n";
+    }
+    if (!offsetsAreTheMasks(r)) {
+        // As the desktop warns: the counts are of other offsets than the mask's.
+        row("warning") << "offsets are not the mask's (\"Do from mask\" gives";
+        for (int o : maskOffsets(r.left, r.right)) s << ' ' << o;
+        s << "): the counts are not the mask's\n";
     }
     s << verdict(r, settling) << '\n';
     return s.str();

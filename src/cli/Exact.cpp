@@ -1,5 +1,6 @@
 #include "cli/Exact.h"
 
+#include <cmath>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -46,17 +47,17 @@ ExactArgs exactArgsOf(const DWorkOptions& o) {
 
 namespace {
 
-std::string jsonStart(const run::ExactSight& s) {
-    std::string b = "[";
-    bool first = true;
+nlohmann::ordered_json jsonStart(const run::ExactSight& s) {
+    std::vector<int> b;
     for (int i = 0; i < s.start.length; ++i)
-        if ((s.start.b >> i) & 1) {
-            b += (first ? "" : ", ") + std::to_string(i);
-            first = false;
-        }
-    b += "]";
-    return "{\"length\": " + std::to_string(s.start.length) + ", \"B\": " + b + ", \"row\": " + std::to_string(s.row) +
-           ", \"cell\": " + std::to_string(s.cell) + ", \"phase\": " + std::to_string(s.phase) + "}";
+        if ((s.start.b >> i) & 1) b.push_back(i);
+    nlohmann::ordered_json o;
+    o["length"] = s.start.length;
+    o["B"] = b;
+    o["row"] = s.row;
+    o["cell"] = s.cell;
+    o["phase"] = s.phase;
+    return o;
 }
 
 std::string seconds(double s) {
@@ -253,55 +254,70 @@ std::string supportText(const ExactPlan& p, bool generator) {
     return "every start the draws can produce: " + lengths + sizes + ", " + classes;
 }
 
-std::string exactJson(const ExactArgs& a, const ExactPlan& p, const ExactRun& r) {
+nlohmann::ordered_json exactJsonObject(const ExactArgs& a, const ExactPlan& p, const ExactRun& r) {
+    using nlohmann::ordered_json;
     const run::ExactResult& e = r.result;
     const bool complete = !r.range.stopped;
     const bool counts = complete || !e.broken();
-    const auto orNull = [](bool known, long long v) { return known ? std::to_string(v) : std::string("null"); };
-    std::string s = "{";
-    s += "\"left\": " + std::to_string(a.left) + ", \"right\": " + std::to_string(a.right);
-    s += ", \"points\": " + std::to_string(p.points);
-    s += ", \"offsets\": " + jsonArray(p.offsets);
-    s += ", \"lengthBase\": " + std::to_string(p.setup.lengthBase) + ", \"lengthSpan\": " +
-         std::to_string(p.setup.lengthSpan) + ", \"bSpan\": " + std::to_string(p.setup.bSpan) +
-         ", \"historyLimit\": " + std::to_string(p.setup.limit);
-    if (a.ruleDistance6) s += ", \"ruleDistance6\": true";
-    s += ", \"support\": \"" + std::string(a.generator ? "generator" : "full") + "\"";
-    s += ", \"supportStarts\": " + std::to_string(p.count);
-    if (a.generator) s += ", \"generatorTail\": " + std::to_string(p.tail) + ", \"generatorCycle\": " + std::to_string(p.cycle);
-    if (a.shards > 0)
-        s += ", \"shard\": \"" + std::to_string(a.shard) + "/" + std::to_string(a.shards) + "\", \"firstStart\": " +
-             std::to_string(p.first) + ", \"endStart\": " + std::to_string(p.end);
-    s += ", \"starts\": " + std::to_string(e.starts);
-    s += ", \"complete\": " + std::string(complete ? "true" : "false");
-    s += ", \"Cr\": " + orNull(counts && !e.broken(), e.valueCounts[0]);
-    s += ", \"total\": " + orNull(counts, e.total);
-    s += ", \"valueCounts\": " + (counts ? jsonArray(e.valueCounts) : std::string("null"));
-    s += ", \"U\": " + (counts ? jsonArray(e.u) : std::string("null"));
-    s += ", \"broken\": " + std::string(e.broken() ? "true" : "false");
-    s += ", \"ambiguousPatterns\": " + orNull(complete, e.ambiguousPatterns);
+    const auto orNull = [](bool known, long long v) { return known ? ordered_json(v) : ordered_json(nullptr); };
+    ordered_json o;
+    o["left"] = a.left;
+    o["right"] = a.right;
+    o["points"] = p.points;
+    o["offsets"] = p.offsets;
+    o["lengthBase"] = p.setup.lengthBase;
+    o["lengthSpan"] = p.setup.lengthSpan;
+    o["bSpan"] = p.setup.bSpan;
+    o["historyLimit"] = p.setup.limit;
+    if (a.ruleDistance6) o["ruleDistance6"] = true;
+    o["support"] = a.generator ? "generator" : "full";
+    o["supportStarts"] = p.count;
+    if (a.generator) {
+        o["generatorTail"] = p.tail;
+        o["generatorCycle"] = p.cycle;
+    }
+    if (a.shards > 0) {
+        o["shard"] = std::to_string(a.shard) + "/" + std::to_string(a.shards);
+        o["firstStart"] = p.first;
+        o["endStart"] = p.end;
+    }
+    o["starts"] = e.starts;
+    o["complete"] = complete;
+    o["Cr"] = orNull(counts && !e.broken(), e.valueCounts[0]);
+    o["total"] = orNull(counts, e.total);
+    o["valueCounts"] = counts ? ordered_json(e.valueCounts) : ordered_json(nullptr);
+    o["U"] = counts ? ordered_json(e.u) : ordered_json(nullptr);
+    o["broken"] = e.broken();
+    o["ambiguousPatterns"] = orNull(complete, e.ambiguousPatterns);
     if (e.witness) {
         const run::ExactSight x = run::asPlayed(p.setup, e.witness->first), y = run::asPlayed(p.setup, e.witness->second);
-        s += ", \"witness\": {\"pattern\": " + std::to_string(x.pattern) + ", \"first\": " + jsonStart(x) +
-             ", \"second\": " + jsonStart(y) + "}";
+        ordered_json w;
+        w["pattern"] = x.pattern;
+        w["first"] = jsonStart(x);
+        w["second"] = jsonStart(y);
+        o["witness"] = w;
     } else {
-        s += ", \"witness\": null";
+        o["witness"] = nullptr;
     }
     if (!r.byLength.empty()) {
-        s += ", \"byLength\": [";
-        for (std::size_t k = 0; k < r.byLength.size(); ++k) {
-            const auto& l = r.byLength[k];
-            s += (k ? ", " : "") + std::string("{\"length\": ") + std::to_string(l.length) +
-                 ", \"starts\": " + std::to_string(l.starts) +
-                 ", \"Cr\": " + orNull(!l.result.broken(), l.result.valueCounts[0]) +
-                 ", \"total\": " + std::to_string(l.result.total) +
-                 ", \"broken\": " + (l.result.broken() ? "true" : "false") + "}";
+        ordered_json list = ordered_json::array();
+        for (const auto& l : r.byLength) {
+            ordered_json x;
+            x["length"] = l.length;
+            x["starts"] = l.starts;
+            x["Cr"] = orNull(!l.result.broken(), l.result.valueCounts[0]);
+            x["total"] = l.result.total;
+            x["broken"] = l.result.broken();
+            list.push_back(x);
         }
-        s += "]";
+        o["byLength"] = list;
     }
-    s += ", \"seconds\": " + seconds(r.seconds);
-    return s + "}";
+    o["seconds"] = std::round(r.seconds * 100) / 100;
+    o["seed"] = a.seed;  // (the full support draws nothing: its starts are the same for every seed)
+    return o;
 }
+
+std::string exactJson(const ExactArgs& a, const ExactPlan& p, const ExactRun& r) { return jsonLine(exactJsonObject(a, p, r)); }
 
 std::string exactText(const ExactArgs& a, const ExactPlan& p, const ExactRun& r) {
     const run::ExactResult& e = r.result;

@@ -83,6 +83,7 @@ std::string exactTestLine(const ExactArgs& a, const ExactPlan& p);
 bool exactArgsOfTestLine(const std::string& line, ExactArgs& a);
 
 // The result: JSON (one object) and text.
+nlohmann::ordered_json exactJsonObject(const ExactArgs& a, const ExactPlan& p, const ExactRun& r);
 std::string exactJson(const ExactArgs& a, const ExactPlan& p, const ExactRun& r);
 std::string exactText(const ExactArgs& a, const ExactPlan& p, const ExactRun& r);
 

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 
@@ -119,17 +120,28 @@ std::string expectedText(const Expected& e) {
     return s;
 }
 
-std::string expectedJson(const Expected& e) {
-    std::string s = ", \"expected\": [";
-    char buf[200];
-    for (std::size_t k = 0; k < e.rows.size(); ++k) {
-        const auto& r = e.rows[k];
-        std::snprintf(buf, sizeof buf, "%s{\"trials\": %lld, \"expectedCr\": %.3f, \"expectedUnseen\": %.4f, \"sampledCr\": %s}",
-                      k ? ", " : "", r.trials, r.seen, r.unseen, r.sampled >= 0 ? std::to_string(r.sampled).c_str() : "null");
-        s += buf;
+// What a picture of the exact test was made from.
+std::string exactCaption(const ExactArgs& a, const ExactPlan& p) {
+    return provenanceCaption("N0 " + std::to_string(p.setup.lengthBase) + ", dN0 " + std::to_string(p.setup.lengthSpan) +
+                             ", NB " + std::to_string(p.setup.bSpan) + ", C= " + std::to_string(p.setup.limit) +
+                             ", seed " + std::to_string(a.seed) + ", " + std::to_string(p.count) + " starts");
+}
+
+void addExpected(nlohmann::ordered_json& o, const Expected& e) {
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    for (const auto& r : e.rows) {
+        nlohmann::ordered_json x;
+        x["trials"] = r.trials;
+        x["expectedCr"] = std::round(r.seen * 1000) / 1000;
+        x["expectedUnseen"] = std::round(r.unseen * 10000) / 10000;
+        x["sampledCr"] = r.sampled >= 0 ? nlohmann::ordered_json(r.sampled) : nlohmann::ordered_json(nullptr);
+        rows.push_back(x);
     }
-    std::snprintf(buf, sizeof buf, "], \"entries\": %zu, \"rarestPerTrial\": %.4g", e.entries, e.rarest);
-    return s + buf;
+    o["expected"] = rows;
+    o["entries"] = e.entries;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.4g", e.rarest);
+    o["rarestPerTrial"] = std::stod(buf);
 }
 
 }  // namespace
@@ -361,6 +373,7 @@ int exactCommand(const std::vector<std::string>& given) {
             if (row.sampled >= 0) sampled.points.push_back({static_cast<double>(row.trials), static_cast<double>(row.sampled)});
         }
         c.lines = {e, sampled};
+        c.caption = exactCaption(a, plan);
         if (!writeChart(plotPath, c)) {
             std::fprintf(stderr, "zoo2d3-cli exact: cannot write %s\n", plotPath.c_str());
             status = 1;
@@ -375,18 +388,24 @@ int exactCommand(const std::vector<std::string>& given) {
             if (!l.result.broken())
                 c.lines.back().points.push_back({static_cast<double>(l.length), static_cast<double>(l.result.valueCounts[0])});
         c.lines.back().label = "";
+        c.caption = exactCaption(a, plan);
         if (!writeChart(plotPath, c)) {
             std::fprintf(stderr, "zoo2d3-cli exact: cannot write %s\n", plotPath.c_str());
             status = 1;
         }
     }
 #endif
-    std::string out = json ? exactJson(a, plan, r) : exactText(a, plan, r);
-    if (expectedTrials > 0) {
-        if (json) out.insert(out.size() - 1, expectedJson(expected));
-        else out += expectedText(expected);
+    std::string out;
+    if (json) {
+        nlohmann::ordered_json o = exactJsonObject(a, plan, r);
+        if (expectedTrials > 0) addExpected(o, expected);
+        addProvenance(o);
+        out = jsonLine(o) + "\n";
+    } else {
+        out = exactText(a, plan, r);
+        if (expectedTrials > 0) out += expectedText(expected);
+        out += provenanceText();
     }
-    if (json) out += "\n";
     std::fputs(out.c_str(), stdout);
     if (!witnessDir.empty() && !r.result.witness && !json)
         std::printf("(no witness written: the mask is not broken)\n");
@@ -420,7 +439,14 @@ int mergeExact(const std::vector<run::Part>& parts, const run::Merger& merger, b
     r.range.played = plan.count;
     r.result = run::finishExact(all, plan.points, plan.starts);
     r.result.starts = plan.count;
-    const std::string out = json ? exactJson(a, plan, r) + "\n" : exactText(a, plan, r);
+    std::string out;
+    if (json) {
+        nlohmann::ordered_json o = exactJsonObject(a, plan, r);
+        addProvenance(o);
+        out = jsonLine(o) + "\n";
+    } else {
+        out = exactText(a, plan, r) + provenanceText();
+    }
     std::fputs(out.c_str(), stdout);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/Outputs.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ int runCommand(int argc, char** argv) {
         return 0;
     }
     const std::string command = argv[1];
+    cli::startRun(std::vector<std::string>(argv, argv + argc));
     std::vector<std::string> args(argv + 2, argv + argc);
     int status = -1;
     if (command == "dwork") status = cli::dworkCommand(args);

@@ -1,9 +1,16 @@
 #include "run/Parts.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "files/Input.h"
 
 namespace run {
 
@@ -247,6 +254,9 @@ constexpr std::string_view kOldHeader = "zoo2d3 dwork part 1";
 #define ZOO_VERSION "unknown"
 #endif
 constexpr std::string_view kProgram = "zoo2d3 " ZOO_VERSION;
+// The longest program and test lines read, and the head that holds them.
+constexpr std::size_t kMaxProgramLine = 100, kMaxTestLine = 1000;
+constexpr std::size_t kMaxPartHead = 4096;
 
 }  // namespace
 
@@ -303,10 +313,10 @@ std::string writePart(const Part& p) {
     return s + "checksum " + partChecksum(s) + "\n";
 }
 
-bool parsePart(std::string_view bytes, Part& p, std::string& error) {
-    p = {};
-    std::vector<std::string_view> lines;
-    std::vector<std::size_t> ends;  // where each line ends, its line feed included
+namespace {
+
+// The lines of a part's bytes, and where each ends (its line feed included).
+void splitLines(std::string_view bytes, std::vector<std::string_view>& lines, std::vector<std::size_t>& ends) {
     for (std::size_t k = 0; k < bytes.size();) {
         const std::size_t e = bytes.find('\n', k);
         const std::size_t end = e == std::string_view::npos ? bytes.size() : e;
@@ -316,26 +326,31 @@ bool parsePart(std::string_view bytes, Part& p, std::string& error) {
         ends.push_back(std::min(end + 1, bytes.size()));
         k = end + 1;
     }
+}
+
+// The head of a part: its lines up to "trials A B" into `p`; the number of
+// those lines, or 0 with the reason.
+std::size_t parseHead(const std::vector<std::string_view>& lines, Part& p, std::string& error) {
     const auto bad = [&](std::size_t k, const std::string& what) {
         error = "line " + std::to_string(k + 1) + ": " + what;
-        return false;
+        return std::size_t{0};
     };
     if (!lines.empty() && lines[0] == kOldHeader) {
         error = "a part of an older format, without a checksum: play its trials again";
-        return false;
+        return 0;
     }
     if (lines.empty() || lines[0] != kHeader) {
         error = "not a D Work part (the first line is not \"" + std::string(kHeader) + "\")";
-        return false;
+        return 0;
     }
     std::size_t k = 1;
     const auto keyword = [&](std::string_view word) {
         return k < lines.size() && lines[k].substr(0, word.size() + 1) == std::string(word) + " ";
     };
-    if (!keyword("program") || lines[k].size() > 100) return bad(k, "expected the program that played the trials");
+    if (!keyword("program") || lines[k].size() > kMaxProgramLine) return bad(k, "expected the program that played the trials");
     p.program = std::string(lines[k].substr(8));
     ++k;
-    if (!keyword("test") || lines[k].size() > 1000) return bad(k, "expected the test's arguments");
+    if (!keyword("test") || lines[k].size() > kMaxTestLine) return bad(k, "expected the test's arguments");
     p.test = std::string(lines[k].substr(5));
     ++k;
     long long v = 0;
@@ -358,7 +373,74 @@ bool parsePart(std::string_view bytes, Part& p, std::string& error) {
         return bad(k, "expected the trials A B (1 <= A <= B)");
     p.range.first = first;
     p.range.last = last;
-    ++k;
+    return k + 1;
+}
+
+}  // namespace
+
+std::size_t partFileBound(std::string_view head, std::string& error) {
+    std::vector<std::string_view> lines;
+    std::vector<std::size_t> ends;
+    splitLines(head, lines, ends);
+    Part p;
+    const std::size_t k = parseHead(lines, p, error);
+    if (k == 0) return 0;
+    // Then a "seen" line per pattern and phase at most, a "hit" line per
+    // trial at most, "end" and the checksum; each number as this program
+    // writes it, without leading zeros.
+    const auto digits = [](long long n) { return static_cast<std::uint64_t>(std::to_string(n).size()); };
+    const std::uint64_t trials = static_cast<std::uint64_t>(p.range.last - p.range.first + 1);
+    const std::uint64_t patterns = engine::tableSize(p.points);
+    const std::uint64_t seenLine = 5 + digits(static_cast<long long>(patterns)) + 2 + digits(kMaxTrial) + 11 + 6 + 3 +
+                                   2 * (digits(kMaxCount) + 1);
+    const std::uint64_t hitLine = 4 + digits(kMaxTrial) + 1 + digits(kMaxCount) + 1;
+    return static_cast<std::size_t>(ends[k - 1] + patterns * 6 * seenLine + trials * hitLine + 4 + 9 + 16 + 1);
+}
+
+bool readPartFile(const std::string& path, Part& p, std::string& error) {
+    // The head first: a file that is no part is refused however long it is,
+    // and the head says how long the part can be.
+    const int fd = files::openFile(path, O_RDONLY, error);
+    if (fd < 0) return false;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    std::string why;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return files::readRegular(fd, path, kMaxPartHead, why, error);  // (refused, with its reason)
+    char head[kMaxPartHead];
+    const ssize_t n = ::pread(fd, head, sizeof head, 0);
+    if (n < 0) return files::readRegular(fd, path, kMaxPartHead, why, error);
+    const std::size_t bound = partFileBound(std::string_view(head, static_cast<std::size_t>(n)), why);
+    if (bound == 0) {
+        error = path + ": " + why;
+        return false;
+    }
+    std::string bytes;
+    if (!files::readRegular(fd, path, bound, bytes, error)) return false;
+    if (!parsePart(bytes, p, why)) {
+        error = path + ": " + why;
+        return false;
+    }
+    p.file = path;
+    return true;
+}
+
+bool parsePart(std::string_view bytes, Part& p, std::string& error) {
+    p = {};
+    std::vector<std::string_view> lines;
+    std::vector<std::size_t> ends;  // where each line ends, its line feed included
+    splitLines(bytes, lines, ends);
+    const auto bad = [&](std::size_t k, const std::string& what) {
+        error = "line " + std::to_string(k + 1) + ": " + what;
+        return false;
+    };
+    std::size_t k = parseHead(lines, p, error);
+    if (k == 0) return false;
+    const long long first = p.range.first, last = p.range.last;
+    std::vector<std::string_view> w;
     const long long patterns = static_cast<long long>(engine::tableSize(p.points));
     std::unordered_map<std::uint64_t, bool> known;
     for (; k < lines.size(); ++k) {
@@ -403,20 +485,54 @@ bool parsePart(std::string_view bytes, Part& p, std::string& error) {
     return true;
 }
 
+namespace {
+
+// The first field in which two parts' tests differ: "b-span 7 and 6".
+std::string differingField(const Part& a, const Part& b) {
+    // The test line's words as field and value ("left 3", "rule-distance-6").
+    const auto fields = [](const std::string& line) {
+        std::vector<std::pair<std::string, std::string>> f;
+        const std::vector<std::string_view> w = words(line);
+        for (std::size_t k = 0; k < w.size(); ++k) {
+            const bool valued = k + 1 < w.size() && !w[k + 1].empty() &&
+                                (std::isdigit(static_cast<unsigned char>(w[k + 1][0])) || w[k + 1][0] == '-');
+            f.emplace_back(std::string(w[k]), valued ? std::string(w[k + 1]) : "on");
+            if (valued) ++k;
+        }
+        return f;
+    };
+    const auto fa = fields(a.test), fb = fields(b.test);
+    const auto valueOf = [](const std::vector<std::pair<std::string, std::string>>& f, const std::string& key) {
+        for (const auto& [k, v] : f)
+            if (k == key) return v;
+        return std::string("off");
+    };
+    for (const auto* list : {&fa, &fb})
+        for (const auto& [key, value] : *list)
+            if (valueOf(fa, key) != valueOf(fb, key)) return key + " " + valueOf(fa, key) + " and " + valueOf(fb, key);
+    if (a.points != b.points) return "points " + std::to_string(a.points) + " and " + std::to_string(b.points);
+    if (a.offsets != b.offsets) return "offsets";
+    return "\"" + a.test + "\" and \"" + b.test + "\"";
+}
+
+}  // namespace
+
 bool mergeParts(std::vector<Part>& parts, Merger& merger, std::string& error) {
     if (parts.empty()) {
         error = "no parts";
         return false;
     }
+    const auto name = [](const Part& p) { return p.file.empty() ? std::string("a part") : p.file; };
     for (const Part& p : parts)
         if (p.program != parts[0].program) {
-            error = "the parts were played by different programs: \"" + parts[0].program + "\" and \"" + p.program +
-                    "\"";
+            error = name(parts[0]) + " and " + name(p) + " were played by different programs: \"" + parts[0].program +
+                    "\" and \"" + p.program + "\"";
             return false;
         }
     for (const Part& p : parts)
         if (p.test != parts[0].test || p.points != parts[0].points || p.offsets != parts[0].offsets) {
-            error = "the parts belong to different tests: \"" + parts[0].test + "\" and \"" + p.test + "\"";
+            error = name(parts[0]) + " and " + name(p) + " belong to different tests: " +
+                    differingField(parts[0], p);
             return false;
         }
     std::stable_sort(parts.begin(), parts.end(),

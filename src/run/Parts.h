@@ -152,6 +152,7 @@ struct Part {
     int points = 0;
     std::vector<int> offsets;
     TrialRange range;
+    std::string file;     // the file it was read from (not part of the file)
 };
 
 // The part as this program writes it: its name and version first, a
@@ -165,8 +166,18 @@ std::string partChecksum(std::string_view bytes);
 // match), or are of the older format that had no checksum.
 bool parsePart(std::string_view bytes, Part& p, std::string& error);
 
-// Orders parts by their first trial and merges them; refuses parts of another
-// test, trials given twice and missing trials.
+// The most bytes a part can take that has this head (its first bytes, at
+// least up to its "trials" line): a "seen" line per pattern and phase and a
+// "hit" line per trial at most. 0, with the reason, when the head is not a
+// part's.
+std::size_t partFileBound(std::string_view head, std::string& error);
+// Reads a part file: its head first, then no more than its head allows.
+// The message names the file.
+bool readPartFile(const std::string& path, Part& p, std::string& error);
+
+// Orders parts by their first trial and merges them; refuses parts of
+// different programs or tests (naming the files and the first field that
+// differs), trials given twice and missing trials.
 bool mergeParts(std::vector<Part>& parts, Merger& merger, std::string& error);
 
 }  // namespace run

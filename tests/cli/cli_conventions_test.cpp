@@ -7,12 +7,14 @@
 #include <string>
 
 #include "../support/RunCli.h"
+#include "../support/RunMoment.h"
 #include "../support/WorkDir.h"
 #include "cli/DWorkText.h"
 
 namespace {
 
 using testing_support::runCli;
+using testing_support::withoutRunMoment;
 
 std::size_t lines(const std::string& s) { return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n')); }
 
@@ -252,7 +254,7 @@ TEST(CliConventions, UntilQuietStopsAtTheFirstQuietCheck) {
                                  " --min-trials " + std::to_string(c.min) + " --max-trials " + std::to_string(c.max);
         const auto two = runCli(args + " --jobs 2 --json");
         ASSERT_EQ(two.status, 0) << args << ": " << two.output;
-        EXPECT_EQ(runCli(args + " --jobs 1 --json").output, two.output) << args;
+        EXPECT_EQ(withoutRunMoment(runCli(args + " --jobs 1 --json").output), withoutRunMoment(two.output)) << args;
         const auto text = runCli(args + " --jobs 2");
         EXPECT_NE(text.output.find(c.verdict), std::string::npos) << args << ": " << text.output;
         const long long t = jsonNumber(two.output, "trials");
@@ -271,7 +273,7 @@ TEST(CliConventions, UntilQuietStopsAtTheFirstQuietCheck) {
         EXPECT_LE(t, c.max);
         const bool quiet = t >= c.f * last;
         EXPECT_TRUE(quiet || t == c.max) << two.output;
-        EXPECT_NE(two.output.find(quiet ? "\"quiet\": true}" : "\"quiet\": false}"), std::string::npos) << two.output;
+        EXPECT_NE(two.output.find(quiet ? "\"quiet\": true" : "\"quiet\": false"), std::string::npos) << two.output;
         // One window playing the same trials without a stop rule.
         const std::string plain = std::string("dwork ") + c.mask + " --jobs 1 --json --trials ";
         const auto same = runCli(plain + std::to_string(t));

@@ -14,6 +14,7 @@
 
 #include "../support/FileText.h"
 #include "../support/RunCli.h"
+#include "../support/RunMoment.h"
 #include "../support/WorkDir.h"
 #include "cli/Parse.h"
 
@@ -118,7 +119,7 @@ TEST(CommandLine, OptionsTakeTheirValueAfterAnEqualsSign) {
     const auto joined = runCli("dwork --left=7 --trials=30 --json");
     ASSERT_EQ(spaced.status, 0) << spaced.output;
     EXPECT_EQ(joined.status, 0) << joined.output;
-    EXPECT_EQ(joined.output, spaced.output);
+    EXPECT_EQ(testing_support::withoutRunMoment(joined.output), testing_support::withoutRunMoment(spaced.output));
     const auto survey = runCli("survey --cells=7/1 --trials=30 --jsonl=a.jsonl");
     EXPECT_EQ(survey.status, 0) << survey.output;
     EXPECT_TRUE(std::filesystem::exists("a.jsonl"));

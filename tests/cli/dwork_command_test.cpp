@@ -3,11 +3,20 @@
 // when an output cannot be written.
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "../support/FileText.h"
 #include "../support/RunCli.h"
 #include "../support/WorkDir.h"
+#include "cli/DWork.h"
 #include "cli/Exact.h"
 
 namespace {
@@ -15,20 +24,21 @@ namespace {
 using testing_support::readAll;
 using testing_support::runCli;
 
-// The text of an output with the lines of the run's moment left out: what
-// the trials gave.
-std::string countsOf(const std::string& text) {
-    std::string out;
-    std::size_t k = 0;
-    while (k < text.size()) {
-        std::size_t e = text.find('\n', k);
-        if (e == std::string::npos) e = text.size();
-        const std::string line = text.substr(k, e - k);
-        if (line.rfind("run ", 0) != 0 && line.rfind("program ", 0) != 0 && line.rfind("command ", 0) != 0)
-            out += line + "\n";
-        k = e + 1;
-    }
-    return out;
+using nlohmann::json;
+
+// The line of a text that starts with `name` ("" when none).
+std::string lineOf(const std::string& text, const std::string& name) {
+    const std::size_t at = text.rfind(name, 0) == 0 ? 0 : text.find("\n" + name);
+    if (at == std::string::npos) return "";
+    const std::size_t start = at == 0 ? 0 : at + 1;
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+// The detection floor of T trials as the program prints it: 4.6 / T, three figures.
+std::string floorOf(long long trials) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3g", 4.6 / static_cast<double>(trials));
+    return buf;
 }
 
 TEST(DWorkSeed, TheDefaultIsTheProgramsSeedAndAnotherSeedPlaysOtherTrialsOnAnyThreads) {
@@ -101,6 +111,175 @@ TEST(DWorkSeed, TheExactTestLineKeepsTheSeed) {
     EXPECT_FALSE(cli::exactArgsOfTestLine("exact left 7 right 1 points 0 length-base 20 length-span 5 b-span 7 "
                                           "history-limit 2000 support generator starts 12 seed",
                                           back));
+}
+
+// A part tells the trials it played and makes no claim on the whole test;
+// a whole test keeps its claim.
+TEST(DWorkPart, APartReportsItsOwnRangeAndFloorAndNoCr) {
+    testing_support::WorkDir dir;
+    const auto text = runCli("dwork --left 7 --right 1 --jobs 1 --trial-range 201..300 --save-state x.state");
+    ASSERT_EQ(text.status, 0) << text.output;
+    EXPECT_NE(lineOf(text.output, "trials").find("100   (trials 201..300, a part of a test)"), std::string::npos)
+        << text.output;
+    EXPECT_NE(lineOf(text.output, "detectionFloor").find(" " + floorOf(100) + " "), std::string::npos) << text.output;
+    EXPECT_EQ(text.output.find("Cr \xe2\x89\xa5"), std::string::npos) << "a part claims a Cr:\n" << text.output;
+    EXPECT_EQ(text.output.find("after 300 trials"), std::string::npos) << text.output;
+
+    const auto j = json::parse(runCli("dwork --left 7 --right 1 --jobs 1 --trial-range 201..300 --save-state x.state --json").output);
+    EXPECT_EQ(j["trials"], 100);
+    EXPECT_EQ(j["firstTrial"], 201);
+    EXPECT_EQ(j["lastTrial"], 300);
+    EXPECT_TRUE(j["Cr"].is_null());
+    EXPECT_EQ(j["verdict"], "part");
+    EXPECT_DOUBLE_EQ(j["detectionFloor"].get<double>(), std::stod(floorOf(100)));
+
+    // The same trials as a whole test from the first: its claim and floor.
+    const auto whole = json::parse(runCli("dwork --left 7 --right 1 --jobs 1 --trials 300 --json").output);
+    EXPECT_EQ(whole["trials"], 300);
+    EXPECT_FALSE(whole["Cr"].is_null());
+    EXPECT_FALSE(whole.contains("firstTrial"));
+    EXPECT_DOUBLE_EQ(whole["detectionFloor"].get<double>(), std::stod(floorOf(300)));
+}
+
+// An "Npoint" item's default offsets that are not the mask's are said, in
+// text and JSON; the mask's own offsets (in any order) are not.
+TEST(DWorkOffsets, OffsetsThatAreNotTheMasksAreSaid) {
+    testing_support::WorkDir dir;
+    struct Case {
+        const char* args;
+        bool masks;
+    } cases[] = {{"--points 9 --left 3 --right 1", false},
+                 {"--points 5 --left 3 --right 1", false},
+                 {"--left 3 --right 1", true},
+                 {"--points 4 --left 3 --right 1", true}};  // the item's -2 -1 0 1 are the mask's points
+    for (const Case& c : cases) {
+        const std::string args = std::string("dwork --trials 30 --jobs 1 ") + c.args;
+        const auto text = runCli(args);
+        ASSERT_EQ(text.status, 0) << args << ": " << text.output;
+        EXPECT_EQ(text.output.find("offsets are not the mask's") == std::string::npos, c.masks) << args << "\n"
+                                                                                                << text.output;
+        const auto j = json::parse(runCli(args + " --json").output);
+        EXPECT_EQ(j["offsetsAreTheMasks"], c.masks) << args;
+        if (!c.masks) EXPECT_EQ(j["maskOffsets"], json::parse("[0, 1, -1, -2]")) << args;
+    }
+}
+
+// Every output names where it comes from: the fields, the seed, the program,
+// the command line, the date and the time taken, and the run they belong to.
+TEST(DWorkProvenance, TextJsonAndTraceSayWhereTheyComeFrom) {
+    testing_support::WorkDir dir;
+    const auto text = runCli("dwork --trials 50 --jobs 1 --b-span 6 --length-base 22 --seed 5");
+    ASSERT_EQ(text.status, 0) << text.output;
+    EXPECT_EQ(lineOf(text.output, "fields"), "fields       N0 22, dN0 5, NB 6, C= 2000, seed 5");
+    EXPECT_EQ(lineOf(text.output, "command"),
+              "command      zoo2d3-cli dwork --trials 50 --jobs 1 --b-span 6 --length-base 22 --seed 5");
+    EXPECT_EQ(lineOf(text.output, "program").rfind("program      zoo2d3 ", 0), 0u) << text.output;
+    EXPECT_NE(lineOf(text.output, "run").find(", started 20"), std::string::npos) << text.output;
+
+    const auto out = runCli("dwork --trials 50 --jobs 1 --history-limit 150 --trace t.jsonl --json");
+    ASSERT_EQ(out.status, 0) << out.output;
+    const json j = json::parse(out.output);
+    EXPECT_EQ(j["lengthBase"], 20);
+    EXPECT_EQ(j["lengthSpan"], 5);
+    EXPECT_EQ(j["bSpan"], 7);
+    EXPECT_EQ(j["historyLimit"], 150);
+    EXPECT_EQ(j["seed"], 1);
+    EXPECT_EQ(j["command"], "zoo2d3-cli dwork --trials 50 --jobs 1 --history-limit 150 --trace t.jsonl --json");
+    EXPECT_TRUE(j["elapsedSeconds"].is_number());
+    EXPECT_EQ(j["date"].get<std::string>().size(), 20u);
+    // The trace's first line names the same run; a second run is another.
+    std::ifstream trace("t.jsonl");
+    std::string head;
+    std::getline(trace, head);
+    const json h = json::parse(head);
+    EXPECT_EQ(h["run"], j["run"]);
+    EXPECT_EQ(h["historyLimit"], 150);
+    EXPECT_EQ(h["program"], j["program"]);
+    const json again = json::parse(runCli("dwork --trials 50 --jobs 1 --json").output);
+    EXPECT_NE(again["run"], j["run"]);
+}
+
+// The JSON of dwork, merge and exact is read back whole by the JSON library,
+// whatever the file names hold: quotes, backslashes, control bytes, invalid UTF-8.
+TEST(DWorkJson, HostileFileNamesRoundTrip) {
+    testing_support::WorkDir dir;
+    const std::string name = "q\"b\\c\x01" "d\x1f\ne\xff\xfe.x";  // (no single quote: the shell quotes it)
+    const auto parsed = [](const std::string& out) {
+        const json j = json::parse(out, nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << out;
+        return j;
+    };
+    const auto d = runCli("dwork --trials 20 --jobs 1 --trace '" + name + "' --json");
+    ASSERT_EQ(d.status, 0) << d.output;
+    json j = parsed(d.output);
+    const std::string command = j.value("command", "");
+    // Control bytes are shown, invalid UTF-8 replaced: the rest of the name as given.
+    EXPECT_NE(command.find("q\"b\\c\\x01d\\x1f\\x0ae\xef\xbf\xbd\xef\xbf\xbd.x"), std::string::npos) << command;
+    std::ifstream trace(name);
+    std::string head;
+    std::getline(trace, head);
+    EXPECT_EQ(parsed(head)["command"], command);
+
+    ASSERT_EQ(runCli("dwork --trial-range 1..10 --save-state '" + name + "'").status, 0);
+    const auto m = runCli("merge --json '" + name + "'");
+    ASSERT_EQ(m.status, 0) << m.output;
+    EXPECT_EQ(parsed(m.output)["trials"], 10);
+
+    const auto e = runCli("exact --left 1 --right 1 --shard 1/1 --save-state '" + name + "' --json");
+    ASSERT_EQ(e.status, 0) << e.output;
+    EXPECT_FALSE(parsed(e.output)["Cr"].is_null());
+    // The trace line itself: through the library too.
+    EXPECT_EQ(cli::traceLine(run::TableState{}),
+              "{\"trials\": 0, \"hits\": 0, \"total\": 0, \"valueCounts\": [0, 0, 0, 0, 0, 0], \"U\": [0, 0, 0]}");
+}
+
+// A file that cannot be written when the result is known: the result is
+// printed all the same, the file named, and the status is 1 (as --help says).
+TEST(DWorkOutputs, AFailedWriteKeepsTheResultAndSaysWhichFile) {
+    testing_support::WorkDir dir;
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    std::filesystem::create_symlink("/dev/full", "full.jsonl");
+    std::filesystem::create_symlink("/dev/full", "full.state");
+    for (const std::string& option : {"--trace full.jsonl", "--save-state full.state"}) {
+        const auto r = runCli("dwork --trials 30 --jobs 1 " + option + " --plot fine.png");
+        EXPECT_EQ(r.status, 1) << option << ": " << r.output;
+        EXPECT_NE(r.output.find("Cr \xe2\x89\xa5 27 after 30 trials"), std::string::npos) << r.output;
+        const std::string file = option.substr(option.find(' ') + 1);
+        EXPECT_NE(lineOf(r.output, "not written").find(file + " (" + option.substr(0, option.find(' ')) + ")"),
+                  std::string::npos)
+            << r.output;
+        const auto j = runCli("dwork --trials 30 --jobs 1 --json " + option);
+        EXPECT_EQ(j.status, 1);
+        const std::size_t at = j.output.rfind('{', 0) == 0 ? 0 : j.output.find("\n{") + 1;
+        const json o = json::parse(j.output.substr(at, j.output.find('\n', at) - at));
+        EXPECT_EQ(o["Cr"], 27);
+        EXPECT_EQ(o["notWritten"][0]["file"], file);
+    }
+#ifdef ZOO_SURVEY_PNG
+    EXPECT_TRUE(std::filesystem::exists("fine.png")) << "the picture that could be written was not";
+#endif
+    // Every file written: status 0, and the help says what 1 is.
+    EXPECT_EQ(runCli("dwork --trials 30 --jobs 1 --trace t.jsonl").status, 0);
+    for (const char* command : {"dwork", "merge", "exact"})
+        EXPECT_NE(runCli(std::string(command) + " --help").output.find("1 an output"), std::string::npos) << command;
+}
+
+// A part file that another run is writing is refused before any trial; once
+// it is free, the same command writes it.
+TEST(DWorkOutputs, ASecondRunSavingToTheSamePartIsRefused) {
+    testing_support::WorkDir dir;
+    ASSERT_EQ(runCli("dwork --trial-range 1..10 --save-state p.state").status, 0);
+    const std::string before = readAll("p.state");
+    const int fd = ::open("p.state", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    const auto second = runCli("dwork --trial-range 11..20 --save-state p.state");
+    EXPECT_EQ(second.status, 2) << second.output;
+    EXPECT_NE(second.output.find("is writing p.state"), std::string::npos) << second.output;
+    EXPECT_EQ(readAll("p.state"), before);
+    ::close(fd);
+    EXPECT_EQ(runCli("dwork --trial-range 11..20 --save-state p.state").status, 0);
+    EXPECT_NE(readAll("p.state"), before);
 }
 
 }  // namespace

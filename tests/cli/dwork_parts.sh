@@ -6,15 +6,25 @@ cli=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "$*"; exit 1; }
+# The fields of the run's moment masked: its command line, date, time taken and id.
+mask() {
+  sed -E 's/"command": "[^"]*"/"command": "-"/; s/"date": "[^"]*"/"date": "-"/;
+          s/"elapsedSeconds": [0-9.eE+-]+/"elapsedSeconds": 0/; s/"run": "[0-9a-f]{16}"/"run": "-"/' "$@"
+}
+run_id() { grep -o '"run": "[0-9a-f]*"' "$1" | head -1; }
 "$cli" dwork --left 7 --right 1 --trials 1200 --trace "$work/run.jsonl" --plot "$work/run.png" --json > "$work/run.json"
-[ "$(sed 's/{"trials": \([0-9]*\),.*/\1/' "$work/run.jsonl" | tr '\n' ' ')" = "1 2 5 10 20 50 100 200 500 1000 1200 " ] ||
-  fail "trace lines at $(sed 's/{"trials": \([0-9]*\),.*/\1/' "$work/run.jsonl" | tr '\n' ' ')"
+[ "$(tail -n +2 "$work/run.jsonl" | sed 's/{"trials": \([0-9]*\),.*/\1/' | tr '\n' ' ')" = "1 2 5 10 20 50 100 200 500 1000 1200 " ] ||
+  fail "trace lines at $(tail -n +2 "$work/run.jsonl" | sed 's/{"trials": \([0-9]*\),.*/\1/' | tr '\n' ' ')"
+# The trace names the run of the result printed beside it.
+[ -n "$(run_id "$work/run.json")" ] && [ "$(run_id "$work/run.jsonl")" = "$(run_id "$work/run.json")" ] ||
+  fail "the trace's run $(run_id "$work/run.jsonl") is not the result's $(run_id "$work/run.json")"
 [ "$(head -c 8 "$work/run.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "--plot wrote no PNG"
 "$cli" dwork --left 7 --right 1 --trial-range 1..700 --save-state "$work/a"
 "$cli" dwork --left 7 --right 1 --trial-range 701..1200 --save-state "$work/b"
 "$cli" merge --json --trace "$work/merged.jsonl" "$work/b" "$work/a" > "$work/merged.json"
-diff "$work/run.json" "$work/merged.json" || fail "merged JSON differs"
-diff "$work/run.jsonl" "$work/merged.jsonl" || fail "merged trace differs"
+diff <(mask "$work/run.json") <(mask "$work/merged.json") || fail "merged JSON differs"
+diff <(mask "$work/run.jsonl") <(mask "$work/merged.jsonl") || fail "merged trace differs"
+[ "$(run_id "$work/merged.jsonl")" = "$(run_id "$work/merged.json")" ] || fail "the merged trace names another run"
 "$cli" dwork --left 7 --right 1 --trial-range 650..800 --save-state "$work/over"
 "$cli" dwork --left 5 --right 1 --trial-range 701..1200 --save-state "$work/other"
 expect_refusal() {  # MESSAGE PARTS...
