@@ -131,13 +131,10 @@ bool readResults(const std::string& path, FileLines& out, std::string& error) {
     return files::readRegularFile(path, kMaxSurveyFile, bytes, error) && parseResults(path, bytes, false, out, error);
 }
 
-// Takes the lock every survey takes on the file it writes; false when
-// another one holds it.
+// Takes the lock every survey takes on the file it writes (as dwork on its
+// part); false when another one holds it.
 bool lockForWriting(int fd, const std::string& path, std::string& error) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    error = errno == EWOULDBLOCK ? "another survey is writing " + path + ": give each survey its own file"
-                                 : "cannot lock " + path + ": " + std::strerror(errno);
-    return false;
+    return cli::lockForWriting(fd, path, "survey", error);
 }
 
 // A cell given twice keeps one copy when both say the same; different results
