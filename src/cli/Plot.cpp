@@ -92,17 +92,6 @@ std::string grouped(long long n) {
     return out;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t from = 0;
-    while (from < text.size()) {
-        const std::size_t end = std::min(text.find('\n', from), text.size());
-        out.push_back(text.substr(from, end - from));
-        from = end + 1;
-    }
-    return out;
-}
-
 // The canvas has no text metrics: a glyph is taken as 0.7 em wide (bold
 // digits are at most that), enough to keep labels inside the picture.
 int textWidth(const std::string& s, int pixels) {
@@ -110,6 +99,34 @@ int textWidth(const std::string& s, int pixels) {
     for (const unsigned char ch : s)
         if ((ch & 0xC0) != 0x80) ++glyphs;
     return glyphs * pixels * 7 / 10;
+}
+
+constexpr int kCaptionText = 10;
+
+// The caption's lines, each broken at blanks where it would be wider than
+// `width` (a word wider than that stays whole on its own line).
+std::vector<std::string> captionLines(const std::string& text, int width) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        std::string line;
+        std::size_t at = from;
+        while (at < end) {
+            std::size_t next = text.find(' ', at);
+            if (next == std::string::npos || next > end) next = end;
+            const std::string word = text.substr(at, next - at);
+            if (!line.empty() && textWidth(line + " " + word, kCaptionText) > width) {
+                out.push_back(line);
+                line.clear();
+            }
+            line += (line.empty() ? "" : " ") + word;
+            at = next + 1;
+        }
+        out.push_back(line);
+        from = end + 1;
+    }
+    return out;
 }
 
 ui::Color colourOf(unsigned rgb) {
@@ -138,12 +155,14 @@ void markCount(Chart& chart, const CountMarks& marks) {
                                0x008000});
 }
 
-int chartHeight(const Chart& chart) {
-    return 500 + kCaptionLine * static_cast<int>(linesOf(chart.caption).size());
-}
+namespace {
+std::vector<std::string> captionOf(const Chart& chart) { return captionLines(chart.caption, kChartWidth - kLeft - 8); }
+}  // namespace
+
+int chartHeight(const Chart& chart) { return 500 + kCaptionLine * static_cast<int>(captionOf(chart).size()); }
 
 void drawChart(ui::Canvas& cv, const Chart& chart) {
-    const std::vector<std::string> caption = linesOf(chart.caption);
+    const std::vector<std::string> caption = captionOf(chart);
     const int w = kChartWidth, h = chartHeight(chart);
     const int top = 40 + kCaptionLine * static_cast<int>(caption.size());
     const int plotRight = w - kRight, plotBottom = h - kBottom;
@@ -160,7 +179,7 @@ void drawChart(ui::Canvas& cv, const Chart& chart) {
             most = std::max(most, y);
             any = true;
         }
-    const Axis ax = chart.logX ? logAxis(xHi) : linearAxis(xLo, xHi, 8, 1);
+    const Axis ax = chart.logX ? logAxis(xHi) : linearAxis(xLo, xHi, 10, 1);
     const Axis ay = linearAxis(0, most, 5, 1);
     const auto x = [&](double v) { return kLeft + static_cast<int>(std::lround(ax.fraction(v) * (plotRight - kLeft))); };
     const auto y = [&](double v) { return plotBottom - static_cast<int>(std::lround(ay.fraction(v) * (plotBottom - top))); };
@@ -188,7 +207,7 @@ void drawChart(ui::Canvas& cv, const Chart& chart) {
     cv.textOut(kLeft + (plotRight - kLeft - textWidth(chart.xLabel, 12)) / 2, h - 25, chart.xLabel, 12);
     cv.textOut(kLeft, 12, chart.title, 13, true);
     for (std::size_t i = 0; i < caption.size(); ++i)
-        cv.textOut(kLeft, 30 + kCaptionLine * static_cast<int>(i), caption[i], 10);
+        cv.textOut(kLeft, 30 + kCaptionLine * static_cast<int>(i), caption[i], kCaptionText);
 
     // The marks under the lines: dotted, their words at the top, right of the
     // mark or, where they would leave the plot, left of it.

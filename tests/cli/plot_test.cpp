@@ -154,7 +154,16 @@ TEST(ChartPicture, LabelsStayInsideAndTheAxisEndsNearTheData) {
     cli::drawChart(cv, lengths);
     std::vector<std::string> words;
     for (const Tick& t : xTicks(cv, axisBottom(cv))) words.push_back(t.text);
-    EXPECT_EQ(words, (std::vector<std::string>{"0", "500", "1000", "1500", "2000"}));
+    EXPECT_EQ(words, (std::vector<std::string>{"0", "200", "400", "600", "800", "1000", "1200", "1400", "1600",
+                                               "1800", "2000"}));
+    // Ring lengths 14 .. 32: the axis spans just them.
+    cli::Chart rings;
+    rings.lines.push_back({0xC80000, {{14, 359}, {32, 891}}, ""});
+    RecordingCanvas ringsCv;
+    cli::drawChart(ringsCv, rings);
+    words.clear();
+    for (const Tick& t : xTicks(ringsCv, axisBottom(ringsCv))) words.push_back(t.text);
+    EXPECT_EQ(words, (std::vector<std::string>{"14", "16", "18", "20", "22", "24", "26", "28", "30", "32"}));
 }
 
 // Where a mark's dotted line stands, from its colour.
@@ -234,6 +243,24 @@ TEST(ChartPicture, TheCaptionTakesItsLinesUnderTheTitle) {
     ASSERT_TRUE(title >= 0 && first >= 0 && second >= 0);
     EXPECT_LT(title, first);
     EXPECT_LT(first, second);
+    // A line too long for the picture is broken at blanks, each part inside it.
+    cli::Chart wide = trialsChart(100);
+    std::string command = "zoo2d3-cli exact --left 19 --right 13";
+    while (command.size() < 300) command += " --length-base 14 --plot /a/long/path/exact-19-13-by-length.png";
+    wide.caption = "mask 19/13\n" + command;
+    RecordingCanvas wideCv;
+    cli::drawChart(wideCv, wide);
+    std::string rejoined;
+    int parts = 0;
+    for (const Primitive& t : wideCv.of("textOut"))
+        if (t.y1 > 25 && t.y1 < 30 + 13 * 8 && t.x1 == 70 && t.text != "mask 19/13") {
+            rejoined += (rejoined.empty() ? "" : " ") + t.text;
+            ++parts;
+            EXPECT_LE(t.x1 + static_cast<int>(t.text.size()) * 10 * 7 / 10, cli::kChartWidth) << t.text;
+        }
+    EXPECT_GE(parts, 3);
+    EXPECT_EQ(rejoined, command);
+    EXPECT_EQ(cli::chartHeight(wide), plain + 13 * (1 + parts));
     // The plot's top (the y axis' first point) below the caption.
     int axisTop = 100000;
     for (const Primitive& p : cv.of("moveTo"))
