@@ -23,8 +23,14 @@ bool parseEither(std::string_view bytes, run::Part& p, std::string& error) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     run::Part p;
     std::string error;
-    if (!parseEither(std::string_view(reinterpret_cast<const char*>(data), size), p, error)) return 0;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    // The bound the head gives, from any head.
+    run::partFileBound(bytes.substr(0, 4096), error);
+    if (!parseEither(bytes, p, error)) return 0;
     if (p.points < 3 || p.points > 11 || p.offsets.size() != static_cast<std::size_t>(p.points)) __builtin_trap();
+    // What this program writes of a part fits the bound its head gives.
+    const std::string written = run::writePart(p);
+    if (written.size() > run::partFileBound(std::string_view(written).substr(0, 4096), error)) __builtin_trap();
     // What was accepted merges and finishes.
     std::vector<run::Part> parts{p};
     run::Merger merger;
