@@ -462,6 +462,16 @@ bool offsetsAreTheMasks(const DWorkResult& r) {
     return r.left < 0 || run::sameOffsets(r.offsets, maskOffsets(r.left, r.right));
 }
 
+void addFields(nlohmann::ordered_json& o, const DWorkResult& r) {
+    if (r.lengthBase > 0) {
+        o["lengthBase"] = r.lengthBase;
+        o["lengthSpan"] = r.lengthSpan;
+        o["bSpan"] = r.bSpan;
+        o["historyLimit"] = r.historyLimit;
+    }
+    o["seed"] = r.seed;
+}
+
 nlohmann::ordered_json toJsonObject(const DWorkResult& r, bool settling) {
     using nlohmann::ordered_json;
     const bool broken = r.ambiguities > 0;
@@ -505,13 +515,7 @@ nlohmann::ordered_json toJsonObject(const DWorkResult& r, bool settling) {
     }
     o["offsetsAreTheMasks"] = offsetsAreTheMasks(r);
     if (!offsetsAreTheMasks(r)) o["maskOffsets"] = maskOffsets(r.left, r.right);
-    if (r.lengthBase > 0) {
-        o["lengthBase"] = r.lengthBase;
-        o["lengthSpan"] = r.lengthSpan;
-        o["bSpan"] = r.bSpan;
-        o["historyLimit"] = r.historyLimit;
-    }
-    o["seed"] = r.seed;
+    addFields(o, r);
     return o;
 }
 

@@ -169,6 +169,8 @@ std::vector<int> maskOffsets(int left, int right);
 // `settling` adds the estimate of unseen patterns and whether C has settled;
 // a test played until quiet adds its factor and whether it was reached.
 nlohmann::ordered_json toJsonObject(const DWorkResult& r, bool settling = false);
+// The fields the test was played with (N0, dN0, NB, C=, when known) and the seed.
+void addFields(nlohmann::ordered_json& o, const DWorkResult& r);
 std::string toJson(const DWorkResult& r, bool settling = false);
 
 }  // namespace cli

@@ -193,11 +193,7 @@ nlohmann::ordered_json traceHeader(const cli::DWorkResult& r) {
     }
     o["points"] = r.points;
     o["offsets"] = r.offsets;
-    o["lengthBase"] = r.lengthBase;
-    o["lengthSpan"] = r.lengthSpan;
-    o["bSpan"] = r.bSpan;
-    o["historyLimit"] = r.historyLimit;
-    o["seed"] = r.seed;
+    addFields(o, r);
     addProvenance(o);
     return o;
 }
