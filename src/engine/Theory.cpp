@@ -90,6 +90,13 @@ void resetTable(Model& m, int points) {
     std::fill(t.begin(), t.end(), 255);
     m.tableStats[points] = {};
     ++m.tableMade[points];
+    // "Delta" and "d" are the growth since the last evaluation of the table
+    // in use; once it is emptied, they count from the empty table, not from
+    // the results it held before.
+    if (points == m.testPointCount) {
+        m.previousTotal = 0;
+        m.previousU = {};
+    }
 }
 
 void storePattern(Model& m, int points, std::size_t p, std::size_t mirror, std::uint8_t t) {

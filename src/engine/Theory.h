@@ -120,7 +120,9 @@ std::string ambiguityText(const Ambiguity& a);
 // Number of entries of the table of n points (6^n).
 std::size_t tableSize(int points);
 
-// Clear the table of n points: every entry unseen, its running counts zero.
+// Clear the table of n points: every entry unseen, its running counts zero;
+// for the table in use also the previous evaluation ("Delta" and "d" count
+// from the empty table).
 void resetTable(model::Model& m, int points);
 
 // Store value t at pattern index p (must be unseen), keeping the counts.

@@ -8,12 +8,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPalette>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyleFactory>
 
+#include "view/Draw.h"
 #include "windows/Headless.h"
 
 namespace qt {
@@ -80,6 +82,9 @@ App::App(AppOptions opts) : options(std::move(opts)) {
     // picture as drawn where the screen has room for it.
     host.scaleWithWindow(*form10, static_cast<double>(form10->Image1.pictureWidth) / form10->Image1.width);
     // What is drawn straight onto the window lasts until it is shown again.
+    // Minimised while it blocks the main window, it goes on as a window of
+    // its own that blocks nothing.
+    host.panelWhenMinimised(*form10);
     form10->onShow = [this, show = form10->onShow] {
         form10Picture->clearTransparent();
         if (show) show();
@@ -114,6 +119,9 @@ std::string defaultSettingsFile() {
 void App::addDesktopCommands() {
     MainWindow* w = mainWindow.get();
     QMenu* file = w->binder().action(&form1->File1)->menu();
+    captionAction = new QAction(withMnemonic(QStringLiteral("Save picture with caption..."), file->actions()), w);
+    file->insertAction(w->binder().action(&form1->Savetest1), captionAction);
+    QObject::connect(captionAction, &QAction::triggered, w, [this] { savePicture(true); });
     file->addSeparator();
     quitAction = addMenuCommand(file, QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), w);
     QObject::connect(quitAction, &QAction::triggered, w, [w] { w->close(); });
@@ -128,6 +136,8 @@ void App::addDesktopCommands() {
     besideAction = addMenuCommand(view, QStringLiteral("Picture beside the panels"), QKeySequence(Qt::CTRL | Qt::Key_B), w);
     besideAction->setCheckable(true);
     QObject::connect(besideAction, &QAction::toggled, w, [w](bool on) { w->setPictureBeside(on); });
+    tablePanelAction = addMenuCommand(view, QStringLiteral("Table beside the test"), QKeySequence(Qt::CTRL | Qt::Key_T), w);
+    QObject::connect(tablePanelAction, &QAction::triggered, w, [this] { showTablePanel(); });
     QObject::connect(zoomInAction, &QAction::triggered, w, [w] { w->zoomBy(+1); });
     QObject::connect(zoomOutAction, &QAction::triggered, w, [w] { w->zoomBy(-1); });
     QObject::connect(zoomResetAction, &QAction::triggered, w, [w] { w->setZoom(1); });
@@ -245,8 +255,10 @@ App::~App() {
 }
 
 void App::start() {
-    if (settings) mainWindow->restoreGeometry(settings->value(kGeometry).toByteArray());
+    const bool restored = settings && mainWindow->restoreGeometry(settings->value(kGeometry).toByteArray());
+    if (restored) mainWindow->fitIntoScreen();  // remembered on a larger screen, perhaps
     mainWindow->show();
+    if (restored) mainWindow->fitIntoScreen();  // now with the frame the window manager gave it
     step("start-up");
     form1->show();
     restoreSettings();
@@ -260,11 +272,32 @@ void App::start() {
     };
 }
 
-void App::savePicture() {
+void App::showTablePanel() {
+    ui::fire([&] { host.showPanel(*form10); }, form10->name);
+}
+
+void App::savePicture(bool caption) {
     std::string name = host.saveFileName("PNG picture (*.png)|*.png");
     if (name.empty()) return;
     if (QFileInfo(QString::fromStdString(name)).suffix().isEmpty()) name += ".png";
-    if (!picture.savePng(name))
+    bool saved = false;
+    if (caption) {
+        // The picture, and under it a strip with its caption.
+        constexpr int kStrip = 24;
+        const auto [left, right] = form1->maskCodes();
+        const int width = picture.image().width(), height = picture.image().height();
+        QtCanvas out(width, height + kStrip, ui::kWhite);
+        {
+            QPainter p(&out.image());
+            p.drawImage(0, 0, picture.image());
+        }
+        out.textOut(6, height + 5,
+                    view::pictureCaption(left, right, form1->m.testTrialCount, form1->m.ringLength), 13);
+        saved = out.savePng(name);
+    } else {
+        saved = picture.savePng(name);
+    }
+    if (!saved)
         host.messageBox("Save picture", "Cannot write " + name + ": the picture was not saved.", false);
     else
         form1->StatusBar1.setSimpleText("Picture saved to " + name);

@@ -74,8 +74,10 @@ public:
 
     // Show the main window and run its start-up (FormShow).
     void start();
-    // "Save picture...": asks for a file name and writes the picture as PNG.
-    void savePicture();
+    // "Save picture...": asks for a file name and writes the picture as PNG;
+    // "Save picture with caption..." adds a line below it that names the
+    // mask, the trial and the ring length.
+    void savePicture(bool caption = false);
     // Closing the main window while the test runs asks first; true to close.
     bool mayClose();
     // What is remembered between runs, taken from and written to the settings.
@@ -118,6 +120,11 @@ public:
     QAction* zoomOutAction = nullptr;
     QAction* zoomResetAction = nullptr;
     QAction* besideAction = nullptr;  // View > Picture beside the panels
+    QAction* captionAction = nullptr;  // File > Save picture with caption...
+    QAction* tablePanelAction = nullptr;  // View > Table beside the test
+    // The table of masks as a window of its own that blocks nothing (View >
+    // Table opens it modal, as before).
+    void showTablePanel();
 
 private:
     void addExperimentsMenu();

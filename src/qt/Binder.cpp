@@ -545,6 +545,19 @@ void ClientArea::paintEvent(QPaintEvent* e) {
     }
 }
 
+bool ClientArea::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip && form_.pictureTip && picture_ && !overlay_) {
+        const auto* help = static_cast<QHelpEvent*>(e);
+        QPoint pos;
+        std::string tip;
+        if (shownPicture().contains(help->pos()) && toPicture(help->pos(), pos)) tip = form_.pictureTip(pos.x(), pos.y());
+        if (tip.empty()) QToolTip::hideText();
+        else QToolTip::showText(help->globalPos(), QString::fromStdString(tip), this);
+        return true;
+    }
+    return QWidget::event(e);
+}
+
 void ClientArea::mousePressEvent(QMouseEvent* e) {
     QPoint pos;
     if (!form_.onMouseDown || !toPicture(e->position().toPoint(), pos)) return;
@@ -682,6 +695,7 @@ FormBinder::Binding& FormBinder::bind(ui::Control* c) {
     } else if (auto* bt = dynamic_cast<ui::Button*>(c)) {
         auto* w = new QPushButton(parent);
         w->setAutoDefault(false);
+        w->setDefault(bt->isDefault);
         b.widget = w;
         QObject::connect(w, &QPushButton::clicked, w, [this, bt, after] {
             if (syncing_) return;

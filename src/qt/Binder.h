@@ -56,6 +56,7 @@ public:
     std::function<void()> onResize;
 
 protected:
+    bool event(QEvent* e) override;  // the picture's tooltip (ui::Form::pictureTip)
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;

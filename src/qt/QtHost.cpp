@@ -104,17 +104,36 @@ FormDialog& QtHost::dialogFor(ui::Form& form) {
         const Picture picture = it == pictures_.end() ? Picture{} : it->second;
         slot = std::make_unique<FormDialog>(form, picture.picture, mainWindow, picture.overControls, dialogFilter);
         if (auto s = scaling_.find(&form); s != scaling_.end()) slot->scaleWithWindow(s->second);
+        slot->panelWhenMinimised = panelWhenMinimised_.count(&form) != 0;
     }
     return *slot;
 }
 
 void QtHost::showModal(ui::Form& form) {
     FormDialog& dialog = dialogFor(form);
+    if (dialog.isVisible()) {
+        // Open already (as a panel): it stays so.
+        dialog.raise();
+        dialog.activateWindow();
+        return;
+    }
+    dialog.attachTo(mainWindow);
     form.show();
     // Modal to the main window but without an event loop of its own: the
     // handler that opened it returns, and the test's timers keep ticking.
     // The dialog marks the form hidden when it closes.
     dialog.open();
+}
+
+void QtHost::showPanel(ui::Form& form) {
+    FormDialog& dialog = dialogFor(form);
+    if (!dialog.isVisible()) {
+        dialog.makePanel();
+        form.show();
+        dialog.show();
+    }
+    dialog.raise();
+    dialog.activateWindow();
 }
 
 std::string QtHost::fileName(bool save, const std::string& filter) {

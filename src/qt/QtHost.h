@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,13 @@ public:
     Answer messageBox(const std::string& caption, const std::string& text, bool stopButton) override;
     int choose(const std::string& caption, const std::string& text, const std::vector<std::string>& buttons) override;
     void showModal(ui::Form& form) override;
+    // The form in a window of its own that blocks nothing, not tied to the
+    // main window (minimising it leaves the main window as it is); a form
+    // already shown stays as it is, raised.
+    void showPanel(ui::Form& form);
+    // A form shown modal that is minimised becomes such a panel (set before
+    // its first showing).
+    void panelWhenMinimised(ui::Form& form) { panelWhenMinimised_.insert(&form); }
     std::string openFileName(const std::string& filter) override { return fileName(false, filter); }
     std::string saveFileName(const std::string& filter) override { return fileName(true, filter); }
     std::string folderName(const std::string& title) override;
@@ -89,6 +97,7 @@ private:
     };
     std::map<ui::Form*, Picture> pictures_;
     std::map<ui::Form*, double> scaling_;
+    std::set<ui::Form*> panelWhenMinimised_;
 };
 
 // Runs every timer of a scheduler on a QTimer. A tick calls Timer::tick(),

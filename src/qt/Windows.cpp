@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include <QApplication>
+#include <QGuiApplication>
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -14,9 +15,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "qt/QtCanvas.h"
+#include "ui/Geometry.h"
 
 namespace qt {
 
@@ -54,6 +57,25 @@ void MainWindow::fitToScreen() {
     resize(want);
 }
 
+void MainWindow::fitIntoScreen() {
+    const QRect inner = geometry();
+    const QScreen* s = QGuiApplication::screenAt(inner.center());
+    if (!s) s = screen();
+    if (!s) return;
+    // What the window manager adds around the window, once it is known.
+    const QRect outer = frameGeometry().isValid() ? frameGeometry() : inner;
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    const QRect avail = s->availableGeometry();
+    const QSize least = minimumSizeHint().expandedTo(QSize(200, 150));
+    const ui::Rect fitted = ui::fitToArea({outer.x(), outer.y(), outer.width(), outer.height()},
+                                          {avail.x(), avail.y(), avail.width(), avail.height()},
+                                          least.width() + frame.left() + frame.right(),
+                                          least.height() + frame.top() + frame.bottom());
+    const QRect want = QRect(fitted.x, fitted.y, fitted.width, fitted.height).marginsRemoved(frame);
+    if (want != inner) setGeometry(want);
+}
+
 namespace {
 // The step of kZoomSteps nearest to `zoom`, `steps` on (clamped).
 int zoomStep(double zoom, int steps) {
@@ -75,11 +97,22 @@ bool MainWindow::pictureBeside() const { return !client_->pictureOrigin().isNull
 
 void MainWindow::setPictureBeside(bool beside) {
     if (beside == pictureBeside()) return;
-    client_->setPictureView(zoom(), beside ? QPoint(form_.width, 0) : QPoint());
-    // Both side by side where the screen allows; else as much of the picture as fits.
+    client_->setPictureView(zoom(), beside ? QPoint(panelsRight() + 8, 0) : QPoint());
+    // Both side by side where the screen allows; else as much of the picture
+    // as fits, and always the panels with the counts from the left edge on.
     if (isVisible()) fitToScreen();
-    if (beside) scroll_->ensureVisible(client_->shownPicture().right(), 0, 0, 0);
+    scroll_->horizontalScrollBar()->setValue(0);
+    scroll_->verticalScrollBar()->setValue(0);
     if (onZoom) onZoom();
+}
+
+int MainWindow::panelsRight() const {
+    // What the window shows of its controls (the hidden experiment controls
+    // stand far to the right in the layout, but are not shown).
+    int right = 0;
+    for (QObject* o : client_->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && w->isVisibleTo(client_)) right = std::max(right, w->geometry().right() + 1);
+    return right > 0 ? right : form_.width;
 }
 
 bool MainWindow::setZoom(double z) {
@@ -102,9 +135,9 @@ void MainWindow::closeEvent(QCloseEvent* e) {
         return;
     }
     if (onClose) onClose();
-    // The windows it opened go with it.
+    // The windows it opened go with it, also those shown as panels of their own.
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != this && w->parentWidget() == this && w->isVisible()) w->close();
+        if (w != this && (w->parentWidget() == this || dynamic_cast<FormDialog*>(w)) && w->isVisible()) w->close();
     form_.visible = false;
     QMainWindow::closeEvent(e);
 }
@@ -150,6 +183,36 @@ void FormDialog::scaleWithWindow(double openScale) {
 }
 
 double FormDialog::layoutScale() const { return client_->layoutScale(); }
+
+void FormDialog::makePanel() {
+    if (isVisible() || isPanel()) return;
+    if (parentWidget()) owner_ = parentWidget();
+    setParent(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                           Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::NonModal);
+}
+
+void FormDialog::attachTo(QWidget* owner) {
+    if (isVisible() || !owner || parentWidget() == owner) return;
+    owner_ = owner;
+    setParent(owner, Qt::Dialog);
+}
+
+void FormDialog::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange || !panelWhenMinimised || !isMinimized() ||
+        windowModality() == Qt::NonModal)
+        return;
+    // Minimised, it would leave the main window blocked, or hide it with
+    // itself: it goes on minimised as a panel, and the main window is usable.
+    QWidget* owner = parentWidget();
+    QTimer::singleShot(0, this, [this, owner] {
+        hide();
+        makePanel();
+        showMinimized();
+        if (owner && owner->isMinimized()) owner->showNormal();
+    });
+}
 
 void FormDialog::fitLayout() {
     const double scale = std::min(static_cast<double>(client_->width()) / std::max(form_.width, 1),

@@ -26,6 +26,10 @@ public:
     FormBinder& binder() const { return *binder_; }
     // A size that shows the whole client area, within the available screen.
     void fitToScreen();
+    // The window (its frame included) moved and, where it must, shrunk into
+    // the available part of the screen it stands on: a place remembered on a
+    // larger screen comes back whole (ui::fitToArea).
+    void fitIntoScreen();
 
     // The picture's zoom, in steps of kZoomSteps; the scroll bars keep
     // their relative position. True when the zoom changed.
@@ -38,6 +42,9 @@ public:
     // instead of under them.
     void setPictureBeside(bool beside);
     bool pictureBeside() const;
+    // The right edge of the controls the window shows (the picture beside
+    // them starts there).
+    int panelsRight() const;
     // Runs after every change of the zoom or the picture's place.
     std::function<void()> onZoom;
 
@@ -72,9 +79,22 @@ public:
     void scaleWithWindow(double openScale);
     // The layout's scale as shown now (1 while it does not scale).
     double layoutScale() const;
+    // A window of its own that blocks nothing and is no dependant of the
+    // main window (the window manager minimises it alone); and back to a
+    // dialog of `owner`, which a modal show blocks. Only while it is hidden.
+    void makePanel();
+    void attachTo(QWidget* owner);
+    bool isPanel() const { return parentWidget() == nullptr; }
+    // Minimised while modal, it becomes a panel (and the main window, if the
+    // window manager minimised it along, comes back).
+    bool panelWhenMinimised = false;
+
+protected:
+    void changeEvent(QEvent* e) override;
 
 private:
     void fitLayout();
+    QWidget* owner_ = nullptr;
     ui::Form& form_;
     ClientArea* client_;
     std::unique_ptr<FormBinder> binder_;

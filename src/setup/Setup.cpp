@@ -103,6 +103,19 @@ void placeLine(Model& m, bool full) {
     }
 }
 
+void placePicture(Model& m, const std::vector<std::uint8_t>& set, int width, int height, int pitch) {
+    if (pitch <= 0 || width <= 0 || height <= 0 || set.size() < static_cast<std::size_t>(width) * height) return;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (!set[static_cast<std::size_t>(y) * width + x]) continue;
+            const int row = y / pitch, col = x / pitch;
+            // Positions past the plane are not in the lattice either.
+            if (row + col < model::kSquarePlane) m.squareCells[row + col] = model::C;
+            if (row < model::latticeRows(m) && col < model::latticeCols(m))
+                if (std::uint8_t* cell = model::squareCell(m, row, col)) *cell = model::C;
+        }
+}
+
 void placeCentre(Model& m) {
     fillSquareWithA(m);
     m.bCellCount = 1;

@@ -3,6 +3,7 @@
 // the fixed start patterns of the square lattice, and the mask codes.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "model/Model.h"
 #include "ui/Canvas.h"
@@ -29,6 +30,11 @@ void fillSquareWithA(model::Model& m);
 void placeLine(model::Model& m, bool full);
 // The B pair at the centre of "Center".
 void placeCentre(model::Model& m);
+// "READ FROM FILE": every set pixel (x, y) of a picture (`set` [y * width +
+// x]) makes the cell at row y / pitch and column x / pitch C, on the lattice
+// where that position is inside it and on the plane at row + column, so
+// that the cycle run starts from the picture too.
+void placePicture(model::Model& m, const std::vector<std::uint8_t>& set, int width, int height, int pitch);
 
 // The square frame: two black lines around the lattice picture.
 void drawSquareFrame(const model::Model& m, ui::Canvas& canvas);

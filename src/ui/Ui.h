@@ -221,6 +221,8 @@ public:
     using Control::Control;
     void click() { if (enabled()) fire(onClick, name); }
     std::function<void()> onClick;
+    // The window's default button: Return (or Enter) presses it.
+    bool isDefault = false;
 };
 
 class Label : public Control {
@@ -464,6 +466,8 @@ public:
     std::function<void(int x, int y)> onMouseMove;
     std::function<void(int button, int x, int y)> onMouseUp;
     std::function<void()> onShow;
+    // The tooltip of the client-area picture at (x, y): what its marks mean.
+    std::function<std::string(int x, int y)> pictureTip;
 
     void show() { visible = true; fire(onShow, name); }
     Control* find(const std::string& controlName) const;

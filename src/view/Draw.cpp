@@ -1,6 +1,8 @@
 #include "view/Draw.h"
 
 #include <string>
+#include <initializer_list>
+#include <utility>
 
 namespace view {
 
@@ -173,6 +175,40 @@ void strokeNumbers(const Model& m, ui::Canvas& cv) {
     model::PlotScale second = m;  // the step count stands 170 units to the right
     second.plotShiftX = 170;
     strokeText(second, cv, std::to_string(m.stepCount));
+}
+
+std::string pictureLegend(const ShowOptions& o) {
+    std::string s;
+    const auto shown = [](std::initializer_list<std::pair<bool, const char*>> boxes) {
+        std::string list;
+        for (const auto& [on, name] : boxes)
+            if (on) list += (list.empty() ? "" : ", ") + std::string(name);
+        return list.empty() ? std::string("none") : list;
+    };
+    if (o.ordinary) {
+        s = "Ordinary view: row t is the ring after step t, cell i in column i.\n"
+            "Primary layer: blue box = B, red box = C (empty), no box = A.\n"
+            "Dual layer, drawn over it: black ring = B, black disc = C, nothing = A.\n"
+            "Layers drawn: " +
+            shown({{o.ordinaryPrimary, "primary"}, {o.ordinaryDual, "dual"}}) + ".";
+    } else {
+        s = "Feeding view: each cell climbs with its own clock (+2 for a step in A, \u00b11 otherwise).\n"
+            "Primary layer, upright ellipses: black ring = B, ";
+        s += o.grey ? "grey disc" : "black disc";
+        s += " = C (empty), red ring = A.\n"
+             "Dual layer, flat ellipses: black ring = B, black disc = C (empty), blue ring = A.\n"
+             "Marks drawn (VIEW): " +
+             shown({{o.mA, "mA"}, {o.mB, "mB"}, {o.mC, "mC"}, {o.mdA, "mdA"}, {o.mdB, "mdB"}, {o.mdC, "mdC"}}) + ".";
+    }
+    if (o.notDraw) s += "\n\"Not Draw\" is ticked: the runs are recorded but not drawn.";
+    s += "\nA click on a cell of the top two rows turns it from A to B or back.";
+    return s;
+}
+
+std::string pictureCaption(int left, int right, long long trial, int ringLength) {
+    std::string s = "Mask " + std::to_string(left) + "/" + std::to_string(right);
+    if (trial > 0) s += " \u2014 trial " + std::to_string(trial);
+    return s + " \u2014 ring length " + std::to_string(ringLength);
 }
 
 }  // namespace view

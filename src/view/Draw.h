@@ -4,6 +4,7 @@
 // the model and writes only the canvas; the recording of a shown step is
 // engine::recordStep, which runs first and says which layers are shown.
 #include <cstdint>
+#include <string>
 
 #include "engine/Record.h"
 #include "model/Model.h"
@@ -21,6 +22,14 @@ struct ShowOptions {
     int panel = 0;           // "napr-nal" index
     bool shiftDown = false;  // "vniz-vverh" index not 0
 };
+
+// What the marks of the picture mean in the view the options choose, and
+// which of them are drawn: the picture's legend, one sentence a line.
+std::string pictureLegend(const ShowOptions& o);
+
+// A caption for a saved picture: the mask (its two codes), the trial of the
+// test (0: none since the last Clear) and the ring length.
+std::string pictureCaption(int left, int right, long long trial, int ringLength);
 
 // Draw the shown layers for the current step (the picture of "Show").
 void show(const model::Model& m, const ShowOptions& o, const engine::LayersShown& shown, ui::Canvas& canvas);

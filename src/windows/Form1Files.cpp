@@ -117,6 +117,27 @@ void TForm1::sq21Click() {
     Edit1.setText(std::to_string(m.ringLength));
 }
 
+// The feeding view shifted down by 12 rows ("vniz-vverh" item 1), the square
+// file read, and the run started from step 0. ("kva-krug", which it also
+// sets to its start-up item, is read by nothing and not kept.)
+void TForm1::Button22Click() {
+    m.shiftRows = 12;
+    RadioGroup11.setItemIndex(1);
+    ReadCA1Click();
+    m.stepCount = 0;
+    Button6Click();
+}
+
+void TForm1::Button25Click() {
+    RadioGroup11.setItemIndex(1);
+    sq21Click();
+    m.stepCount = 0;
+}
+
+void TForm1::Button28Click() { WriteSquare(2); }
+
+void TForm1::Button106Click() { sq21Click(); }
+
 void TForm1::showCHANGE21Click() {
     if (form10) host->showModal(*form10);
 }

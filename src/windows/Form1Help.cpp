@@ -43,6 +43,23 @@ void TForm1::addHints() {
     both(LabeldN0, Edit46, "dN0: spread of the ring length; a trial's length is N0 .. N0 + dN0 (at most 64)");
     both(LabelTB, Edit47, "NB: spread of the number of B cells; a trial has 1 .. 1 + NB of them");
     both(LabelCeq, Edit48, "C=: row limit of a run (1..2003); a run that reaches it counts for NX");
+
+    // The VIEW toggles, and the picture's own legend (its tooltip).
+    CheckBox1.hint = "mA: feeding view, draw the primary cells in A (red rings)";
+    CheckBox2.hint = "mB: feeding view, draw the primary cells in B (black rings)";
+    CheckBox29.hint = "mC: feeding view, draw and record the primary cells that become C (black discs); the test reads them";
+    CheckBox30.hint = "mdA: feeding view, draw the dual cells in A (blue flat rings)";
+    CheckBox31.hint = "mdB: feeding view, draw the dual cells in B (black flat rings)";
+    CheckBox32.hint = "mdC: feeding view, draw and record the dual cells that become C (black flat discs); the test reads them";
+    CheckBox34.hint = "Ordinary view: draw the primary layer (blue box B, red box C)";
+    CheckBox35.hint = "Ordinary view: draw the dual layer (black ring B, black disc C)";
+    CheckBox33.hint = "Ordinary: the space-time view, one row per step; unticked: the feeding view, each cell at the "
+                      "height of its own clock";
+    Button116.hint = "All: tick the six feeding-view boxes mA ... mdC";
+    LabelG.hint = "G: the whole picture, small";
+    ImageView.hint = LabelG.hint;
+    CheckBox43.hint = "Not Draw: record the runs without drawing them; the test runs far faster";
+    pictureTip = [this](int, int) { return view::pictureLegend(showOptions()); };
 }
 
 }  // namespace windows

@@ -286,10 +286,26 @@ void TForm1::setMaskBoxes(int left, int right) {
     }
 }
 
+// One step from the table to a test ready to start: what the instructions
+// ask for between two masks (Stop, Clear, the mask, Do from mask), so the
+// table need not be closed and opened again for each mask.
 void TForm1::pickMaskFromTable(int left, int right) {
+    const std::string mask = std::to_string(left) + "/" + std::to_string(right);
+    if (m.testTrialCount > 0) {
+        const auto [inUseLeft, inUseRight] = maskCodes();
+        const std::string question =
+            "Test mask " + mask + "? The test of mask " + std::to_string(inUseLeft) + "/" +
+            std::to_string(inUseRight) + " (trial " + std::to_string(m.testTrialCount) + ") is " +
+            (testInProgress() ? "stopped and its results cleared." : "cleared.") +
+            " File > Save test state... keeps them.";
+        if (host->choose("Test another mask", question, {"Clear and use " + mask}) != 0) return;
+    }
+    Button126.onClick();  // Stop
+    Button124.onClick();  // Clear
     setMaskBoxes(left, right);
-    StatusBar1.setSimpleText("Mask " + std::to_string(left) + "/" + std::to_string(right) +
-                             " from the table: press Do from mask");
+    Button129.onClick();  // Do from mask
+    StatusBar1.setSimpleText("Mask " + mask + " from the table: Stop, Clear and Do from mask done \xe2\x80\x94 "
+                             "press Start test");
     refreshRunState();
 }
 

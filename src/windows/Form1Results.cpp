@@ -7,6 +7,7 @@
 #include "files/Missing.h"
 #include "files/Names.h"
 #include "files/ResultFiles.h"
+#include "setup/Setup.h"
 #include "windows/TForm1.h"
 
 namespace windows {
@@ -178,13 +179,7 @@ std::optional<files::PictureMask> loadPicture(const model::Model& m, ui::StatusB
 void TForm1::READFROMFILE1Click() {
     const auto p = loadPicture(m, StatusBar1);
     if (!p) return;
-    for (int y = 0; y < p->height; ++y)
-        for (int x = 0; x < p->width; ++x) {
-            if (!p->set[static_cast<std::size_t>(y) * p->width + x]) continue;
-            // The plane is addressed row + col; positions past it are not in the lattice.
-            const int index = y / kPicturePitch + x / kPicturePitch;
-            if (index < model::kSquarePlane) m.squareCells[index] = model::C;
-        }
+    setup::placePicture(m, p->set, p->width, p->height, kPicturePitch);
     Button3Click();
 }
 

@@ -165,6 +165,7 @@ void TForm1::Button93Click() {
         for (ui::Memo* memo : {&RichEdit4, &RichEdit5, &RichEdit6}) memo->lines();
         engine::resetTable(m, m.testPointCount);
     }
+    resetTestRecord();  // the test kept from now on starts with this table
     refreshOffsetDisplay();
 }
 
@@ -233,6 +234,8 @@ bool TForm1::playUnseenTrials(std::chrono::steady_clock::time_point started) {
         m.predictionDepth = r.depth;
         ++m.passCounter;  // the theory pass
         kernel->enter(m, [this](const engine::Ambiguity& a) { return theoryWarning(a); }, &m.stepCount);
+        kernel->collect(testRecord.log, nullptr);
+        recordTrial(r.hits);
         evaluation = run::evaluate(m);
         ++finishedTrials;
         noteTrialEnd();
@@ -252,6 +255,7 @@ void TForm1::Timer11Timer() {
     Edit7.setText(num(m.bCellsWanted));
     Timer11.setEnabled(false);
     run::nextTrial(m);
+    testRecord.hitsAtStart = m.testHitCount;
     Label138.setCaption(num(m.testTrialCount));
     Label139.setCaption(num(m.testHitCount));
     changedByHand = false;  // the trial's own configuration replaces it

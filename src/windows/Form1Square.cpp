@@ -30,6 +30,10 @@ void TForm1::buildSquareLayout() {
     place(Button69, nullptr, 1412, 378, 48, 25);
     place(Button53, nullptr, 1360, 406, 100, 25);
     place(Button81, nullptr, 1360, 434, 100, 25);
+    place(Button22, nullptr, 1360, 514, 100, 25);
+    place(Button25, nullptr, 1360, 542, 100, 25);
+    place(Button28, nullptr, 1360, 570, 48, 25);
+    place(Button106, nullptr, 1412, 570, 48, 25);
     place(Edit10, nullptr, 1360, 462, 48, 21);
     place(EditNoise, nullptr, 1360, 488, 48, 21);
     Edit10.setText("0");
@@ -37,7 +41,8 @@ void TForm1::buildSquareLayout() {
     for (ui::MenuItem* item : {&isdef1, &XXXn1, &XXcnc1, &Showparameters1, &CorB1}) item->autoCheck = true;
     for (ui::Control* c : std::initializer_list<ui::Control*>{
              &RadioGroup1, &RadioGroup3, &Label28, &Button32, &Button4, &Button68, &Button39, &Button12, &Button72,
-             &Button69, &Button53, &Button81, &Edit10, &EditNoise, &Examples1, &CA2})
+             &Button69, &Button53, &Button81, &Button22, &Button25, &Button28, &Button106, &Edit10, &EditNoise,
+             &Examples1, &CA2})
         c->setVisible(false);
     // Its effect is not described anywhere; the command keeps its place.
     TEMP21.built = false;

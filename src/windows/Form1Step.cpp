@@ -60,7 +60,17 @@ void TForm1::closeRun() {
     switch (RadioGroup12.itemIndex()) {
         case 1: Button98Click(); break;
         case 2:
-            if (!voided) Button119Click();
+            if (!voided) {
+                Button119Click();
+                if (testTrial) {
+                    // The same sights once more, into the test's record (the
+                    // scan's row counter is the step counter the summary shows).
+                    const std::int32_t rows = m.stepCount;
+                    engine::fillResolutionTable(m, [](const engine::Ambiguity&) { return true; }, &testRecord.log);
+                    m.stepCount = rows;
+                    recordTrial(m.testHitCount - testRecord.hitsAtStart);
+                }
+            }
             break;
         default: break;
     }

@@ -316,7 +316,13 @@ void TForm1::bindHandlers() {
     sq41.onClick = [this] { readSquare3(4); };
     Rsq51.onClick = [this] { Rsq51Click(); };
     Button16.onClick = [this] { Rsq51Click(); };
+    Button22.onClick = [this] { Button22Click(); };
+    Button25.onClick = [this] { Button25Click(); };
+    Button28.onClick = [this] { Button28Click(); };
+    Button106.onClick = [this] { Button106Click(); };
     showCHANGE21.onClick = [this] { showCHANGE21Click(); };
+    Savetest1.onClick = [this] { Savetest1Click(); };
+    Loadtest1.onClick = [this] { Loadtest1Click(); };
     F11.onClick = [this] { F11Click(); };
 
     bindRingHandlers();

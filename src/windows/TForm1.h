@@ -18,6 +18,7 @@
 #include "run/Exact.h"
 #include "run/Inputs.h"
 #include "run/RunState.h"
+#include "run/SavedTest.h"
 #include "run/Witness.h"
 #include "trial/Kernel.h"
 #include "ui/Ui.h"
@@ -376,6 +377,13 @@ public:
     ui::Button Button69{this, "Button69", "T"};
     ui::Button Button53{this, "Button53", "Button53"};
     ui::Button Button81{this, "Button81", "Button81"};
+    // Square-file buttons: "Read square" with the shifted feeding view, then
+    // GO (Button22); "R sq(2)" with that view (Button25); "W sq(2)" (Button28,
+    // "Wr"); the view command of "R sq(2)" (Button106).
+    ui::Button Button22{this, "Button22", "Button22"};
+    ui::Button Button25{this, "Button25", "Button25"};
+    ui::Button Button28{this, "Button28", "Wr"};
+    ui::Button Button106{this, "Button106", "Button106"};
     ui::Edit Edit10{this, "Edit10"};   // the 70-series selector
     ui::Edit EditNoise{this, "EditNoise"};  // the noise count of the B1X readers
     ui::MenuItem Showinitial1{this, "Showinitial1", "(F) Show initial", &Initial1};
@@ -656,6 +664,10 @@ public:
     };
     bool loadSquare(int number, SquareConfiguration& to);
     void takeSquare(const SquareConfiguration& c);
+    void Button22Click();
+    void Button25Click();
+    void Button28Click();
+    void Button106Click();
     void showCHANGE21Click();
     void F11Click();
 
@@ -806,6 +818,33 @@ public:
     // How the witness files of a broken mask set the window up; none (and
     // why) when they cannot set up what is in use.
     std::optional<run::WitnessSetup> witnessSetup(const trial::Setup& setup, std::string& why) const;
+    // ---- the test's state (Form1State.cpp) ------------------------------------------
+    // What the trials since the last Clear entered, kept as they are played, so
+    // that File > "Save test state..." writes it as a part that
+    // `zoo2d3-cli merge` reads and "Load test state..." goes on from it.
+    ui::MenuItem Savetest1{this, "Savetest1", "Save test state...", &File1};
+    ui::MenuItem Loadtest1{this, "Loadtest1", "Load test state...", &File1};
+    void Savetest1Click();
+    void Loadtest1Click();
+    // "" when done, else what went wrong.
+    std::string saveTestState(const std::string& path);
+    std::string loadTestState(const std::string& path);
+    struct TestRecord {
+        run::Merger earlier;         // the trials up to `folded` (loaded, or saved before)
+        long long folded = 0;
+        run::RangeBuilder builder{1};  // the trials after those
+        engine::TrialSights log;     // one trial's sights
+        long long recorded = 0;      // the last trial recorded
+        long long hitsAtStart = 0;   // NX when the trial being played started
+        std::optional<trial::Setup> setup;  // what the trials were played with
+        bool mixed = false;          // a trial played with another setup than the first
+        std::uint32_t nextState = 1; // the generator where the next trial starts
+        std::int32_t nextDepth = 0;
+    };
+    TestRecord testRecord;
+    void resetTestRecord();
+    // The sights of the trial just entered (in `testRecord.log`) with its hits.
+    void recordTrial(long long hits);
     // ---- end of the user's side ------------------------------------------------
 
 private:

@@ -13,6 +13,7 @@ TForm10::TForm10() : ui::Form("Form10", "Correct- incorrect mask") {
     Click121.setChecked(true);
     Click121.setVisible(false);  // choosing it changes nothing
     Image1.at(0, 0, 681, 641);
+    LabelClick.at(4, 648, 690, 34);
     Image1.pictureWidth = view::kTablePictureWidth;
     Image1.pictureHeight = view::kTablePictureHeight;
     Image1.paint = [this](ui::Canvas& canvas) {
@@ -69,7 +70,7 @@ std::string TForm10::Image1Tip(int x, int y) const {
     for (const view::MeasuredCell& m : measured)
         if (m.left == left && m.right == right) shown = &m;
     const std::string tip = view::cellTip(left, right, shown);
-    return onPickMask ? tip + "\nClick: use this mask in the test" : tip;
+    return onPickMask ? tip + "\nClick: test this mask (Stop, Clear and Do from mask, then press Start test)" : tip;
 }
 
 void TForm10::LoadSurvey1Click() {

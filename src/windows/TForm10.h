@@ -21,6 +21,10 @@ public:
 
     // The table, drawn at 1000 × 920 and shown stretched.
     ui::Image Image1{this, "Image1"};
+    // What a click on a cell does (below the picture).
+    ui::Label LabelClick{this, "LabelClick",
+                         "Click a cell to test its mask: the main window stops and clears the test and presses "
+                         "Do from mask; then press Start test."};
 
     void FormShow();
     // Presses on the margin around the picture (the picture takes its own).

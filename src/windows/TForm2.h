@@ -22,11 +22,14 @@ public:
     ui::Label Label5{this, "Label5",
                      "The D Work test plays random trials and computes the mask's Cr."};
     ui::Label Label6{this, "Label6", "Mouse and keys:"};
-    ui::Label Label7{this, "Label7", "Click a cell in the top two rows of the picture to toggle it between A and B."};
+    ui::Label Label7{this, "Label7", "Click a cell in the top two rows of the picture to toggle it between A and B;"};
+    ui::Label Label12{this, "Label12",
+                      "the panels cover them: View > Picture beside the panels (Ctrl+B) shows the whole picture."};
     ui::Label Label8{this, "Label8", "D Work: Start test, Stop, Clear; choose a mask, then Do from mask."};
     ui::Label Label9{this, "Label9", "View > Table shows the reference table of correct and incorrect masks."};
     ui::Label Label10{this, "Label10", 
                       "Keys: F5 Start test, Shift+F5 Stop, Ctrl+Q Quit; Ctrl++ and Ctrl+- zoom the picture."};
+    ui::Label Label11{this, "Label11", "Free software under the MIT License (the file LICENSE); no warranty."};
     ui::Button Button1{this, "Button1", "OK"};
 
     void Button1Click();

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -142,7 +144,7 @@ TEST(Desktop, SettingsAreKeptForTheNextRun) {
         windows::TForm1& f = *app->form1;
         f.setMaskBoxes(13, 5);
         f.CheckBox43.setChecked(true);  // "Not Draw"
-        app->mainWindow->resize(900, 640);
+        app->mainWindow->resize(700, 500);
         app->host.autoFileName = (pictures + QStringLiteral("/ring.png")).toStdString();
         app->savePicture();
         app->mainWindow->close();
@@ -152,7 +154,7 @@ TEST(Desktop, SettingsAreKeptForTheNextRun) {
     EXPECT_EQ(f.maskCodes(), (std::pair<int, int>(13, 5)));
     EXPECT_TRUE(f.offsetsAreTheMasks()) << "the mask comes back ready to test (Do from mask)";
     EXPECT_TRUE(f.CheckBox43.checked());
-    EXPECT_EQ(app->mainWindow->size(), QSize(900, 640));
+    EXPECT_EQ(app->mainWindow->size(), QSize(700, 500));
     EXPECT_EQ(app->host.lastDirectory(pngFilter), pictures);
 
     // Without a settings file (tests, scripts) the program starts as delivered.
@@ -160,6 +162,24 @@ TEST(Desktop, SettingsAreKeptForTheNextRun) {
     EXPECT_EQ(plain->form1->maskCodes(), (std::pair<int, int>(3, 1)));
     EXPECT_FALSE(plain->form1->CheckBox43.checked());
     EXPECT_TRUE(plain->host.lastDirectory(pngFilter).isEmpty());
+}
+
+// A place remembered on a larger screen comes back whole on a smaller one.
+TEST(Desktop, ARememberedWindowLargerThanTheScreenIsFittedIntoIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string file = dir.filePath(QStringLiteral("zoo2d3.conf")).toStdString();
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        auto app = startApp(file);
+        app->mainWindow->setGeometry(avail.x() + 300, avail.y() + 200, avail.width() + 600, avail.height() + 400);
+        app->mainWindow->close();
+    }
+    auto app = startApp(file);
+    const QRect g = app->mainWindow->frameGeometry();
+    EXPECT_TRUE(avail.contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height() << " within "
+                                   << avail.width() << "x" << avail.height();
+    EXPECT_EQ(g.size(), avail.size()) << "as large as the screen allows";
 }
 
 TEST(Desktop, ThePictureZoomsAndScrollsUnderThePanels) {
@@ -205,18 +225,23 @@ TEST(Desktop, ThePictureZoomsAndScrollsUnderThePanels) {
     EXPECT_EQ(f.Label14.caption(), "120");
     w->grab().toImage().save(shotPath("main-zoom-50.png"));
 
-    // Beside the panels: the whole picture right of the controls, at its zoom.
+    // Beside the panels: the whole picture right of the controls shown (the
+    // VIEW group ends at 921), at its zoom; the window shows the panels with
+    // the counts from its left edge on.
     app->besideAction->trigger();
-    EXPECT_EQ(client->shownPicture(), QRect(1000, 0, 500, 400));
-    EXPECT_EQ(client->size(), QSize(1500, 800));
-    EXPECT_EQ(client->grab().toImage().pixelColor(1350, 280), QColor(10, 200, 30));
-    moveTo(QPointF(1050, 300));  // picture (100, 600)
+    const int at = w->panelsRight() + 8;
+    EXPECT_EQ(at, 929);
+    EXPECT_EQ(client->shownPicture(), QRect(at, 0, 500, 400));
+    EXPECT_EQ(client->size(), QSize(at + 500, 800));
+    EXPECT_EQ(scroll->horizontalScrollBar()->value(), 0) << "the counts stay in view";
+    EXPECT_EQ(client->grab().toImage().pixelColor(at + 350, 280), QColor(10, 200, 30));
+    moveTo(QPointF(at + 50, 300));  // picture (100, 600)
     EXPECT_EQ(f.Label13.caption(), "20");
     EXPECT_EQ(f.Label14.caption(), "120");
     moveTo(QPointF(40, 300));  // under the panels there is no picture now
     EXPECT_EQ(f.Label13.caption(), "20");
     const auto again0 = f.m.primaryRow[0];
-    QTest::mouseClick(client, Qt::LeftButton, {}, QPoint(1010, 15));  // picture (20, 30): cell 0
+    QTest::mouseClick(client, Qt::LeftButton, {}, QPoint(at + 10, 15));  // picture (20, 30): cell 0
     EXPECT_NE(f.m.primaryRow[0], again0);
     w->grab().toImage().save(shotPath("main-beside-50.png"));
     app->besideAction->trigger();

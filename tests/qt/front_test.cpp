@@ -103,8 +103,10 @@ TEST_F(FrontTest, MainWindowComesUpIdleWithTheStartUpValues) {
     for (QAction* a : bar->actions())
         if (a->menu()) items[QString(a->text()).remove(QLatin1Char('&'))] = visibleActions(a->menu()->actions());
     EXPECT_EQ(items["File"], (QStringList{"Start test", "Stop test", "Clear results", "Exact Cr of this mask...",
-                                          "Save picture...", "Quit"}));
-    EXPECT_EQ(items["View"], (QStringList{"Table", "Zoom in", "Zoom out", "Actual size", "Picture beside the panels"}));
+                                          "Save picture...", "Save picture with caption...", "Save test state...",
+                                          "Load test state...", "Quit"}));
+    EXPECT_EQ(items["View"], (QStringList{"Table", "Zoom in", "Zoom out", "Actual size", "Picture beside the panels",
+                                          "Table beside the test"}));
     EXPECT_EQ(items["Help"], QStringList{"F1"});
 
     // The whole client area with its picture, and the window as shown.
@@ -208,6 +210,29 @@ TEST_F(FrontTest, SavePictureWritesThePictureAsPng) {
     QImage saved(base + ".png");
     ASSERT_EQ(saved.size(), QSize(1000, 800));
     EXPECT_EQ(saved.pixel(500, 400), qRgb(1, 2, 3));
+}
+
+// "Save picture with caption..." writes the picture with a strip below it
+// that names the mask, the trial and the ring length.
+TEST_F(FrontTest, SavePictureWithCaptionAddsAStripBelowThePicture) {
+    const QString base = shotPath("saved-picture-caption");
+    QFile::remove(base + ".png");
+    app->host.autoFileName = base.toStdString();
+    app->picture.setPixel(500, 400, ui::rgb(1, 2, 3));
+    ASSERT_NE(app->captionAction, nullptr);
+    app->captionAction->trigger();
+    QImage saved(base + ".png");
+    ASSERT_EQ(saved.width(), 1000);
+    ASSERT_GT(saved.height(), 800 + 12) << "room for a line of text";
+    EXPECT_EQ(saved.pixel(500, 400), qRgb(1, 2, 3)) << "the picture as it is";
+    int dark = 0;
+    for (int y = 800; y < saved.height(); ++y)
+        for (int x = 0; x < 400; ++x) dark += qGray(saved.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 50) << "the caption is written in the strip";
+    int darkRight = 0;
+    for (int y = 800; y < saved.height(); ++y)
+        for (int x = 600; x < 1000; ++x) darkRight += qGray(saved.pixel(x, y)) < 100;
+    EXPECT_EQ(darkRight, 0) << "one short line, on white";
 }
 
 TEST_F(FrontTest, SavePictureSaysSoWhenItCannotWrite) {

@@ -184,3 +184,76 @@ TEST_F(UserSideTest, TheTableOfMasksScalesWithItsWindowAndExplainsEachCell) {
 }
 
 }  // namespace
+
+namespace {
+
+// Return presses the default button: OK closes the About window. The window
+// names the licence.
+TEST_F(UserSideTest, ReturnPressesOkInTheAboutWindow) {
+    f().F11.click();
+    qt::FormDialog& dialog = app->host.dialogFor(*app->form2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isVisible(); }, 3000));
+    bool licence = false;
+    for (QLabel* l : dialog.findChildren<QLabel*>())
+        if (l->text().contains("MIT License")) licence = true;
+    EXPECT_TRUE(licence);
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 3000));
+    EXPECT_FALSE(app->form2->visible);
+}
+
+// "Table beside the test" shows the table without blocking the main window:
+// Clear, Do from mask and the keys work while it is open, and it is no
+// dependant of the main window. The modal table, minimised, becomes such a
+// window and the main window works again.
+TEST_F(UserSideTest, TheTableBesideTheTestBlocksNothing) {
+    ASSERT_NE(app->tablePanelAction, nullptr);
+    app->tablePanelAction->trigger();
+    qt::FormDialog& dialog = app->host.dialogFor(*app->form10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isVisible(); }, 3000));
+    EXPECT_TRUE(dialog.isPanel());
+    EXPECT_EQ(dialog.windowModality(), Qt::NonModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(app->mainWindow->isEnabled());
+    EXPECT_FALSE(dialog.windowFlags() & Qt::Dialog & ~Qt::Window) << "a window of its own";
+    dialog.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 3000));
+
+    // View > Table as before: modal to the main window ...
+    f().showCHANGE21.click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isVisible(); }, 3000));
+    EXPECT_FALSE(dialog.isPanel());
+    EXPECT_NE(dialog.windowModality(), Qt::NonModal);
+    // ... until it is minimised: then it blocks nothing.
+    dialog.setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.windowModality() == Qt::NonModal && dialog.isPanel(); }, 3000));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(app->mainWindow->isMinimized());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(app->form10->visible);
+    dialog.close();
+}
+
+// The picture says what its marks mean (its tooltip), and every VIEW toggle
+// has a tooltip.
+TEST_F(UserSideTest, ThePictureAndTheViewTogglesExplainThemselves) {
+    const std::vector<const ui::Control*> toggles = {&f().CheckBox1,  &f().CheckBox2,  &f().CheckBox29, &f().CheckBox30,
+                                                     &f().CheckBox31, &f().CheckBox32, &f().CheckBox33, &f().CheckBox34,
+                                                     &f().CheckBox35, &f().Button116,  &f().LabelG};
+    for (const ui::Control* c : toggles) {
+        QWidget* w = widget(*c);
+        ASSERT_NE(w, nullptr) << c->name;
+        EXPECT_GT(w->toolTip().size(), 10) << c->name;
+    }
+    qt::ClientArea* client = app->mainWindow->client();
+    // A point of the picture no control covers (below the panels).
+    const QPoint at(300, 780);
+    QHelpEvent help(QEvent::ToolTip, at, client->mapToGlobal(at));
+    QApplication::sendEvent(client, &help);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible(); }, 2000));
+    EXPECT_TRUE(QToolTip::text().contains("Feeding view")) << QToolTip::text().toStdString();
+    EXPECT_TRUE(QToolTip::text().contains("red ring = A"));
+    QToolTip::hideText();
+}
+
+}  // namespace

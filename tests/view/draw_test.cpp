@@ -397,3 +397,47 @@ TEST(ErasePicture, FillsTheWholeAreaInTheWindowColour) {
 }
 
 }  // namespace
+
+namespace {
+
+// The picture's legend names the marks of the view in use and the boxes that
+// draw them; the caption of a saved picture names the mask, trial and length.
+TEST(PictureLegend, NamesTheMarksOfTheViewAndTheBoxesThatDrawThem) {
+    view::ShowOptions feeding;  // start-up: mC and mdC
+    const std::string f = view::pictureLegend(feeding);
+    EXPECT_NE(f.find("Feeding view"), std::string::npos);
+    EXPECT_NE(f.find("red ring = A"), std::string::npos);
+    EXPECT_NE(f.find("blue ring = A"), std::string::npos);
+    EXPECT_NE(f.find("black disc = C (empty), red"), std::string::npos);
+    EXPECT_NE(f.find("Marks drawn (VIEW): mC, mdC."), std::string::npos) << f;
+    EXPECT_EQ(f.find("Ordinary"), std::string::npos);
+
+    view::ShowOptions grey = feeding;
+    grey.grey = true;
+    grey.mC = grey.mdC = false;
+    grey.mA = true;
+    const std::string g = view::pictureLegend(grey);
+    EXPECT_NE(g.find("grey disc = C"), std::string::npos);
+    EXPECT_NE(g.find("Marks drawn (VIEW): mA."), std::string::npos) << g;
+
+    view::ShowOptions ordinary;
+    ordinary.ordinary = true;
+    ordinary.ordinaryDual = false;
+    const std::string o = view::pictureLegend(ordinary);
+    EXPECT_NE(o.find("Ordinary view"), std::string::npos);
+    EXPECT_NE(o.find("blue box = B, red box = C"), std::string::npos);
+    EXPECT_NE(o.find("Layers drawn: primary."), std::string::npos) << o;
+    EXPECT_EQ(o.find("Feeding"), std::string::npos);
+    ordinary.ordinaryPrimary = false;
+    EXPECT_NE(view::pictureLegend(ordinary).find("Layers drawn: none."), std::string::npos);
+    ordinary.notDraw = true;
+    EXPECT_NE(view::pictureLegend(ordinary).find("\"Not Draw\""), std::string::npos);
+    EXPECT_EQ(o.find("Not Draw"), std::string::npos);
+}
+
+TEST(PictureLegend, ACaptionNamesTheMaskTheTrialAndTheRingLength) {
+    EXPECT_EQ(view::pictureCaption(3, 1, 1234, 22), "Mask 3/1 \xe2\x80\x94 trial 1234 \xe2\x80\x94 ring length 22");
+    EXPECT_EQ(view::pictureCaption(31, 7, 0, 11), "Mask 31/7 \xe2\x80\x94 ring length 11") << "no trial since Clear";
+}
+
+}  // namespace

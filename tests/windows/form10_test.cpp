@@ -168,7 +168,7 @@ TEST_F(Form10, EachCellsTooltipGivesWhatTheSurveyFileRecords) {
     EXPECT_EQ(tipOf(31, 15), view::cellTip(31, 15));
     // Where a click loads the mask, the tooltip says so.
     form.onPickMask = [](int, int) {};
-    EXPECT_NE(tipOf(3, 1).find("Click: use this mask"), std::string::npos);
+    EXPECT_NE(tipOf(3, 1).find("Click: test this mask"), std::string::npos);
 }
 
 // An exact survey loads as a sampled one does; its picture and tooltips say

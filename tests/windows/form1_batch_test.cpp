@@ -11,6 +11,7 @@
 #include "../support/Oracles.h"
 #include "files/Frames.h"
 #include "files/ResultFiles.h"
+#include "setup/Setup.h"
 
 namespace {
 
@@ -366,6 +367,37 @@ TEST_F(Form1Test, PictureSetsCellsWhereBlueIsAboveSixty) {
         EXPECT_EQ(f.StatusBar1.simpleText().rfind("Cannot read data/1_1.BMP: not a 24-bit picture of 512 x 512", 0), 0u)
             << f.StatusBar1.simpleText();
     }
+}
+
+// "READ FROM FILE" puts the picture on the lattice of the cycle run as well
+// as on the row + column plane: the cycle run then starts from it instead of
+// projecting a lattice that never saw it over the plane.
+TEST_F(Form1Test, PictureIsPlacedOnTheLatticeToo) {
+    std::filesystem::create_directory("data");
+    std::vector<std::uint8_t> b = files::makeBmpHeader(512, 512);
+    b.resize(54 + 512 * 512 * 3, 0);
+    const auto pixel = [&](int x, int y) -> std::uint8_t& { return b[54 + (511 - y) * 1536 + 3 * x]; };
+    pixel(2, 12) = 200;   // row 2, column 0
+    pixel(27, 7) = 200;   // row 1, column 5
+    pixel(60, 20) = 200;  // row 4, column 12: past the 11 columns, on the plane only (index 16)
+    pixel(3, 60) = 200;   // row 12, column 0: past the 11 rows, on the plane only (index 12)
+    WorkDir::write("data/1_1.BMP", b);
+    ASSERT_EQ(m.squareRows, 11);
+    ASSERT_EQ(m.squareCols, 11);
+    setup::fillSquareWithA(m);
+    for (auto& row : m.latticeCells) row.fill(model::A);
+    f.READFROMFILE1.click();
+    for (int r = 0; r < model::kSquareSide; ++r)
+        for (int c = 0; c < model::kSquareSide; ++c) {
+            const bool picture = (r == 2 && c == 0) || (r == 1 && c == 5);
+            EXPECT_EQ(m.latticeCells[r][c], picture ? model::C : model::A) << r << "," << c;
+        }
+    for (int k = 0; k < 2 * 11 - 1; ++k)
+        EXPECT_EQ(m.squareCells[k], k == 2 || k == 6 || k == 16 || k == 12 ? model::C : model::A) << k;
+    // What the cycle run does to the plane after each tick: (2, 0) is the
+    // last position of sum 2, so the picture's C stays.
+    model::projectLattice(m);
+    EXPECT_EQ(m.squareCells[2], model::C);
 }
 
 // The picture is read at the frame size the "Y" window's "Size" group sets.

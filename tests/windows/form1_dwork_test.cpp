@@ -285,3 +285,49 @@ TEST(Cli, JsonOfAShortRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Delta" and "d" say how much the table grew since the last evaluation. A
+// table that was emptied (Clear, or another point count) grew from nothing:
+// its first evaluation must not claim a loss of the entries the old table
+// held. Later evaluations still give the growth trial by trial.
+TEST_F(Form1Test, DeltaAndDAfterClearCountFromTheEmptiedTable) {
+    std::vector<run::Evaluation> seen;
+    f.onTrialFinished = [&] { seen.push_back(f.evaluation); };
+    f.CheckBox43.setChecked(true);
+    const auto playTrials = [&](std::size_t n) {
+        seen.clear();
+        f.Button125.click();
+        ASSERT_TRUE(app.runUntil([&] { return seen.size() >= n; }, 400000));
+        f.Button126.click();
+    };
+    const auto growsFromEmpty = [&](const char* what) {
+        ASSERT_GE(seen.size(), 2u) << what;
+        const engine::Evaluation& first = seen[0].table;
+        ASSERT_GT(first.total, 0) << what;
+        EXPECT_EQ(first.delta, first.total) << what;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(first.d[k], first.u[k]) << what << " d" << k;
+        const engine::Evaluation& second = seen[1].table;
+        EXPECT_EQ(second.delta, second.total - first.total) << what;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(second.d[k], second.u[k] - first.u[k]) << what << " d" << k;
+    };
+    playTrials(30);  // the start-up mask 3/1 fills its table
+    ASSERT_GT(f.evaluation.table.total, 20);
+
+    // Stop, Clear, Do from mask, Start test: the same mask and point count
+    // (5/1 of the same point count is broken and ends at its first trial).
+    f.Button124.click();
+    f.Button129.click();
+    ASSERT_EQ(m.testPointCount, 4);
+    playTrials(2);
+    growsFromEmpty("after Clear");
+
+    // Another point count empties the table too.
+    playTrials(20);
+    f.RadioGroup15.setItemIndex(2);
+    playTrials(2);
+    growsFromEmpty("after Npoint");
+}
+
+}  // namespace

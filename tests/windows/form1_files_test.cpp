@@ -159,3 +159,50 @@ TEST_F(Form1Test, SquareWritersNeverCreateFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hidden square-file buttons: "Wr" writes "CA/ca2.dat"; Button25 and
+// Button106 read it as "R sq(2)" does (Button25 in the shifted feeding view,
+// from step 0); Button22 reads "CA/ca.dat" in the shifted view and runs it.
+TEST_F(Form1Test, SquareFileButtonsWriteReadAndRun) {
+    f.Edit1.setText("9");
+    f.Edit7.setText("2");
+    f.Button58.click();
+    const auto nine = m.primaryRow;
+    f.Button28.click();  // "Wr"
+    f.WriteCA1.click();
+    const auto written = WorkDir::read("CA/ca2.dat");
+    ASSERT_GE(written.size(), 4u);
+    EXPECT_EQ(written[0], 9);
+    EXPECT_EQ(written[1] | written[2] | written[3], 0);
+
+    struct Case {
+        ui::Button* button;
+        bool shifted, runs, stepFromZero;
+    };
+    const Case cases[] = {{&f.Button106, false, false, false},
+                          {&f.Button25, true, false, true},
+                          {&f.Button22, true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button->name);
+        f.RadioGroup11.setItemIndex(0);
+        m.shiftRows = 0;
+        f.Edit1.setText("14");
+        f.Button58.click();
+        f.Button6.click();
+        app.runUntil([&] { return m.stepCount >= 2; });
+        f.Button7.click();
+        const int steps = m.stepCount;
+        c.button->click();
+        EXPECT_EQ(m.ringLength, 9);
+        EXPECT_EQ(m.squareRows, c.button == &f.Button22 ? 14 : 9) << "Read square leaves the square size";
+        EXPECT_EQ(m.primaryRow, nine);
+        EXPECT_EQ(f.RadioGroup11.itemIndex(), c.shifted ? 1 : 0);
+        EXPECT_EQ(m.shiftRows, c.button == &f.Button22 ? 12 : 0);
+        EXPECT_EQ(m.stepCount, c.stepFromZero ? 0 : steps);
+        EXPECT_EQ(f.Timer1.enabled(), c.runs);
+    }
+}
+
+}  // namespace

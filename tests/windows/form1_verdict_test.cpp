@@ -19,7 +19,7 @@ int tableTotal(const model::Model& m) { return m.tableStats[static_cast<std::siz
 
 TEST_F(Form1Test, StartTestAsksWhenTheOffsetsAreNotTheMasks) {
     // 13/5 picked from the table of masks, "Do from mask" not pressed.
-    f.pickMaskFromTable(13, 5);
+    f.setMaskBoxes(13, 5);
     ASSERT_FALSE(f.offsetsAreTheMasks());
     struct Case {
         const char* answer;
@@ -28,7 +28,7 @@ TEST_F(Form1Test, StartTestAsksWhenTheOffsetsAreNotTheMasks) {
     for (const Case c : {Case{"cancel", false, false}, Case{"Start anyway", true, false},
                          Case{"Do from mask, Clear and start", true, true}}) {
         f.Button126.click();
-        f.pickMaskFromTable(13, 5);
+        f.setMaskBoxes(13, 5);
         if (f.offsetsAreTheMasks()) f.Edit34.setText("5");  // undo an earlier "Do from mask"
         ASSERT_FALSE(f.offsetsAreTheMasks());
         app.host.boxes.clear();
@@ -60,7 +60,7 @@ TEST_F(Form1Test, StartTestAsksWhenTheTablesHoldAnotherMasksResults) {
     f.Button126.click();
     ASSERT_GT(tableTotal(m), 0);
     // Another 4-point mask from its own offsets: the tables stay as they were.
-    f.pickMaskFromTable(3, 2);
+    f.setMaskBoxes(3, 2);
     f.Button129.click();
     ASSERT_EQ(m.testPointCount, 4);
     ASSERT_TRUE(f.offsetsAreTheMasks());

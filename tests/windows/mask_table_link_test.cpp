@@ -27,7 +27,7 @@ bool framed(const testing_support::RecordingCanvas& cv, int left, int right, ui:
     return false;
 }
 
-TEST_F(Form1Test, AClickOnATableCellLoadsItsMaskReadyForDoFromMask) {
+TEST_F(Form1Test, AClickOnATableCellMakesTheWindowReadyToTestItsMask) {
     windows::TForm10& table = *app.maskTable;
     f.showCHANGE21.click();  // View > Table
     testing_support::RecordingCanvas before;
@@ -39,16 +39,16 @@ TEST_F(Form1Test, AClickOnATableCellLoadsItsMaskReadyForDoFromMask) {
     EXPECT_EQ(f.Label107.caption(), "39");
     EXPECT_EQ(f.Label108.caption(), "1");
     EXPECT_TRUE(f.CheckBox39.checked());
-    EXPECT_NE(f.StatusBar1.simpleText().find("press Do from mask"), std::string::npos);
-    EXPECT_NE(f.RunState.simpleText().find("offsets are not the mask's"), std::string::npos);
+    // Do from mask is done: the mask's offsets, ready for Start test.
+    EXPECT_EQ(m.testPointCount, 6);
+    EXPECT_TRUE(f.offsetsAreTheMasks());
+    EXPECT_NE(f.StatusBar1.simpleText().find("press Start test"), std::string::npos) << f.StatusBar1.simpleText();
+    EXPECT_EQ(f.RunState.simpleText(), "Idle");
+    EXPECT_TRUE(app.host.boxes.empty()) << "nothing to lose: no question";
     testing_support::RecordingCanvas after;
     table.Image1.paint(after);
     EXPECT_TRUE(framed(after, 39, 1, view::kTableHighlightColor));
     EXPECT_FALSE(framed(after, 3, 1, view::kTableHighlightColor));
-
-    f.Button129.click();
-    EXPECT_EQ(m.testPointCount, 6);
-    EXPECT_EQ(f.RunState.simpleText(), "Idle");
 
     // Below the diagonal and in the headers nothing is loaded.
     for (const auto& [px, py] : {centreOf(1, 39), std::pair{20, 20}, std::pair{990, 910}}) {
@@ -56,6 +56,39 @@ TEST_F(Form1Test, AClickOnATableCellLoadsItsMaskReadyForDoFromMask) {
         EXPECT_EQ(f.Label107.caption(), "39");
         EXPECT_EQ(f.Label108.caption(), "1");
     }
+}
+
+// With a test under way the click asks first: Cancel leaves the test as it
+// is; the other answer stops it, clears it and makes the window ready for
+// the mask, as Stop, Clear, the boxes and Do from mask would.
+TEST_F(Form1Test, AClickOnATableCellDuringATestAsksAndThenStopsAndClears) {
+    windows::TForm10& table = *app.maskTable;
+    f.CheckBox43.setChecked(true);
+    f.Button125.click();
+    ASSERT_TRUE(app.runUntil([&] { return f.finishedTrials >= 5; }, 1000000));
+    const auto [x, y] = centreOf(7, 1);  // 5 points
+    app.host.answers = {"cancel"};
+    table.Image1.mouseDown(0, x, y);
+    ASSERT_EQ(app.host.boxes.size(), 1u);
+    EXPECT_NE(app.host.boxes[0].text.find("The test of mask 3/1"), std::string::npos) << app.host.boxes[0].text;
+    EXPECT_TRUE(f.testInProgress());
+    EXPECT_EQ(f.maskCodes(), (std::pair<int, int>(3, 1)));
+    EXPECT_GE(m.testTrialCount, 5);
+
+    app.host.answers = {"Clear and use 7/1"};
+    table.Image1.mouseDown(0, x, y);
+    EXPECT_FALSE(f.testInProgress());
+    EXPECT_FALSE(f.Timer11.enabled());
+    EXPECT_EQ(m.testTrialCount, 0);
+    EXPECT_EQ(f.Label156.caption(), "X") << "the results are cleared";
+    EXPECT_EQ(f.maskCodes(), (std::pair<int, int>(7, 1)));
+    EXPECT_EQ(m.testPointCount, 5);
+    EXPECT_TRUE(f.offsetsAreTheMasks());
+    // Start test then asks nothing and plays the new mask.
+    app.host.boxes.clear();
+    f.Button125.click();
+    EXPECT_TRUE(app.host.boxes.empty());
+    EXPECT_TRUE(f.Timer11.enabled());
 }
 
 TEST_F(Form1Test, SurveyResultsShowBesideTheReference) {
