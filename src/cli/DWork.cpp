@@ -106,7 +106,8 @@ DWorkResult runInOneWindow(const DWorkOptions& o) {
         total = e.total;
         zeros = e.counts[0];
         if (f.finishedTrials == o.checkpoint) checkpointCount = f.m.testValueCounts[0];
-        if (o.progress && f.finishedTrials % 1000 == 0) o.progress(f.finishedTrials, o.trials);
+        if (o.progress && f.finishedTrials % 1000 == 0)
+            o.progress({f.finishedTrials, o.trials, lastNew, [&] { return static_cast<long long>(zeros); }});
     };
     prepareTestWindow(app, o);
     f.trialTarget = o.trials;
@@ -264,7 +265,9 @@ DWorkResult runApart(const DWorkOptions& o) {
         merger.add(r, error);  // in order by construction
         const long long before = merged;
         merged = r.last;
-        if (o.progress && before / 1000 != merged / 1000) o.progress(merged, last);
+        if (o.progress && before / 1000 != merged / 1000)
+            o.progress({merged, last, merger.lastNewPattern(),
+                        [&] { return run::finish(merger, points, stopAtFirst).end.table.counts[0]; }});
         // A part plays all its trials: whether an ambiguity ends the test
         // depends on the trials before it, which only the merge knows.
         const bool check = merged % kSettleCheck == 0 && merged >= o.minTrials;

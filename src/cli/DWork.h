@@ -21,6 +21,15 @@ namespace cli {
 // The generator's state when the program starts.
 constexpr std::uint32_t kProgramSeed = 1;
 
+// How far a test is, for its progress report.
+struct TrialProgress {
+    long long done = 0, total = 0;  // trials played (merged), and the most asked
+    long long lastNewPattern = 0;   // the trial that saw the last new pattern (0: none)
+    // The "=  0" count so far: asked only when a report is shown (a test
+    // played apart makes it from the merged trials).
+    std::function<long long()> zeros;
+};
+
 struct DWorkOptions {
     int left = 3, right = 1;       // mask codes 0..63 (bit d-1 = distance d)
     long long trials = 1000;
@@ -39,7 +48,7 @@ struct DWorkOptions {
     bool stopAtAmbiguity = false;
     int maxPoints = model::kMaxPoints;
     long long checkpoint = 0;      // remember "=  0" after this many trials
-    std::function<void(long long done, long long total)> progress;
+    std::function<void(const TrialProgress&)> progress;  // every 1000 trials
 
     // Playing the trials apart: on `jobs` threads, each trial from the
     // generator state it would start with, merged in trial order. The result

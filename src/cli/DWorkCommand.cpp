@@ -15,6 +15,7 @@
 #include "cli/DWorkText.h"
 #include "cli/Exact.h"
 #include "cli/Outputs.h"
+#include "cli/Progress.h"
 #include "cli/Parse.h"
 #include "files/Input.h"
 #include "files/Replace.h"
@@ -468,19 +469,24 @@ int dworkCommand(const std::vector<std::string>& given) {
     }
     if (!tracePath.empty()) o.traceAt = cli::logSpaced(o.trials);
     if (!plotPath.empty()) o.traceAt = unite(o.traceAt, plotPoints(o.trials));
-    if (isatty(2)) {
-        o.progress = [](long long done, long long total) {
-            std::fprintf(stderr, "\rtrials %lld / %lld", done, total);
-            std::fflush(stderr);
-        };
-    }
+    ProgressReporter shown = stderrProgress(kDefaultProgressInterval, "dwork");
+    o.progress = [&](const TrialProgress& p) {
+        if (!shown.due()) return;
+        ProgressState s;
+        s.done = p.done;
+        s.total = p.total;
+        s.capped = stopRule;  // a stop rule may end before the most trials
+        s.lastNew = p.lastNewPattern;
+        s.zeros = p.zeros ? p.zeros() : -1;
+        shown.report(s);
+    };
     // (A stop rule ends the test where it holds: nine tenths of the most
     // trials would say nothing of the last tenth of those played.)
     if (!stopRule && !range) o.checkpoint = checkpointOf(o.trials);
     cli::DWorkResult r = cli::runDWork(o);
     // A part says what it played, and nothing of the trials before it.
     if (range) markPart(r, range->first, range->second);
-    if (isatty(2)) std::fprintf(stderr, "\r%*s\r", 40, "");
+    shown.end();
     if (exact) exactAsked = exactOf(o);
     OutputFiles out{tracePath, plotPath, statePath, ""};
     if (!statePath.empty() && r.failure.empty()) out.part = run::writePart(r.part);

@@ -9,6 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/DWork.h"
 #include "cli/Exact.h"
+#include "cli/Progress.h"
 #include "cli/Outputs.h"
 #include "cli/Parse.h"
 #include "files/Replace.h"
@@ -51,21 +52,6 @@ std::string grouped(std::uint64_t n) {
     }
     return s;
 }
-
-// Progress on a terminal: starts played of how many, the count, time left.
-struct Progress {
-    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now(), shown{};
-    void operator()(std::uint64_t done, std::uint64_t total, long long zeros) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - shown < std::chrono::milliseconds(200) && done < total) return;
-        shown = now;
-        const double spent = std::chrono::duration<double>(now - start).count();
-        const double left = done == 0 ? 0 : spent * static_cast<double>(total - done) / static_cast<double>(done);
-        std::fprintf(stderr, "\rstarts %s / %s   \"=  0\" %lld   %s left    ", grouped(done).c_str(),
-                     grouped(total).c_str(), zeros, about(left).c_str());
-        std::fflush(stderr);
-    }
-};
 
 // The expected count at trial counts 1, 2, 5, 10, ... T beside a sampled test.
 struct Expected {
@@ -306,13 +292,13 @@ int exactCommand(const std::vector<std::string>& given) {
     }
 
     const bool terminal = isatty(2);
-    if (terminal && a.generator)
-        a.walkProgress = [](double f) {
-            std::fprintf(stderr, "\rwalking the generator's draws: %3.0f %%   ", 100 * f);
-            std::fflush(stderr);
+    ProgressReporter shown = stderrProgress(kDefaultProgressInterval, "exact");
+    if (a.generator)
+        a.walkProgress = [&](double f) {
+            shown.note("walking the generator's draws: " + std::to_string(static_cast<int>(100 * f)) + " %");
         };
     ExactPlan plan = planExact(a);
-    if (terminal && a.generator) std::fprintf(stderr, "\r%*s\r", 50, "");
+    shown.end();
     const std::uint64_t toPlay = plan.end - plan.first;
     if (toPlay > maxStarts)
         return fail(grouped(toPlay) + " starts to play (" + about(estimateSeconds(toPlay, plan.points, a.jobs)) +
@@ -321,9 +307,16 @@ int exactCommand(const std::vector<std::string>& given) {
     if (terminal)
         std::fprintf(stderr, "%s starts, %s on %d workers\n", grouped(toPlay).c_str(),
                      about(estimateSeconds(toPlay, plan.points, a.jobs)).c_str(), a.jobs);
-    if (terminal) a.progress = Progress{};
+    a.progress = [&](std::uint64_t done, std::uint64_t total, long long zeros) {
+        ProgressState s;
+        s.what = "starts";
+        s.done = static_cast<long long>(done);
+        s.total = static_cast<long long>(total);
+        s.zeros = zeros;
+        shown.report(s);
+    };
     const ExactRun r = runExact(plan, a, byLength);
-    if (terminal) std::fprintf(stderr, "\r%*s\r", 78, "");
+    shown.end();
     Expected expected;
     if (expectedTrials > 0) {
         if (terminal) std::fprintf(stderr, "the rate of every entry, then %lld sampled trials...\r", expectedTrials);
