@@ -8,10 +8,7 @@
 set -euo pipefail
 cli=$1; here=$(dirname "$0"); record=${2:-}
 status=0
-mask() {
-  sed -E 's/"command": "[^"]*"/"command": "-"/; s/"date": "[^"]*"/"date": "-"/;
-          s/"elapsedSeconds": [0-9.eE+-]+/"elapsedSeconds": 0/; s/"run": "[0-9a-f]{16}"/"run": "-"/'
-}
+source "$(dirname "$0")/dwork_mask.sh"
 while read -r name args; do
   [ -z "$name" ] && continue
   # shellcheck disable=SC2086

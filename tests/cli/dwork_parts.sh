@@ -6,11 +6,7 @@ cli=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "$*"; exit 1; }
-# The fields of the run's moment masked: its command line, date, time taken and id.
-mask() {
-  sed -E 's/"command": "[^"]*"/"command": "-"/; s/"date": "[^"]*"/"date": "-"/;
-          s/"elapsedSeconds": [0-9.eE+-]+/"elapsedSeconds": 0/; s/"run": "[0-9a-f]{16}"/"run": "-"/' "$@"
-}
+source "$(dirname "$0")/dwork_mask.sh"
 run_id() { grep -o '"run": "[0-9a-f]*"' "$1" | head -1; }
 "$cli" dwork --left 7 --right 1 --trials 1200 --trace "$work/run.jsonl" --plot "$work/run.png" --json > "$work/run.json"
 [ "$(tail -n +2 "$work/run.jsonl" | sed 's/{"trials": \([0-9]*\),.*/\1/' | tr '\n' ' ')" = "1 2 5 10 20 50 100 200 500 1000 1200 " ] ||
