@@ -29,6 +29,21 @@
 # its CPUs (sbatch --cpus-per-task). The tasks source array-task.sh from beside
 # this script, and write ZOO_OUT: both on a file system the nodes share.
 #
+# Sizing a task: it plays T/N trials on its CPUs, so give
+#   --time  >= 2 x (T/N) x the cost of a trial / CPUs, and a minute for the start
+#           and the merge (the 2 for a slower or busier node);
+#   --mem   the peak below for its mask's points, and 30 MB per CPU past the first.
+# Cost per trial on one CPU and peak memory, measured on a 2-core Intel Xeon
+# (AVX-512) shared with other work, 14 December 2026:
+#   /usr/bin/time -f "%U+%S s %M KB" zoo2d3-cli dwork --left L --right R --trials 300000 --jobs 1 --json
+#     3/1 (4 points) 4.2 us,  7/1 (5) 1.9 us,  19/13 (7) 2.1 us,  31/7 (9) 1.1 us   34 MB
+#     31/15 (10 points) 1.6 us                                                     94 MB
+#     31/31 (11 points) 1.5 us                                                    389 MB
+#   --jobs 2: 62 MB for 3/1, 419 MB for 31/31; merging two parts of 31/31: 391 MB.
+# Without AVX-512 a trial costs some 3 times as much (AVX2), 5.6 times without
+# either (the README's benchmarks). So 10^9 trials of 3/1 in 16 one-CPU tasks: 62 500 000 trials
+# x 4.2 us = 4.4 min each: --time=00:10:00 --mem=100M.
+#
 # ZOO_OUT receives part-K.state from each task (part-K.partial.state while it
 # plays), then merged.json. A task that failed or was killed is run again
 # alone, playing its range from the start and merging if it is the last:

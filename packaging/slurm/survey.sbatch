@@ -26,6 +26,25 @@
 # are its CPUs (sbatch --cpus-per-task). The tasks source array-task.sh from
 # beside this script, and write ZOO_OUT: both on a file system the nodes share.
 #
+# Sizing a task: its shard holds every N-th of the 210 cells (or of ZOO_CELLS);
+# a cell costs its trials (ZOO_TRIALS, or up to --max-trials with a stop rule)
+# times the cost of a trial of its mask, on one CPU:
+#   --time  >= 2 x the sum over the shard's cells, / CPUs per task (the 2 for a
+#           slower or busier node); a broken cell stops at its first ambiguity;
+#   --mem   500M when the shard may hold an 11-point cell (31/31, 31/27, ...),
+#           else 100M; 30 MB more per CPU past the first.
+# Measured on a 2-core Intel Xeon (AVX-512) shared with other work, 14 December
+# 2026 (dwork.sbatch lists the cost per trial of more masks):
+#   /usr/bin/time -f "%U+%S s %M KB" zoo2d3-cli survey --trials 20000 --jobs 2
+#     all 210 cells at 20 000 trials: 8.5 s of CPU (0.04 s a cell), peak 477 MB
+#   zoo2d3-cli survey --trials 200000 --jobs 1 --cells 3/1,7/1,15/1,7/7,19/13,31/7,31/15,31/31
+#     3.2 s of CPU: 2.0 us a trial, 0.4 s a cell
+#   zoo2d3-cli survey --cells 31/31 --trials 1000000 --jobs 1
+#     1.1 s of CPU, peak 389 MB
+# A cell played --until-quiet up to --max-trials 100000000 may cost 1e8 trials x
+# 4.2 us = 7 min (4 points), 3.5 min (5 to 7 points), 2 to 2.7 min (9 to 11): a
+# shard of 14 such cells (16 tasks) needs --time=03:30:00 at most.
+#
 # ZOO_OUT receives part-K.jsonl from each task (part-K.partial.jsonl while it
 # plays), then survey.jsonl (every line), survey.md (the table as
 # `zoo2d3-cli survey` prints it) and survey.png. A task that failed or was

@@ -7,10 +7,14 @@
 # Usage: slurm_scripts.sh CLI
 set -uo pipefail
 cli=$(realpath "$1")
-slurm=$(cd "$(dirname "$0")/../../packaging/slurm" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+slurm=$(cd "$here/../../packaging/slurm" && pwd)
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 cd "$work"
 unset "${!SLURM_@}"
+source "$here/../cli/dwork_mask.sh"  # mask(): the run's moment (command, date, time taken, id)
+# A survey's table without its last line, which says when and how it was made.
+table() { grep -v '^Made by ' "$1"; }
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 task() {  # SCRIPT K [VAR=VALUE...]: array task K, its output in task.out
@@ -28,8 +32,8 @@ dwork=(ZOO_OUT="$out" ZOO_LEFT=07 ZOO_RIGHT=01 ZOO_TRIALS=0100 ZOO_PARTS=02 ZOO_
 task dwork.sbatch 1 "${dwork[@]}" || fail "dwork task 1 of 2: $(cat task.out)"
 [ -e "$out/merged.json" ] && fail "task 1 of 2 merged before part 2 was played"
 task dwork.sbatch 2 "${dwork[@]}" || fail "dwork task 2 of 2: $(cat task.out)"
-"$cli" dwork --left 7 --right 1 --trials 100 --jobs 1 --json > whole.json
-cmp -s whole.json "$out/merged.json" || fail "0100 trials in 02 parts are not 100 trials: $(head -c 300 "$out/merged.json")"
+"$cli" dwork --left 7 --right 1 --trials 100 --jobs 1 --json | mask > whole.json
+cmp -s whole.json <(mask "$out/merged.json") || fail "0100 trials in 02 parts are not 100 trials: $(head -c 300 "$out/merged.json")"
 if [ -n "$merge_args" ]; then
   [ -s "$plot" ] || fail "merge --plot to a path with a blank wrote nothing"
 fi
@@ -61,7 +65,7 @@ rc=$?
 task survey.sbatch 1 ZOO_OUT="$work/survey" ZOO_TRIALS=08 ZOO_CELLS=3/1,5/1 ZOO_SHARDS=01 \
   ZOO_SURVEY_ARGS=$'--rule-distance-6\n' || fail "survey task: $(cat task.out)"
 "$cli" survey --cells 3/1,5/1 --trials 8 --rule-distance-6 --jobs 1 > whole.md 2> /dev/null
-cmp -s whole.md "$work/survey/survey.md" || fail "survey of 08 trials is not that of 8"
+cmp -s <(table whole.md) <(table "$work/survey/survey.md") || fail "survey of 08 trials is not that of 8"
 [ "$(grep -c '"askedTrials": 8,' "$work/survey/survey.jsonl")" = 2 ] || fail "survey lines: $(cat "$work/survey/survey.jsonl")"
 [ $status = 0 ] && echo "slurm scripts: settings, failures and the last task's merge hold"
 exit $status
