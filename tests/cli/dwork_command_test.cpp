@@ -258,6 +258,12 @@ TEST(DWorkOutputs, AFailedWriteKeepsTheResultAndSaysWhichFile) {
 #ifdef ZOO_SURVEY_PNG
     EXPECT_TRUE(std::filesystem::exists("fine.png")) << "the picture that could be written was not";
 #endif
+    // The same for merge: its result over the parts, and the file named.
+    ASSERT_EQ(runCli("dwork --trial-range 1..30 --save-state p.state").status, 0);
+    const auto merged = runCli("merge --trace full.jsonl p.state");
+    EXPECT_EQ(merged.status, 1) << merged.output;
+    EXPECT_NE(merged.output.find("Cr \xe2\x89\xa5 27 after 30 trials"), std::string::npos) << merged.output;
+    EXPECT_NE(lineOf(merged.output, "not written").find("full.jsonl (--trace)"), std::string::npos) << merged.output;
     // Every file written: status 0, and the help says what 1 is.
     EXPECT_EQ(runCli("dwork --trials 30 --jobs 1 --trace t.jsonl").status, 0);
     for (const char* command : {"dwork", "merge", "exact"})
