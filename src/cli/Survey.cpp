@@ -52,9 +52,36 @@ const char* agreement(const SurveyResult& r) {
     return panel && rule ? "both" : panel ? "panel" : rule ? "rule" : "neither";
 }
 
+#ifndef ZOO_VERSION
+#define ZOO_VERSION "unknown"
+#endif
+
+const char* programVersion() { return ZOO_VERSION; }
+
+files::SurveyFields fieldsOf(const DWorkOptions& test) {
+    // Made once for each set of options: a resume asks for every line.
+    using Key = std::tuple<std::optional<long>, std::optional<long>, std::optional<long>, std::optional<long>>;
+    static std::mutex lock;
+    static std::map<Key, files::SurveyFields> made;
+    const Key key{test.lengthBase, test.lengthSpan, test.bSpan, test.historyLimit};
+    std::lock_guard<std::mutex> hold(lock);
+    const auto it = made.find(key);
+    if (it != made.end()) return it->second;
+    windows::HeadlessApp app;
+    DWorkOptions o = test;
+    o.left = 3;  // any mask: the fields are the window's, whatever the mask
+    o.right = 1;
+    o.points = 0;
+    prepareTestWindow(app, o);
+    const model::Model& m = *app.model;
+    const files::SurveyFields f{m.testLengthBase, m.testLengthSpan, m.testBSpan, m.historyLimit};
+    made.emplace(key, f);
+    return f;
+}
+
 namespace {
 cli::DWorkOptions cellOptions(const SurveyCell& cell, long long trials, const SurveyMode& mode) {
-    cli::DWorkOptions o;
+    cli::DWorkOptions o = mode.test;
     o.left = cell.left;
     o.right = cell.right;
     o.trials = trials;
@@ -79,29 +106,22 @@ bool madeWith(const files::SurveyLine& r, long long trials, const SurveyMode& mo
     // The second reading is played only for a mask with a distance-6 box.
     const bool rule6 = mode.ruleDistance6 && hasDistance6(r.cell);
     if (r.rule6 != rule6) return false;
+    const files::SurveyOptions& made = r.made;
+    // Another version may play other trials or count otherwise; a line that
+    // does not say which version made it is of an unknown one.
+    if (made.version != programVersion() || made.seed != mode.test.seed) return false;
     if (mode.exact || r.exact.exact) {
         const files::SurveyExact& e = r.exact;
         return mode.exact && e.exact &&
-               ExactFields{e.lengthBase, e.lengthSpan, e.bSpan, e.historyLimit} == exactSurveyFields();
+               files::SurveyFields{e.lengthBase, e.lengthSpan, e.bSpan, e.historyLimit} == fieldsOf(mode.test);
     }
-    const files::SurveyOptions& made = r.made;
-    if (!made.recorded) {
-        // A line of before: a plain run, and the trials asked follow from it.
-        // It played them all unless an ambiguity stopped it; one that stopped
-        // at trial t stops there whenever at least t are asked, as trial t
-        // is the same trial however many follow (not so the second reading,
-        // whose own trials the line does not give).
-        if (mode.untilSettled || mode.untilQuiet > 0 || r.settling) return false;
-        return r.broken && !r.rule6 ? r.trials <= trials : r.trials == trials && !r.broken;
-    }
+    if (!made.recorded || made.fields != fieldsOf(mode.test)) return false;
     if (made.askedTrials != trials || made.untilSettled != mode.untilSettled || made.untilQuiet != mode.untilQuiet)
         return false;
     if ((mode.untilSettled || mode.untilQuiet > 0) && made.minTrials != mode.minTrials) return false;
     return (made.ruleDistance6 && hasDistance6(r.cell)) == rule6;
 }
 
-namespace {
-// The line with how it stands against the reference, each reading on its own.
 SurveyResult withReference(const files::SurveyLine& l) {
     SurveyResult r;
     static_cast<files::SurveyLine&>(r) = l;
@@ -120,15 +140,16 @@ SurveyResult withReference(const files::SurveyLine& l) {
     }
     return r;
 }
-}  // namespace
 
-SurveyResult surveyCell(const SurveyCell& cell, long long trials, const SurveyMode& mode) {
-    const cli::DWorkOptions o = cellOptions(cell, trials, mode);
+SurveyResult surveyCell(const SurveyCell& cell, long long trials, const SurveyMode& mode, const CellProgress& progress) {
+    cli::DWorkOptions o = cellOptions(cell, trials, mode);
+    if (progress) o.progress = progress;
     const cli::DWorkResult d = cli::runDWork(o);
     files::SurveyLine r;
     r.cell = cell;
     const bool stopRule = mode.untilSettled || mode.untilQuiet > 0;
-    r.made = {true, trials, mode.untilSettled, stopRule ? mode.minTrials : 0, mode.ruleDistance6, mode.untilQuiet};
+    r.made = {true,        trials,           mode.untilSettled,    stopRule ? mode.minTrials : 0, mode.ruleDistance6,
+              mode.untilQuiet, programVersion(), mode.test.seed, fieldsOf(mode.test)};
     r.points = d.points;
     r.trials = d.trials;
     r.broken = d.ambiguities > 0;
@@ -179,8 +200,13 @@ int GeneratorWalks::walks() const {
 
 namespace {
 
-ExactArgs exactArgs(const SurveyCell& cell, bool ruleDistance6) {
+ExactArgs exactArgs(const SurveyCell& cell, bool ruleDistance6, const DWorkOptions& test) {
     ExactArgs a;
+    a.lengthBase = test.lengthBase;
+    a.lengthSpan = test.lengthSpan;
+    a.bSpan = test.bSpan;
+    a.historyLimit = test.historyLimit;
+    a.seed = test.seed;
     a.left = cell.left;
     a.right = cell.right;
     a.points = 0;  // "Do from mask", as the sampled survey
@@ -222,24 +248,17 @@ Reading playReading(const ExactPlan& p, const ExactArgs& a) {
 
 }  // namespace
 
-ExactFields exactSurveyFields() {
-    // What planExact makes of the defaults; the same for every cell.
-    static const ExactFields fields = [] {
-        ExactPlan p = planExact(exactArgs({1, 1}, false));
-        return ExactFields{p.setup.lengthBase, p.setup.lengthSpan, p.setup.bSpan, p.setup.limit};
-    }();
-    return fields;
-}
-
 SurveyResult exactCell(const SurveyCell& cell, const SurveyMode& mode, GeneratorWalks& walks) {
     files::SurveyLine l;
     l.cell = cell;
     l.made.recorded = true;
     l.made.ruleDistance6 = mode.ruleDistance6;
+    l.made.version = programVersion();
+    l.made.seed = mode.test.seed;
     files::SurveyExact& e = l.exact;
     e.exact = true;
     const auto both = [&](bool ruleDistance6, Reading& full, Reading& generator) {
-        ExactArgs a = exactArgs(cell, ruleDistance6);
+        ExactArgs a = exactArgs(cell, ruleDistance6, mode.test);
         const ExactPlan fullPlan = planExact(a);
         full = playReading(fullPlan, a);
         a.generator = true;
@@ -286,7 +305,7 @@ std::vector<SurveyResult> runSurvey(const std::vector<SurveyCell>& cells, long l
     if (mode.exact && !cells.empty()) {
         // The walk first, on every job; the cells then find it made.
         walks = std::make_unique<GeneratorWalks>(jobs, walkProgress);
-        walks->of(planExact(exactArgs(cells.front(), false)));
+        walks->of(planExact(exactArgs(cells.front(), false, mode.test)));
     }
     // The largest neighbourhoods first, so that the long cells do not end the run alone.
     std::vector<std::size_t> order(cells.size());
@@ -296,25 +315,56 @@ std::vector<SurveyResult> runSurvey(const std::vector<SurveyCell>& cells, long l
                cli::pointsOfMask(cells[b].left, cells[b].right);
     });
     std::atomic<std::size_t> next{0};
-    int done = 0;  // counted under the lock, so that progress never goes back
-    std::mutex progressLock;
-    if (progress) progress(0, static_cast<int>(cells.size()));
-    const auto worker = [&] {
-        for (std::size_t k = next++; k < order.size(); k = next++) {
-            results[order[k]] =
-                mode.exact ? exactCell(cells[order[k]], mode, *walks) : surveyCell(cells[order[k]], trials, mode);
-            std::lock_guard<std::mutex> hold(progressLock);
-            ++done;
-            if (finished) finished(results[order[k]]);
-            if (progress) progress(done, static_cast<int>(cells.size()));
-        }
-    };
+    std::atomic<bool> stopped{false};
+    std::vector<char> played(cells.size(), 0);
     // Each thread plays in a window of its own: no more than cells and cores.
     const int threads = workersFor(jobs, static_cast<long long>(cells.size()));
+    // Counted under the lock, so that progress never goes back: the cells
+    // finished, and the trials of each thread's cell under way.
+    SurveyStatus status;
+    status.total = static_cast<int>(cells.size());
+    std::vector<long long> playing(static_cast<std::size_t>(threads), 0), asked(playing);
+    std::mutex progressLock;
+    const auto tell = [&](const TrialProgress* cell) {
+        status.trialsDone = status.trialsAsked = 0;
+        for (std::size_t t = 0; t < playing.size(); ++t) {
+            status.trialsDone += playing[t];
+            status.trialsAsked += asked[t];
+        }
+        status.cell = cell;
+        progress(status);
+    };
+    if (progress) tell(nullptr);
+    const auto worker = [&](std::size_t thread) {
+        for (std::size_t k = next++; k < order.size() && !stopped; k = next++) {
+            const SurveyCell& cell = cells[order[k]];
+            CellProgress inCell;
+            if (progress && !mode.exact)
+                inCell = [&](const TrialProgress& p) {
+                    std::lock_guard<std::mutex> hold(progressLock);
+                    playing[thread] = p.done;
+                    asked[thread] = p.total;
+                    tell(&p);
+                };
+            results[order[k]] = mode.exact ? exactCell(cell, mode, *walks) : surveyCell(cell, trials, mode, inCell);
+            std::lock_guard<std::mutex> hold(progressLock);
+            played[order[k]] = 1;
+            playing[thread] = asked[thread] = 0;
+            ++status.done;
+            if (finished && !finished(results[order[k]])) stopped = true;
+            if (progress) tell(nullptr);
+        }
+    };
     std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
-    worker();
+    for (int t = 1; t < threads; ++t) pool.emplace_back(worker, static_cast<std::size_t>(t));
+    worker(0);
     for (auto& t : pool) t.join();
+    if (stopped) {
+        std::vector<SurveyResult> some;
+        for (std::size_t k = 0; k < cells.size(); ++k)
+            if (played[k]) some.push_back(results[k]);
+        return some;
+    }
     return results;
 }
 

@@ -50,13 +50,24 @@ struct SurveyMode {
     // Or each cell's exact test, over the full support and over the
     // generator's cycle (no trials, no stop rule).
     bool exact = false;
+    // The test's fields (N0, dN0, NB, C=) and the generator's seed every
+    // cell is played with, as dwork takes them (takeTestOption); the mask,
+    // points and trials are each cell's own.
+    DWorkOptions test;
 };
 
+// The program's version, as a survey line records it.
+const char* programVersion();
+
+// The fields a cell of the survey is played with: what the window makes of
+// the options given (the window's own where none is given).
+files::SurveyFields fieldsOf(const DWorkOptions& test);
+
 // Whether a result is what `surveyCell(cell, trials, mode)` gives: played
-// with the same options. A line that does not record them counts only when
-// they follow from it for certain: a plain run that played as many trials,
-// or one that an ambiguity stopped within them. With `mode.exact`, an exact
-// line of the same readings and of the fields `exactCell` plays.
+// by this version of the program from the same seed and fields, with the
+// same options. A line that does not record them (written by an earlier
+// version) is of an unknown version and never counts. With `mode.exact`, an
+// exact line of the same readings and of the fields `exactCell` plays.
 bool madeWith(const files::SurveyLine& r, long long trials, const SurveyMode& mode);
 
 // Which reading of distance 6 agrees with the reference: "both", "panel"
@@ -68,8 +79,11 @@ std::vector<SurveyCell> allCells();
 // Shard K of N (1-based): every N-th cell starting with the K-th.
 std::vector<SurveyCell> shard(const std::vector<SurveyCell>& cells, int k, int n);
 
-// One cell: the headless test of that mask for `trials` trials.
-SurveyResult surveyCell(const SurveyCell& cell, long long trials, const SurveyMode& mode = {});
+// One cell: the headless test of that mask for `trials` trials, telling
+// `progress` how far it is.
+using CellProgress = std::function<void(const TrialProgress&)>;
+SurveyResult surveyCell(const SurveyCell& cell, long long trials, const SurveyMode& mode = {},
+                        const CellProgress& progress = {});
 
 // The generator's walks an exact survey needs: each made once, when first
 // asked, on `jobs` threads, and shared by every cell with the same fields
@@ -91,23 +105,26 @@ private:
     std::map<Key, std::unique_ptr<trial::GeneratorStarts>> made_;
 };
 
-// The fields of the exact survey's starts (the exact test's defaults).
-struct ExactFields {
-    int lengthBase = 0, lengthSpan = 0, bSpan = 0, historyLimit = 0;
-    bool operator==(const ExactFields&) const = default;
-};
-ExactFields exactSurveyFields();
-
 // One cell's exact test on one thread: every start of the full support and
 // every start of the generator's cycle, each played once; with
 // mode.ruleDistance6 and a distance-6 box, both again with the rule reading
 // distance 6. A broken reading ends at its first ambiguity, its witness kept.
 SurveyResult exactCell(const SurveyCell& cell, const SurveyMode& mode, GeneratorWalks& walks);
 
-using SurveyProgress = std::function<void(int done, int total)>;
-// Told each result as its cell finishes (one at a time, in finishing order).
-using SurveyFinished = std::function<void(const SurveyResult&)>;
-// All cells on `jobs` threads; results in the order of `cells`. With
+// How far a survey is: the cells finished of all, and the trials played and
+// asked in the cells under way (one at a time; the trials only of sampled
+// cells, a stop rule's asked trials being its most).
+struct SurveyStatus {
+    int done = 0, total = 0;
+    long long trialsDone = 0, trialsAsked = 0;
+    const TrialProgress* cell = nullptr;  // the cell that reports (none when a cell ends)
+};
+using SurveyProgress = std::function<void(const SurveyStatus&)>;
+// Told each result as its cell finishes (one at a time, in finishing order);
+// false stops the survey: no cell is begun after it.
+using SurveyFinished = std::function<bool(const SurveyResult&)>;
+// All cells on `jobs` threads; the results of the cells played, in the
+// order of `cells` (all of them unless `finished` stopped the survey). With
 // mode.exact, `trials` is not used, and the generator is walked first, on
 // all `jobs` threads (`walkProgress` told how far).
 std::vector<SurveyResult> runSurvey(const std::vector<SurveyCell>& cells, long long trials, int jobs,
@@ -122,6 +139,8 @@ const char* compareName(Compare c);
 // The line `files::surveyLineJson` writes, with the survey's words for the
 // comparison, the verdict and the detection floor.
 std::string toJsonLine(const SurveyResult& r);
+// A line with how it stands against the reference, each reading on its own.
+SurveyResult withReference(const files::SurveyLine& l);
 // One line of such a file (files::parseSurveyLine), compared with the
 // reference; false, with the reason in `why`, when it is not a survey result
 // line.

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,6 +23,7 @@
 #include "cli/DWork.h"
 #include "cli/Outputs.h"
 #include "cli/Parse.h"
+#include "cli/Progress.h"
 #include "cli/Survey.h"
 #include "files/Input.h"
 #include "files/Replace.h"
@@ -44,6 +46,11 @@ std::string v0(const std::string& path) { return "'" + path + "'"; }
 int fail(const std::string& message) {
     std::fprintf(stderr, "zoo2d3-cli survey: %s\n", message.c_str());
     return 2;
+}
+
+// The options of the test's fields and seed, read by takeTestOption.
+bool fieldOption(const std::string& a) {
+    return a == "--length-base" || a == "--length-span" || a == "--b-span" || a == "--history-limit" || a == "--seed";
 }
 
 bool parseCell(const std::string& text, SurveyCell& cell) {
@@ -81,47 +88,36 @@ bool cutShort(const std::string& line) {
 }
 
 // The result lines of a file's bytes, each with its text. With `resuming`,
-// a last line without its newline was cut short by an interruption: it is
-// not taken (`cut` is where it starts) when it begins as a survey line, and
-// refused otherwise.
+// a last line without its newline that does not parse was cut short by an
+// interruption: it is not taken (`cut` is where it starts) when it begins as
+// a survey line, and refused otherwise. A last line without its newline that
+// parses whole is taken (`open`: the file needs a newline before more).
 struct FileLines {
     std::vector<SurveyResult> results;
     std::vector<Origin> origins;
     std::vector<std::string> texts;
     std::size_t cut = std::string::npos;
+    bool open = false;
 };
 
 bool parseResults(const std::string& path, const std::string& bytes, bool resuming, FileLines& out,
                   std::string& error) {
-    std::size_t at = 0;
-    int number = 0;
-    while (at < bytes.size()) {
-        const std::size_t end = bytes.find('\n', at);
-        const bool complete = end != std::string::npos;
-        const std::string line = bytes.substr(at, complete ? end - at : std::string::npos);
-        ++number;
-        if (line.find_first_not_of(" \t\r") != std::string::npos) {
-            if (resuming && !complete) {
-                if (cutShort(line)) {
-                    out.cut = at;
-                    return true;
-                }
-                error = path + ":" + std::to_string(number) +
-                        ": not a survey result line (nor the start of one cut short)";
-                return false;
-            }
-            SurveyResult r;
-            std::string why;
-            if (!parseJsonLine(line, r, &why)) {
-                error = path + ":" + std::to_string(number) + ": not a survey result line: " + why;
-                return false;
-            }
-            out.results.push_back(r);
-            out.origins.push_back({path, number});
-            out.texts.push_back(line);
+    const files::SurveyLines read =
+        files::parseSurveyLines(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    if (read.badLine) {
+        const bool last = bytes.find('\n', read.badStart) == std::string::npos;
+        if (!(resuming && last && cutShort(bytes.substr(read.badStart)))) {
+            error = path + ":" + std::to_string(read.badLine) + ": not a survey result line: " + read.why;
+            return false;
         }
-        if (!complete) break;
-        at = end + 1;
+        out.cut = read.badStart;
+    } else {
+        out.open = read.lastOpen;
+    }
+    for (std::size_t k = 0; k < read.lines.size(); ++k) {
+        out.results.push_back(withReference(read.lines[k]));
+        out.origins.push_back({path, read.numbers[k]});
+        out.texts.push_back(read.texts[k]);
     }
     return true;
 }
@@ -195,11 +191,44 @@ bool startFile(const std::string& path, Output& out, std::string& error) {
     return true;
 }
 
+// The file rewritten with `kept` only, and locked before it takes the old
+// one's place; `aside` gets `moved` appended first. On failure the file is
+// as it was.
+bool rewrite(const std::string& path, const std::string& kept, const std::string& aside, const std::string& moved,
+             Output& out, std::string& error) {
+    std::string temp;
+    const int fd = files::createBeside(path, temp, error);
+    if (fd < 0) return false;
+    std::string why;
+    bool ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && files::writeAll(fd, kept) && ::fsync(fd) == 0;
+    if (!ok) why = "cannot write " + temp + ": " + std::strerror(errno);
+    if (ok) {
+        const int side = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        ok = side >= 0 && files::writeAll(side, moved) && ::fsync(side) == 0;
+        if (!ok) why = "cannot write " + aside + ": " + std::strerror(errno);
+        if (side >= 0) ::close(side);
+    }
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+        why = "cannot replace " + path + ": " + std::strerror(errno);
+        ok = false;
+    }
+    if (!ok) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        error = why + " (" + path + " is unchanged)";
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, O_APPEND);
+    out.fd = fd;
+    return true;
+}
+
 // --resume: the lines the file holds, checked whole before anything in it
-// changes. The cells asked for whose line was made with these options are
-// kept (`earlier`) and taken off `cells`; a line made with other options is
-// moved to FILE.replaced and its cell played again; a last line cut short
-// is dropped and its cell played again. A file that holds anything but
+// changes. The cells asked for whose line was made with these options (and
+// by this version, from these fields and seed) are kept (`earlier`) and
+// taken off `cells`; a line made otherwise is moved to FILE.replaced and
+// its cell played again; a last line cut short is moved there too. Lines of
+// cells not asked for stay as they are. A file that holds anything but
 // survey lines is refused untouched.
 bool resume(const std::string& path, std::vector<SurveyCell>& cells, long long trials, const SurveyMode& mode,
             Output& out, std::vector<SurveyResult>& earlier, std::string& error) {
@@ -225,36 +254,15 @@ bool resume(const std::string& path, std::vector<SurveyCell>& cells, long long t
         keptText += lines.texts[k] + "\n";
     }
     const std::size_t replayed = lines.results.size() - kept.results.size();
+    const bool cut = lines.cut != std::string::npos;
     if (!mergeDuplicates(kept.results, kept.origins, error)) return false;
-    if (replayed > 0) {
-        // The file rewritten without those lines, and locked before it takes
-        // the old one's place; their lines are kept beside it.
-        std::string temp;
-        const int fd = files::createBeside(path, temp, error);
-        if (fd < 0) return false;
-        std::string why;
-        bool ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && files::writeAll(fd, keptText) && ::fsync(fd) == 0;
-        if (!ok) why = "cannot write " + temp + ": " + std::strerror(errno);
-        if (ok) {
-            const int side = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-            ok = side >= 0 && files::writeAll(side, replacedText) && ::fsync(side) == 0;
-            if (!ok) why = "cannot write " + aside + ": " + std::strerror(errno);
-            if (side >= 0) ::close(side);
-        }
-        if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-            why = "cannot replace " + path + ": " + std::strerror(errno);
-            ok = false;
-        }
-        if (!ok) {
-            ::close(fd);
-            ::unlink(temp.c_str());
-            error = why + " (" + path + " is unchanged)";
-            return false;
-        }
-        ::fcntl(fd, F_SETFL, O_APPEND);
-        out.fd = fd;
-    } else if (lines.cut != std::string::npos && ::ftruncate(out.fd, static_cast<off_t>(lines.cut)) != 0) {
-        error = "cannot drop the cut-short last line of " + path + ": " + std::strerror(errno);
+    if (replayed > 0 || cut) {
+        // Nothing is dropped without being kept beside the file.
+        if (cut) replacedText += bytes.substr(lines.cut) + "\n";
+        if (!rewrite(path, keptText, aside, replacedText, out, error)) return false;
+    } else if (lines.open && !files::writeAll(out.fd, "\n")) {
+        // A whole last line without its newline: the next line goes after it.
+        error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
     std::vector<SurveyCell> left;
@@ -264,13 +272,16 @@ bool resume(const std::string& path, std::vector<SurveyCell>& cells, long long t
     // The table shows the cells asked for: lines of other cells stay in the file only.
     earlier = std::move(kept.results);
     std::erase_if(earlier, [&](const SurveyResult& r) { return !asked(r.cell); });
+    cells = left;
+    // A file that held no line (a fresh task's) is started without a word.
+    if (lines.results.empty() && !cut) return true;
     std::string said = "resuming " + path + ": " + std::to_string(earlier.size()) + " cells kept, " +
-                       std::to_string(replayed) + " played again (made with other options";
+                       std::to_string(replayed) + " played again (made with other options, fields or seed, or by "
+                       "another version";
     if (replayed > 0) said += "; their lines are moved to " + aside;
     said += ")";
-    if (lines.cut != std::string::npos) said += ", a last line cut short dropped";
+    if (cut) said += ", a last line cut short moved to " + aside;
     std::fprintf(stderr, "zoo2d3-cli survey: %s; %zu cells to play\n", said.c_str(), left.size());
-    cells = left;
     return true;
 }
 
@@ -332,6 +343,59 @@ bool writePng(const std::string& path, const std::vector<SurveyResult>& results)
 #endif
 }
 
+// An argument as a shell would need it typed.
+std::string quoted(const std::string& a) {
+    if (!a.empty() && a.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./=,:+-@%") ==
+                          std::string::npos)
+        return a;
+    std::string q = "'";
+    for (char c : a) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// What the lines were played by and from: each version, seed and set of
+// fields with how many lines have it.
+std::string linesMadeText(const std::vector<SurveyResult>& results) {
+    std::vector<std::pair<std::string, int>> kinds;
+    for (const SurveyResult& r : results) {
+        std::string kind;
+        if (r.made.version.empty()) {
+            kind = "of an unknown version (written before lines recorded it)";
+        } else {
+            const files::SurveyFields f = r.exact.exact ? files::SurveyFields{r.exact.lengthBase, r.exact.lengthSpan,
+                                                                               r.exact.bSpan, r.exact.historyLimit}
+                                                        : r.made.fields;
+            kind = "of version " + r.made.version + ", N0 " + std::to_string(f.lengthBase) + ", dN0 " +
+                   std::to_string(f.lengthSpan) + ", NB " + std::to_string(f.bSpan) + ", C= " +
+                   std::to_string(f.historyLimit) + ", seed " + std::to_string(r.made.seed);
+        }
+        const auto it = std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.first == kind; });
+        if (it == kinds.end()) kinds.emplace_back(kind, 1);
+        else ++it->second;
+    }
+    std::string s;
+    for (const auto& [kind, n] : kinds) s += (s.empty() ? "" : "; ") + std::to_string(n) + " " + kind;
+    return s.empty() ? "no lines" : s;
+}
+
+// The last line of the text: the program, the date, how long it took, the
+// command, and what the lines were made from.
+std::string madeText(const std::vector<std::string>& args, const std::vector<SurveyResult>& results,
+                     std::chrono::steady_clock::time_point started) {
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S UTC", &utc);
+    std::string command = "zoo2d3-cli survey";
+    for (const std::string& a : args) command += " " + quoted(a);
+    char took[32];
+    std::snprintf(took, sizeof took, "%.1f s", secs);
+    return std::string("Made by zoo2d3-cli ") + programVersion() + " on " + date + " in " + took + ": " + command +
+           ". Lines: " + linesMadeText(results) + ".";
+}
+
 }  // namespace
 
 const char* surveyHelp() {
@@ -368,10 +432,12 @@ const char* surveyHelp() {
 }
 
 int surveyCommand(const std::vector<std::string>& given) {
+    const auto started = std::chrono::steady_clock::now();
     const std::vector<std::string> args = splitOptionValues(given);
     static const std::vector<std::string> options = {
         "--trials", "--jobs", "--cells", "--shard", "--jsonl", "--png", "--resume", "--max-trials",
-        "--min-trials", "--from", "--until-settled", "--until-quiet", "--rule-distance-6", "--exact", "--help"};
+        "--min-trials", "--from", "--until-settled", "--until-quiet", "--rule-distance-6", "--exact", "--help",
+        "--length-base", "--length-span", "--b-span", "--history-limit", "--seed", "--progress"};
     long long trials = 20000;
     long long jobs = static_cast<long long>(std::max(1u, std::thread::hardware_concurrency()));
     std::vector<SurveyCell> cells;
@@ -382,6 +448,7 @@ int surveyCommand(const std::vector<std::string>& given) {
     SurveyMode mode;
     bool trialsGiven = false, maxGiven = false, minGiven = false;
     mode.minTrials = kDefaultMinTrials;
+    long long progressInterval = static_cast<long long>(kDefaultProgressInterval);
     for (std::size_t k = 0; k < args.size(); ++k) {
         const std::string& a = args[k];
         if (a == "--help" || a == "-h") {
@@ -398,12 +465,25 @@ int surveyCommand(const std::vector<std::string>& given) {
             continue;
         }
         if (a.rfind("--", 0) != 0) return fail("unexpected argument '" + a + "'");
+        // The test's fields and seed as dwork reads them; each cell gives the mask.
+        if (fieldOption(a) && k + 1 < args.size()) {
+            std::string error;
+            if (takeTestOption(a, args[k + 1], mode.test, error)) {
+                if (!error.empty()) return fail(error);
+                ++k;
+                continue;
+            }
+        }
         if (a != "--trials" && a != "--jobs" && a != "--cells" && a != "--shard" && a != "--jsonl" && a != "--png" &&
-            a != "--resume" && a != "--max-trials" && a != "--min-trials" && a != "--until-quiet")
+            a != "--resume" && a != "--max-trials" && a != "--min-trials" && a != "--until-quiet" && a != "--progress" &&
+            !fieldOption(a))
             return fail("unknown option " + a + didYouMean(a, options));
         if (k + 1 >= args.size()) return fail("option " + a + " needs a value");
         const std::string& v = args[++k];
-        if (a == "--until-quiet") {
+        if (a == "--progress") {
+            if (!parseIntIn(v, 0, 86400, progressInterval))
+                return fail("--progress needs a whole number of seconds from 0 to 86400, not '" + v + "'");
+        } else if (a == "--until-quiet") {
             long long f = 0;
             if (!parseIntIn(v, 1, run::kMaxQuietFactor, f))
                 return fail("--until-quiet needs a whole number from 1 to " + std::to_string(run::kMaxQuietFactor) +
@@ -461,6 +541,19 @@ int surveyCommand(const std::vector<std::string>& given) {
     }
     if (mode.untilSettled && mode.untilQuiet > 0)
         return fail("--until-settled and --until-quiet are two stop rules: give one of them");
+    {
+        // The spread against the base, as dwork checks it (the mask is each cell's).
+        DWorkOptions fields = mode.test;
+        fields.left = 3;
+        fields.right = 1;
+        fields.points = 0;
+        const std::string refusal = testOptionsRefusal(fields);
+        if (!refusal.empty()) return fail(refusal);
+        const bool fieldsGiven = fields.lengthBase || fields.lengthSpan || fields.bSpan || fields.historyLimit ||
+                                 fields.seed != kProgramSeed;
+        if (fieldsGiven && !fromFiles.empty())
+            return fail("--from renders the lines it reads with their own fields: give the fields and --seed without it");
+    }
     const bool stopRule = mode.untilSettled || mode.untilQuiet > 0;
     const std::string rule = mode.untilSettled ? "--until-settled" : "--until-quiet";
     if (stopRule && trialsGiven) return fail(rule + " plays up to --max-trials, not --trials");
@@ -512,42 +605,81 @@ int surveyCommand(const std::vector<std::string>& given) {
             std::string error;
             if (!startFile(jsonlPath, out, error)) return fail(error);
         }
-        bool jsonlFailed = false;
+        // A line that cannot be written stops the survey: no cell is begun
+        // after it, the file keeps the whole lines written before, and the
+        // results are printed all the same.
+        std::string writeFailure;
+        long long unsaved = 0;
         const SurveyFinished finished = [&](const SurveyResult& r) {
-            if (out.fd < 0 || jsonlFailed) return;
-            if (!files::writeAll(out.fd, toJsonLine(r) + "\n")) jsonlFailed = true;
+            if (out.fd < 0) return true;
+            if (!writeFailure.empty()) {
+                ++unsaved;
+                return false;
+            }
+            const off_t end = ::lseek(out.fd, 0, SEEK_END);
+            if (files::writeAll(out.fd, toJsonLine(r) + "\n")) return true;
+            writeFailure = std::strerror(errno);
+            ++unsaved;
+            // No piece of a line is left behind.
+            if (end >= 0 && ::ftruncate(out.fd, end) != 0) writeFailure += "; a piece of a line may be left at its end";
+            return false;
         };
-        const bool tty = isatty(2);
-        const auto started = std::chrono::steady_clock::now();
-        SurveyProgress progress = [&](int done, int total) {
-            if (!tty) return;
-            const int width = 40;
-            const int filled = total ? done * width / total : width;
-            const double secs =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            std::fprintf(stderr, "\r[%s%s] %d/%d cells  %.0f s", std::string(filled, '#').c_str(),
-                         std::string(width - filled, '.').c_str(), done, total, secs);
-            std::fflush(stderr);
+        ProgressReporter shown = stderrProgress(static_cast<double>(progressInterval), "survey");
+        const SurveyProgress progress = [&](const SurveyStatus& st) {
+            if (!shown.due()) return;
+            ProgressState p;
+            p.more = "cells " + std::to_string(st.done) + " / " + std::to_string(st.total);
+            if (mode.exact) {
+                p.what = "cells";
+                p.done = st.done;
+                p.total = st.total;
+                p.more.clear();
+            } else {
+                // The whole survey's trials: those of the cells finished as
+                // asked, and those under way.
+                p.done = st.done * trials + st.trialsDone;
+                p.total = st.total * trials;
+                p.capped = mode.untilSettled || mode.untilQuiet > 0;
+                if (st.cell) {
+                    p.more += " (this cell: trial " + groupedNumber(st.cell->done) + ", \"=  0\" " +
+                              groupedNumber(st.cell->zeros ? st.cell->zeros() : -1) + ", last new pattern at trial " +
+                              groupedNumber(st.cell->lastNewPattern) + ")";
+                }
+            }
+            shown.report(p);
         };
         const auto walkProgress = [&](double fraction) {
-            if (!tty) return;
-            std::fprintf(stderr, "\rwalking the generator's draws: %3.0f %%   ", 100 * fraction);
-            std::fflush(stderr);
+            shown.note("walking the generator's draws: " + std::to_string(static_cast<int>(100 * fraction)) + " %");
         };
         results = runSurvey(cells, trials, static_cast<int>(jobs), progress, mode, finished, walkProgress);
-        if (tty) std::fprintf(stderr, "\n");
-        if (out.fd >= 0 && ::fsync(out.fd) != 0 && errno != EINVAL) jsonlFailed = true;
-        if (jsonlFailed) return fail("writing " + jsonlPath + " failed: the results are not saved there");
+        shown.end();
+        if (out.fd >= 0 && writeFailure.empty() && ::fsync(out.fd) != 0 && errno != EINVAL)
+            writeFailure = std::strerror(errno);
         if (!earlier.empty()) {
             results.insert(results.begin(), earlier.begin(), earlier.end());
             std::sort(results.begin(), results.end(), [](const SurveyResult& a, const SurveyResult& b) {
                 return std::pair(a.cell.right, a.cell.left) < std::pair(b.cell.right, b.cell.left);
             });
         }
+        std::fputs(markdownTable(results).c_str(), stdout);
+        std::printf("\n%s\n", summaryLine(results).c_str());
+        std::printf("\n%s\n", madeText(given, results, started).c_str());
+        std::fflush(stdout);
+        bool pngFailed = !pngPath.empty() && !writePng(pngPath, results);
+        if (!writeFailure.empty()) {
+            // A result that could not be written: status 1.
+            fail("writing " + jsonlPath + " failed (" + writeFailure + "): the lines of " +
+                        std::to_string(unsaved) + " cells are not saved there, and the survey stopped; the file "
+                 "keeps the lines written before" + (pngFailed ? "; cannot write " + pngPath : ""));
+            return 1;
+        }
+        if (pngFailed) return fail("cannot write " + pngPath);
+        return 0;
     }
 
     std::fputs(markdownTable(results).c_str(), stdout);
     std::printf("\n%s\n", summaryLine(results).c_str());
+    std::printf("\n%s\n", madeText(given, results, started).c_str());
     if (!pngPath.empty() && !writePng(pngPath, results)) return fail("cannot write " + pngPath);
     return 0;
 }

@@ -1,11 +1,14 @@
 #include "files/SurveyLines.h"
 
+#include <bit>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
+#include "files/JsonObject.h"
 #include "model/Model.h"
 
 namespace files {
@@ -25,6 +28,12 @@ bool tableCell(long long left, long long right) {
 // The line as one flat JSON object: nothing before or after it, no key twice,
 // no object or array inside.
 bool flatObject(const std::string& line, json& out, std::string& why) {
+    // The JSON reader takes a NUL byte for the end of its input and would
+    // read what stands before it as the whole line.
+    if (const std::size_t nul = line.find('\0'); nul != std::string::npos) {
+        why = "a NUL byte at column " + std::to_string(nul + 1);
+        return false;
+    }
     std::set<std::string> keys;
     bool nested = false, twice = false;
     std::string repeated;
@@ -88,7 +97,8 @@ public:
         if (it == j_.end()) return missing(key);
         if (!it->is_number()) return type(key, "a number");
         v = it->get<double>();
-        return true;
+        // A number too large for a double ("1e400") is read as infinite: no line holds one.
+        return std::isfinite(v) ? true : range(key);
     }
     // A count that is null when `broken`.
     bool count(const char* key, bool broken, long long& v) {
@@ -112,15 +122,22 @@ public:
         const auto it = j_.find(key);
         return it == j_.end() || it->is_string() ? true : type(key, "a string");
     }
+    bool string(const char* key, std::string& v) {
+        const auto it = j_.find(key);
+        if (it == j_.end()) return missing(key);
+        if (!it->is_string()) return type(key, "a string");
+        v = it->get<std::string>();
+        return true;
+    }
+    bool fail(std::string why) {
+        why_ = std::move(why);
+        return false;
+    }
 
 private:
     bool missing(const char* key) { return fail(std::string("no \"") + key + "\""); }
     bool range(const char* key) { return fail(std::string("\"") + key + "\" is out of range"); }
     bool type(const char* key, const char* what) { return fail(std::string("\"") + key + "\" is not " + what); }
-    bool fail(std::string why) {
-        why_ = std::move(why);
-        return false;
-    }
     const json& j_;
     std::string& why_;
 };
@@ -206,44 +223,48 @@ bool parseWitness(const std::string& text, Witness& out) {
 
 namespace {
 
-std::string twoDecimals(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    return buf;
+// A count, null where its reading is broken.
+void count(JsonObject& o, const char* key, bool broken, long long c) {
+    if (broken) o.null(key);
+    else o.integer(key, c);
 }
 
-// An exact line: the keys of SurveyExact, none of the sampled test's.
+// The program and the seed that made a line, where it records them.
+void provenance(JsonObject& o, const SurveyOptions& made) {
+    if (made.version.empty()) return;
+    o.text("version", made.version).integer("seed", made.seed);
+}
+
 std::string exactLineJson(const SurveyLine& l, const SurveyLineNotes& notes) {
     const SurveyExact& e = l.exact;
-    const auto yes = [](bool b) { return b ? "true" : "false"; };
-    const auto count = [](bool broken, long long c) { return broken ? std::string("null") : std::to_string(c); };
-    std::ostringstream s;
+    JsonObject o;
     // Starts, seconds and the witness of one reading, its keys ending in `suffix`.
-    const auto play = [&](const ExactPlay& p, const char* suffix) {
-        s << ", \"starts" << suffix << "\": " << p.starts << ", \"seconds" << suffix << "\": " << twoDecimals(p.seconds);
-        if (p.witness.given) s << ", \"witness" << suffix << "\": \"" << witnessText(p.witness) << "\"";
+    const auto play = [&](const ExactPlay& p, const std::string& suffix) {
+        o.integer("starts" + suffix, p.starts).fixed("seconds" + suffix, p.seconds, 2);
+        if (p.witness.given) o.text("witness" + suffix, witnessText(p.witness));
     };
-    s << "{\"left\": " << l.cell.left << ", \"right\": " << l.cell.right << ", \"points\": " << l.points
-      << ", \"exact\": true, \"Cr\": " << count(l.broken, l.c) << ", \"broken\": " << yes(l.broken)
-      << ", \"reference\": \"" << notes.reference << "\", \"compare\": \"" << notes.compare << "\", \"verdict\": \""
-      << notes.verdict << "\"";
+    o.integer("left", l.cell.left).integer("right", l.cell.right).integer("points", l.points).boolean("exact", true);
+    count(o, "Cr", l.broken, l.c);
+    o.boolean("broken", l.broken).text("reference", notes.reference).text("compare", notes.compare);
+    o.text("verdict", notes.verdict);
     play(e.full, "");
-    s << ", \"CrGenerator\": " << count(e.brokenGenerator, e.cGenerator) << ", \"brokenGenerator\": "
-      << yes(e.brokenGenerator) << ", \"compareGenerator\": \"" << notes.compareGenerator << "\"";
+    count(o, "CrGenerator", e.brokenGenerator, e.cGenerator);
+    o.boolean("brokenGenerator", e.brokenGenerator).text("compareGenerator", notes.compareGenerator);
     play(e.generator, "Generator");
     if (l.rule6) {
-        s << ", \"Cr6\": " << count(l.broken6, l.c6) << ", \"broken6\": " << yes(l.broken6) << ", \"compare6\": \""
-          << notes.compare6 << "\", \"agrees\": \"" << notes.agrees << "\"";
+        count(o, "Cr6", l.broken6, l.c6);
+        o.boolean("broken6", l.broken6).text("compare6", notes.compare6).text("agrees", notes.agrees);
         play(e.full6, "6");
-        s << ", \"Cr6Generator\": " << count(e.broken6Generator, e.c6Generator) << ", \"broken6Generator\": "
-          << yes(e.broken6Generator) << ", \"compare6Generator\": \"" << notes.compare6Generator << "\"";
+        count(o, "Cr6Generator", e.broken6Generator, e.c6Generator);
+        o.boolean("broken6Generator", e.broken6Generator).text("compare6Generator", notes.compare6Generator);
         play(e.generator6, "6Generator");
     }
-    s << ", \"supportStarts\": " << e.supportStarts << ", \"generatorStarts\": " << e.generatorStarts
-      << ", \"generatorTail\": " << e.generatorTail << ", \"generatorCycle\": " << e.generatorCycle
-      << ", \"lengthBase\": " << e.lengthBase << ", \"lengthSpan\": " << e.lengthSpan << ", \"bSpan\": " << e.bSpan
-      << ", \"historyLimit\": " << e.historyLimit << ", \"ruleDistance6\": " << yes(l.made.ruleDistance6) << "}";
-    return s.str();
+    o.integer("supportStarts", e.supportStarts).integer("generatorStarts", e.generatorStarts);
+    o.integer("generatorTail", e.generatorTail).integer("generatorCycle", e.generatorCycle);
+    o.integer("lengthBase", e.lengthBase).integer("lengthSpan", e.lengthSpan).integer("bSpan", e.bSpan);
+    o.integer("historyLimit", e.historyLimit).boolean("ruleDistance6", l.made.ruleDistance6);
+    provenance(o, l.made);
+    return o.str();
 }
 
 }  // namespace
@@ -252,45 +273,65 @@ std::string surveyLineJson(const SurveyLine& l, const SurveyLineNotes& notes) {
     if (l.exact.exact) return exactLineJson(l, notes);
     // The keys in the order the lines have always had: files compared as
     // text (the committed results, the golden files) stay the same.
-    const auto yes = [](bool b) { return b ? "true" : "false"; };
-    std::ostringstream s;
-    s << "{\"left\": " << l.cell.left << ", \"right\": " << l.cell.right << ", \"points\": " << l.points
-      << ", \"trials\": " << l.trials << ", \"Cr\": ";
-    if (l.broken) s << "null";
-    else s << l.c;
-    s << ", \"broken\": " << yes(l.broken) << ", \"growing\": " << yes(l.growing) << ", \"reference\": \""
-      << notes.reference << "\", \"compare\": \"" << notes.compare << "\", \"verdict\": \"" << notes.verdict << "\"";
-    if (!l.broken && l.lastNewPattern >= 0) s << ", \"lastNewPattern\": " << l.lastNewPattern;
-    s << ", \"detectionFloor\": " << notes.detectionFloor;
+    JsonObject o;
+    o.integer("left", l.cell.left).integer("right", l.cell.right).integer("points", l.points);
+    o.integer("trials", l.trials);
+    count(o, "Cr", l.broken, l.c);
+    o.boolean("broken", l.broken).boolean("growing", l.growing);
+    o.text("reference", notes.reference).text("compare", notes.compare).text("verdict", notes.verdict);
+    if (!l.broken && l.lastNewPattern >= 0) o.integer("lastNewPattern", l.lastNewPattern);
+    o.number("detectionFloor", notes.detectionFloor);
     if (l.broken && l.ambiguityTrial >= 0)
-        s << ", \"ambiguityTrial\": " << l.ambiguityTrial << ", \"ambiguityRow\": " << l.ambiguityRow
-          << ", \"ambiguityCell\": " << l.ambiguityCell;
-    if (l.settling) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.3f", l.unseenEstimate);
-        s << ", \"settled\": " << yes(l.settled) << ", \"unseenEstimate\": " << buf;
-    }
+        o.integer("ambiguityTrial", l.ambiguityTrial)
+            .integer("ambiguityRow", l.ambiguityRow)
+            .integer("ambiguityCell", l.ambiguityCell);
+    if (l.settling) o.boolean("settled", l.settled).fixed("unseenEstimate", l.unseenEstimate, 3);
     if (l.rule6) {
-        s << ", \"Cr6\": ";
-        if (l.broken6) s << "null";
-        else s << l.c6;
-        s << ", \"broken6\": " << yes(l.broken6) << ", \"compare6\": \"" << notes.compare6 << "\", \"agrees\": \""
-          << notes.agrees << "\"";
+        count(o, "Cr6", l.broken6, l.c6);
+        o.boolean("broken6", l.broken6).text("compare6", notes.compare6).text("agrees", notes.agrees);
     }
     if (l.made.recorded) {
-        const SurveyOptions& o = l.made;
-        s << ", \"askedTrials\": " << o.askedTrials << ", \"untilSettled\": " << yes(o.untilSettled);
-        if (o.untilQuiet > 0) s << ", \"untilQuiet\": " << o.untilQuiet;
-        if (o.untilSettled || o.untilQuiet > 0) s << ", \"minTrials\": " << o.minTrials;
-        s << ", \"ruleDistance6\": " << yes(o.ruleDistance6);
+        const SurveyOptions& m = l.made;
+        o.integer("askedTrials", m.askedTrials).boolean("untilSettled", m.untilSettled);
+        if (m.untilQuiet > 0) o.integer("untilQuiet", m.untilQuiet);
+        if (m.untilSettled || m.untilQuiet > 0) o.integer("minTrials", m.minTrials);
+        o.boolean("ruleDistance6", m.ruleDistance6);
+        provenance(o, m);
+        if (!m.version.empty())
+            o.integer("lengthBase", m.fields.lengthBase)
+                .integer("lengthSpan", m.fields.lengthSpan)
+                .integer("bSpan", m.fields.bSpan)
+                .integer("historyLimit", m.fields.historyLimit);
     }
-    s << "}";
-    return s.str();
+    return o.str();
 }
 
 namespace {
 
 bool hasDistance6(int left, int right) { return ((left | right) & 32) != 0; }
+
+// "version" and "seed" and, with `sampled`, the test's fields; a line of
+// before has none of them.
+bool readProvenance(Fields& f, SurveyOptions& made, bool sampled) {
+    if (!f.has("version")) {
+        // (An exact line gives its fields in any case.)
+        for (const char* key : {"seed", "lengthBase", "lengthSpan", "bSpan", "historyLimit"})
+            if (f.has(key) && (sampled || std::string(key) == "seed"))
+                return f.fail(std::string("\"") + key + "\" without \"version\"");
+        return true;
+    }
+    long long seed = 0;
+    if (!f.string("version", made.version) || !f.integer("seed", 0, UINT32_MAX, seed)) return false;
+    if (made.version.empty()) return f.fail("\"version\" is empty");
+    made.seed = static_cast<std::uint32_t>(seed);
+    if (!sampled) return true;
+    long long base = 0, span = 0, bSpan = 0, limit = 0;
+    if (!f.integer("lengthBase", 1, 64, base) || !f.integer("lengthSpan", 0, 64 - base, span) ||
+        !f.integer("bSpan", 1, INT_MAX, bSpan) || !f.integer("historyLimit", 1, model::kHistoryRows, limit))
+        return false;
+    made.fields = {static_cast<int>(base), static_cast<int>(span), static_cast<int>(bSpan), static_cast<int>(limit)};
+    return true;
+}
 
 // The rest of an exact line, its cell, points and count read.
 bool parseExact(const json& j, Fields& f, SurveyLine& r, std::string& why) {
@@ -323,6 +364,7 @@ bool parseExact(const json& j, Fields& f, SurveyLine& r, std::string& why) {
     e.bSpan = static_cast<int>(bSpan);
     e.historyLimit = static_cast<int>(limit);
     r.made.recorded = true;
+    if (!readProvenance(f, r.made, false)) return false;
     // One reading's starts, seconds and witness, its keys ending in `suffix`.
     const auto play = [&](const char* suffix, bool broken, long long support, ExactPlay& p) {
         const std::string starts = std::string("starts") + suffix, seconds = std::string("seconds") + suffix,
@@ -382,6 +424,17 @@ bool parseExact(const json& j, Fields& f, SurveyLine& r, std::string& why) {
 
 }  // namespace
 
+int maskPoints(const SurveyCell& cell) { return 1 + std::popcount(static_cast<unsigned>(cell.left & 63)) + std::popcount(static_cast<unsigned>(cell.right & 63)); }
+
+namespace {
+bool pointsOfCell(const SurveyLine& r, std::string& why) {
+    if (r.points == maskPoints(r.cell)) return true;
+    why = "\"points\" is not the " + std::to_string(maskPoints(r.cell)) + " of mask " + std::to_string(r.cell.left) +
+          "/" + std::to_string(r.cell.right);
+    return false;
+}
+}  // namespace
+
 bool parseSurveyLine(const std::string& line, SurveyLine& out, std::string* whyOut) {
     std::string ignored;
     std::string& why = whyOut ? *whyOut : ignored;
@@ -402,7 +455,7 @@ bool parseSurveyLine(const std::string& line, SurveyLine& out, std::string* whyO
         }
         r.cell = {static_cast<int>(left), static_cast<int>(right)};
         r.points = static_cast<int>(points);
-        if (!parseExact(j, f, r, why)) return false;
+        if (!pointsOfCell(r, why) || !parseExact(j, f, r, why)) return false;
         out = r;
         return true;
     }
@@ -419,6 +472,7 @@ bool parseSurveyLine(const std::string& line, SurveyLine& out, std::string* whyO
     }
     r.cell = {static_cast<int>(left), static_cast<int>(right)};
     r.points = static_cast<int>(points);
+    if (!pointsOfCell(r, why)) return false;
     if (f.has("settled") || f.has("unseenEstimate")) {
         r.settling = true;
         if (!f.boolean("settled", r.settled) || !f.number("unseenEstimate", r.unseenEstimate)) return false;
@@ -431,6 +485,13 @@ bool parseSurveyLine(const std::string& line, SurveyLine& out, std::string* whyO
     if (f.has("lastNewPattern") && !f.integer("lastNewPattern", 0, r.trials, r.lastNewPattern)) return false;
     double floor = 0;
     if (f.has("detectionFloor") && !f.number("detectionFloor", floor)) return false;
+    // 4.6/T with three digits, as run::floorText (a layer above) writes it.
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%.3g", r.trials > 0 ? 4.6 / static_cast<double>(r.trials) : 0.0);
+    if (f.has("detectionFloor") && floor != std::strtod(expected, nullptr)) {
+        why = "\"detectionFloor\" is not 4.6 / \"trials\"";
+        return false;
+    }
     if (f.has("ambiguityTrial") || f.has("ambiguityRow") || f.has("ambiguityCell")) {
         long long row = 0, cell = 0;
         if (!r.broken) {
@@ -468,6 +529,16 @@ bool parseSurveyLine(const std::string& line, SurveyLine& out, std::string* whyO
             why = std::string(o.untilQuiet > 0 ? "\"untilQuiet\"" : "\"untilSettled\"") + " and \"settled\" disagree";
             return false;
         }
+        // The trials asked are played, fewer only where an ambiguity or a
+        // stop rule ended the test.
+        if (r.trials > o.askedTrials || (!stopRule && !r.broken && r.trials != o.askedTrials)) {
+            why = "\"trials\" is not what \"askedTrials\" gives";
+            return false;
+        }
+        if (!readProvenance(f, o, true)) return false;
+    } else if (f.has("version")) {
+        why = "\"version\" without the options the line was made with";
+        return false;
     }
     if (f.has("verdict")) {
         // As the survey words it (run::verdictOf, a layer above): broken,
@@ -494,15 +565,25 @@ SurveyLines parseSurveyLines(const unsigned char* data, std::size_t size) {
     int number = 0;
     while (at < text.size()) {
         std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
+        const bool ended = end != std::string::npos;
+        if (!ended) end = text.size();
         ++number;
-        const std::string line = text.substr(at, end - at);
+        std::string line = text.substr(at, end - at);
         if (line.find_first_not_of(" \t\r") != std::string::npos) {
+            out.lastOpen = !ended;
             SurveyLine r;
-            if (!parseSurveyLine(line, r)) {
-                if (!out.badLine) out.badLine = number;
+            std::string why;
+            if (!parseSurveyLine(line, r, &why)) {
+                if (!out.badLine) {
+                    out.badLine = number;
+                    out.badStart = at;
+                    out.why = std::move(why);
+                }
             } else {
                 out.lines.push_back(r);
+                out.numbers.push_back(number);
+                out.starts.push_back(at);
+                out.texts.push_back(std::move(line));
             }
         }
         at = end + 1;

@@ -18,6 +18,12 @@ struct SurveyCell {
     bool operator==(const SurveyCell&) const = default;
 };
 
+// The test's fields a cell was played with (N0, dN0, NB, C=).
+struct SurveyFields {
+    int lengthBase = 0, lengthSpan = 0, bSpan = 0, historyLimit = 0;
+    bool operator==(const SurveyFields&) const = default;
+};
+
 // How a line was made ("askedTrials", "untilSettled", "ruleDistance6",
 // "untilQuiet" where given, and "minTrials" with untilSettled or untilQuiet).
 // Lines written before the survey recorded them lack them: `recorded` is
@@ -29,6 +35,13 @@ struct SurveyOptions {
     long long minTrials = 0;    // with untilSettled or untilQuiet
     bool ruleDistance6 = false;
     int untilQuiet = 0;         // the factor of --until-quiet (0: not played so)
+    // The program that played the line and from what ("version", "seed" and,
+    // on a sampled line, "lengthBase", "lengthSpan", "bSpan",
+    // "historyLimit"; an exact line keeps its fields in SurveyExact). Lines
+    // written before lack them (`version` empty): of an unknown version.
+    std::string version;
+    std::uint32_t seed = 0;
+    SurveyFields fields;
     bool operator==(const SurveyOptions&) const = default;
 };
 
@@ -155,12 +168,27 @@ std::string surveyLineJson(const SurveyLine& l, const SurveyLineNotes& notes);
 // field, a number out of its range. `why` says which.
 bool parseSurveyLine(const std::string& line, SurveyLine& out, std::string* why = nullptr);
 
+// The points "Do from mask" gives a cell: the centre and one a box.
+int maskPoints(const SurveyCell& cell);
+
 struct SurveyLines {
     std::vector<SurveyLine> lines;  // blank lines skipped
+    // Beside each line taken: its number in the file (from 1), where it
+    // starts and its text (without the newline).
+    std::vector<int> numbers;
+    std::vector<std::size_t> starts;
+    std::vector<std::string> texts;
     int badLine = 0;                // the number (from 1) of the first line refused; 0: none
+    std::size_t badStart = 0;       // where it starts
+    std::string why;                // why it was refused
+    // The file's last line that is not blank has no newline after it (a
+    // file joined with newlines, or one a writer was stopped in).
+    bool lastOpen = false;
 };
 
-// Every line of a file held in memory (any size, any bytes).
+// Every line of a file held in memory (any size, any bytes). A NUL byte in
+// a line refuses it (the JSON reader would stop there and take what stood
+// before as the whole line).
 SurveyLines parseSurveyLines(const unsigned char* data, std::size_t size);
 
 }  // namespace files

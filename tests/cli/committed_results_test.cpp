@@ -278,11 +278,15 @@ TEST(CommittedResults, CellsOfTheExactSurveyComeOutAgain) {
         const auto got = std::find_if(again.lines.begin(), again.lines.end(),
                                       [&](const files::SurveyLine& l) { return l.cell == want->cell; });
         ASSERT_NE(got, again.lines.end()) << cell;
-        // All but the seconds.
+        // All but the seconds and what the committed lines do not record
+        // (the version and seed that made them).
         files::SurveyLine a = *got, b = *want;
-        for (files::SurveyLine* l : {&a, &b})
+        for (files::SurveyLine* l : {&a, &b}) {
             for (files::ExactPlay* p : {&l->exact.full, &l->exact.full6, &l->exact.generator, &l->exact.generator6})
                 p->seconds = 0;
+            l->made.version.clear();
+            l->made.seed = 0;
+        }
         EXPECT_TRUE(a == b) << cell << "\nnow:  " << files::surveyLineJson(a, {}) << "\nthen: "
                             << files::surveyLineJson(b, {});
     }

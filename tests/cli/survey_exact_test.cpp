@@ -124,10 +124,13 @@ TEST(SurveyExact, AFewCellsAsAUserPlaysThem) {
     EXPECT_EQ(six.exact.full6.witness.first, startOf(j6["witness"]["first"]));
     EXPECT_EQ(exactJson("--left 33 --right 1")["Cr"].get<long long>(), six.c);
 
-    // What the survey printed, --from prints again from its lines.
+    // What the survey printed, --from prints again from its lines (but for
+    // the last line, which names the command, the date and the time).
     const auto again = runCli("survey --from e.jsonl");
     ASSERT_EQ(again.status, 0) << again.output;
-    EXPECT_EQ(again.output, r.output);
+    const auto table = [](const std::string& text) { return text.substr(0, text.find("\nMade by zoo2d3-cli ")); };
+    EXPECT_EQ(table(again.output), table(r.output));
+    EXPECT_NE(again.output.find("4 of version "), std::string::npos) << again.output;
     for (const char* words : {"| 1 | 4/27 | # |", "**9/778** [cycle ", "[r6 #, rule]", "4 cells, exact: ",
                               "filling a \"?\": 31/7 (9/778)"})
         EXPECT_NE(r.output.find(words), std::string::npos) << words << " in\n" << r.output;
@@ -168,9 +171,11 @@ TEST(SurveyExact, ResumeKeepsExactLinesAndReplaysTheOthers) {
     const auto r = runCli("survey --exact --cells 5/1,9/1,9/3,11/1 --jobs 2 --resume r.jsonl");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("2 cells kept, 1 played again"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("a last line cut short dropped; 2 cells to play"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("a last line cut short moved to r.jsonl.replaced; 2 cells to play"), std::string::npos)
+        << r.output;
     EXPECT_EQ(readAll("r.jsonl").rfind(exact, 0), 0u) << "the kept lines stay as they were";
-    EXPECT_EQ(readAll("r.jsonl.replaced"), sampled);
+    EXPECT_EQ(readAll("r.jsonl.replaced"),
+              sampled + "{\"left\": 11, \"right\": 1, \"points\": 5, \"exact\": tr\n");
     const auto lines = linesOf("r.jsonl");
     ASSERT_EQ(lines.size(), 4u);
     for (const auto& [cell, l] : lines) EXPECT_TRUE(l.exact.exact) << cell.first << "/" << cell.second;

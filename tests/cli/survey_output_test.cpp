@@ -2,6 +2,7 @@
 // each cell finishes and resumed from, duplicates in merged files, a subset's
 // table, and a quiet standard error.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -45,10 +46,13 @@ TEST(SurveyOutput, UnwritableOutputsAreRefusedBeforeAnyComputing) {
 TEST(SurveyOutput, ResumeSkipsTheCellsTheFileHoldsAndAppendsTheOthers) {
     testing_support::WorkDir dir;
     // A result for 3/1 that a computation would not give, of as many trials
-    // as asked: kept, not recomputed.
+    // as asked, by this version from the same fields: kept, not recomputed.
     const std::string mine =
         "{\"left\": 3, \"right\": 1, \"points\": 4, \"trials\": 200, \"C\": 26, \"broken\": false, "
-        "\"growing\": false, \"reference\": \"4/27\", \"compare\": \"differs\"}";
+        "\"growing\": false, \"reference\": \"4/27\", \"compare\": \"differs\", \"askedTrials\": 200, "
+        "\"untilSettled\": false, \"ruleDistance6\": false, \"version\": \"" +
+        std::string(cli::programVersion()) +
+        "\", \"seed\": 1, \"lengthBase\": 20, \"lengthSpan\": 5, \"bSpan\": 7, \"historyLimit\": 2000}";
     // The last line was cut short while it was written.
     std::ofstream("r.jsonl") << mine << "\n{\"left\": 7, \"right\": 1, \"poi";
     const auto r = runCli("survey --cells 3/1,7/1,5/1 --trials 200 --jobs 2 --resume r.jsonl");
@@ -235,7 +239,7 @@ TEST(SurveyOutput, CellsTheCapStoppedBeforeTheyWereQuietAreMarkedAndCounted) {
         // Settled by the settling rule, yet not quiet: 100 000 < 10 x 50 000.
         {3, 3, 5, 100000, 41, 50000, true, &kQuiet10, "5/41" + dagger},
         // Broken: the ambiguity ended it, not the cap.
-        {5, 1, 5, 12, -1, -1, true, &kQuiet10, ""},
+        {5, 1, 4, 12, -1, -1, true, &kQuiet10, ""},
         // Played until settled and stopped by the same cap, late patterns and all.
         {1, 1, 3, 100000, 9, 90000, false, &kSettledRule, "3/9~"},
     };
@@ -301,6 +305,92 @@ TEST(SurveyOutput, AHeadlessRunWithAPictureSaysNothingOnStandardError) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(readAll(err), "");
     EXPECT_TRUE(std::filesystem::file_size("t.png") > 1000);
+}
+
+
+// A line that cannot be written (the file may not grow past 1 KiB here)
+// stops the survey: no cell is begun after it, the results are printed all
+// the same, the message names the file, the file keeps the whole lines
+// written before, and the status is 1 (a result not written).
+TEST(SurveyOutput, AFailedLineWriteStopsTheSurveyAndKeepsTheFile) {
+    testing_support::WorkDir dir;
+    const std::string cells = "1/1,3/1,7/1,3/3,7/3,9/3,11/3,13/3";
+    for (const char* how : {"--jsonl", "--resume"}) {
+        SCOPED_TRACE(how);
+        std::filesystem::remove("r.jsonl");
+        std::filesystem::remove("r.jsonl.replaced");
+        const std::string earlier = "{\"left\": 5, \"right\": 1, \"points\": 4, \"trials\": 1, \"C\": null, "
+                                    "\"broken\": true, \"growing\": false}\n";
+        if (std::string(how) == "--resume") std::ofstream("r.jsonl", std::ios::binary) << earlier;
+        // A write past the limit fails (with the signal it sends ignored).
+        const std::string command = "bash -c 'trap \"\" XFSZ; ulimit -f 1; exec " + std::string(ZOO_CLI_PATH) +
+                                    " survey --jobs 1 --trials 40 --cells " + cells + " " + how + " r.jsonl' 2>&1";
+        FILE* p = popen(command.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        testing_support::Outcome r{0, ""};
+        char buf[256];
+        while (fgets(buf, sizeof buf, p)) r.output += buf;
+        const int status = pclose(p);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find("writing r.jsonl failed"), std::string::npos) << r.output;
+        const auto lines = linesOf(readAll("r.jsonl"));
+        ASSERT_GE(lines.size(), 1u);
+        ASSERT_LT(lines.size(), 8u);
+        for (const auto& l : lines) {
+            cli::SurveyResult x;
+            EXPECT_TRUE(cli::parseJsonLine(l, x)) << l;
+        }
+        // One cell played past the last line written, and none after it;
+        // each printed in the table and counted.
+        const bool resumed = std::string(how) == "--resume";
+        const std::size_t played = lines.size() + 1 - (resumed ? 1 : 0);
+        EXPECT_NE(r.output.find("\n" + std::to_string(played) + " cells: "), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("the lines of 1 cells are not saved there"), std::string::npos) << r.output;
+        // The line of a cell not asked for stays as it was.
+        if (resumed) {
+            EXPECT_EQ(lines[0] + "\n", earlier);
+        }
+    }
+}
+
+
+// The survey takes the test's fields and seed as dwork does: a cell plays
+// what dwork plays for its mask, its line records them, and a resume with
+// other fields plays it again. Values dwork refuses are refused.
+TEST(SurveyOutput, FieldsAndSeedArePlayedAsDworkPlaysThemAndRecorded) {
+    testing_support::WorkDir dir;
+    const std::string fields = " --trials 300 --length-base 28 --length-span 4 --b-span 6 --history-limit 1500 --seed 5";
+    const auto r = runCli("survey --cells 19/13" + fields + " --jsonl f.jsonl");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string line = readAll("f.jsonl");
+    EXPECT_NE(line.find(", \"seed\": 5, \"lengthBase\": 28, \"lengthSpan\": 4, \"bSpan\": 6, \"historyLimit\": 1500}"),
+              std::string::npos)
+        << line;
+    EXPECT_NE(r.output.find("1 of version " + std::string(cli::programVersion()) +
+                            ", N0 28, dN0 4, NB 6, C= 1500, seed 5"),
+              std::string::npos)
+        << r.output;
+    cli::SurveyResult cell;
+    ASSERT_TRUE(cli::parseJsonLine(line.substr(0, line.size() - 1), cell)) << line;
+    const auto d = runCli("dwork --left 19 --right 13" + fields + " --json");
+    ASSERT_EQ(d.status, 0) << d.output;
+    EXPECT_NE(d.output.find("\"Cr\": " + std::to_string(cell.c) + ","), std::string::npos) << line << "\n" << d.output;
+    // The default fields play other trials: the count differs here.
+    const auto plain = runCli("dwork --left 19 --right 13 --trials 300 --json");
+    EXPECT_EQ(plain.output.find("\"Cr\": " + std::to_string(cell.c) + ","), std::string::npos) << plain.output;
+    // The same fields again: kept; other fields: played again.
+    const auto same = runCli("survey --cells 19/13" + fields + " --resume f.jsonl");
+    EXPECT_NE(same.output.find("1 cells kept, 0 played again"), std::string::npos) << same.output;
+    const auto other = runCli("survey --cells 19/13 --trials 300 --length-base 28 --length-span 4 --resume f.jsonl");
+    EXPECT_NE(other.output.find("0 cells kept, 1 played again"), std::string::npos) << other.output;
+    for (const char* bad : {"--length-base 65", "--length-base 62", "--length-span -1", "--b-span 0",
+                            "--history-limit 0", "--seed -1", "--seed x", "--left 3", "--points 4"}) {
+        const auto refused = runCli(std::string("survey --cells 3/1 --trials 10 ") + bad);
+        EXPECT_EQ(refused.status, 2) << bad << ": " << refused.output;
+        EXPECT_EQ(linesOf(refused.output).size(), 1u) << bad << ": " << refused.output;
+    }
+    EXPECT_EQ(runCli("survey --from f.jsonl --seed 5").status, 2);
 }
 
 }  // namespace

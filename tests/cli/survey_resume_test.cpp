@@ -115,53 +115,133 @@ TEST(SurveyResume, LinesPlayedUntilQuietRecordTheirFactorAndAreKept) {
     EXPECT_NE(from.output.find("\n2 cells: 2 match the reference"), std::string::npos) << from.output;
 }
 
-TEST(SurveyResume, LinesWrittenBeforeOptionsWereRecordedCountWhereTheyFollowForCertain) {
+// A line counts only as what this version plays from the same fields and
+// seed: a line of before (no version), of another version, seed or fields
+// is shown by --from but played again by --resume, and kept aside.
+TEST(SurveyResume, LinesOfAnotherVersionSeedOrFieldsAreShownButPlayedAgain) {
     testing_support::WorkDir dir;
-    const std::string head = "{\"left\": 11, \"right\": 1, \"points\": 5, ";
-    const std::string tail = "\"growing\": false, \"reference\": \"#\", \"compare\": \"same\"";
+    const std::vector<std::string> fresh = freshLines("--cells 11/1 --trials 20");
+    ASSERT_EQ(fresh.size(), 1u);
+    const std::string& line = fresh[0];
+    const std::string version = std::string("\"version\": \"") + cli::programVersion() + "\"";
+    const auto edited = [&](const std::string& from, const std::string& to) {
+        std::string t = line;
+        const std::size_t at = t.find(from);
+        EXPECT_NE(at, std::string::npos) << from << " in " << line;
+        return at == std::string::npos ? t : t.replace(at, from.size(), to);
+    };
+    const std::string options = ", \"askedTrials\": 20, \"untilSettled\": false, \"ruleDistance6\": false, ";
+    const std::string tail = version + ", \"seed\": 1, \"lengthBase\": 20, \"lengthSpan\": 5, \"bSpan\": 7, "
+                                       "\"historyLimit\": 2000";
+    ASSERT_NE(line.find(options + tail + "}"), std::string::npos) << line;
     struct Case {
+        const char* what;
         std::string line;
         bool kept;
-    } cases[] = {
-        {head + "\"trials\": 20, \"C\": 80, \"broken\": false, " + tail + "}", true},
-        {head + "\"trials\": 19, \"C\": 80, \"broken\": false, " + tail + "}", false},
-        // Stopped by an ambiguity within the trials asked.
-        {head + "\"trials\": 1, \"C\": null, \"broken\": true, " + tail + "}", true},
-        {head + "\"trials\": 21, \"C\": null, \"broken\": true, " + tail + "}", false},
-        // Played until settled: the bounds it had are not in the line.
-        {head + "\"trials\": 20, \"C\": 80, \"broken\": false, " + tail +
-             ", \"settled\": true, \"unseenEstimate\": 0.000}",
-         false},
+    };
+    const Case cases[] = {
+        {"as written", line, true},
+        {"no version: written before lines recorded it", edited(", " + tail, ""), false},
+        {"no options at all, as the oldest lines", edited(options + tail, ""), false},
+        {"another version", edited(version, "\"version\": \"0.9.0\""), false},
+        {"another seed", edited("\"seed\": 1,", "\"seed\": 2,"), false},
+        {"another N0", edited("\"lengthBase\": 20", "\"lengthBase\": 21"), false},
+        {"another dN0", edited("\"lengthSpan\": 5", "\"lengthSpan\": 4"), false},
+        {"another NB", edited("\"bSpan\": 7", "\"bSpan\": 8"), false},
+        {"another C=", edited("\"historyLimit\": 2000", "\"historyLimit\": 1999"), false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("r.jsonl.replaced");
         std::ofstream("r.jsonl", std::ios::binary) << c.line << "\n";
+        // Shown as it is.
+        const auto from = runCli("survey --from r.jsonl");
+        EXPECT_EQ(from.status, 0) << c.line << "\n" << from.output;
         const auto r = runCli("survey --cells 11/1 --trials 20 --resume r.jsonl");
         ASSERT_EQ(r.status, 0) << r.output;
         EXPECT_NE(r.output.find(c.kept ? "1 cells kept, 0 played again" : "0 cells kept, 1 played again"),
                   std::string::npos)
             << c.line << ": " << r.output;
-        EXPECT_EQ(readAll("r.jsonl").rfind(c.line + "\n", 0) == 0, c.kept) << c.line;
+        EXPECT_EQ(readAll("r.jsonl"), (c.kept ? c.line : line) + "\n");
+        EXPECT_EQ(std::filesystem::exists("r.jsonl.replaced") ? readAll("r.jsonl.replaced") : "",
+                  c.kept ? "" : c.line + "\n");
     }
 }
 
-TEST(SurveyResume, ALastLineWithoutItsNewlineIsPlayedAgain) {
+// A last line without its newline: kept when it is a whole line (a file
+// joined with newlines looks so), also of a cell not asked for; cut short,
+// it is moved aside and its cell played again.
+TEST(SurveyResume, ALastLineWithoutItsNewlineIsKeptWholeOrMovedAside) {
     testing_support::WorkDir dir;
-    const std::string args = "--cells 3/1,33/1 --trials 60 --rule-distance-6 --jobs 1";
-    const std::vector<std::string> fresh = freshLines(args);
+    const std::vector<std::string> fresh = freshLines("--cells 3/1,33/1 --trials 60 --rule-distance-6 --jobs 1");
     ASSERT_EQ(fresh.size(), 2u);
     const std::string& whole = fresh[1];  // 33/1, sorted after 3/1
     ASSERT_NE(whole.find("\"left\": 33"), std::string::npos);
-    // Cut points where what is left still parses (before the second reading,
-    // in the middle of a number, the whole object) and where it does not.
-    const std::size_t cuts[] = {whole.find(", \"C6\""), whole.find("\"C\": ") + 6, whole.size(),
-                                whole.size() / 2, 1};
-    for (const std::size_t cut : cuts) {
-        std::ofstream("r.jsonl", std::ios::binary) << fresh[0] << "\n" << whole.substr(0, cut);
-        const auto r = runCli("survey " + args + " --resume r.jsonl");
-        ASSERT_EQ(r.status, 0) << cut << ": " << r.output;
-        EXPECT_NE(r.output.find("1 cells kept"), std::string::npos) << cut << ": " << r.output;
-        EXPECT_EQ(readAll("r.jsonl"), fresh[0] + "\n" + whole + "\n") << "cut at " << cut;
+    struct Case {
+        const char* what;
+        std::size_t cut;
+        std::string cells;
+    };
+    const Case cases[] = {
+        {"whole", whole.size(), "3/1,33/1"},
+        {"whole, of a cell not asked for", whole.size(), "3/1"},
+        {"before the second reading", whole.find(", \"Cr6\""), "3/1,33/1"},
+        {"in the middle of a number", whole.find("\"Cr\": ") + 7, "3/1,33/1"},
+        {"the closing brace missing", whole.size() - 1, "3/1,33/1"},
+        {"after the first byte", 1, "3/1,33/1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.cut, std::string::npos);
+        std::filesystem::remove("r.jsonl.replaced");
+        std::ofstream("r.jsonl", std::ios::binary) << fresh[0] << "\n" << whole.substr(0, c.cut);
+        const auto r = runCli("survey --cells " + c.cells + " --trials 60 --rule-distance-6 --jobs 1 --resume r.jsonl");
+        ASSERT_EQ(r.status, 0) << r.output;
+        const bool isWhole = c.cut == whole.size();
+        EXPECT_NE(r.output.find(isWhole && c.cells == "3/1,33/1" ? "2 cells kept" : "1 cells kept"), std::string::npos)
+            << r.output;
+        // Nothing is lost: the whole line stays byte for byte, a cut one is
+        // kept beside the file and its cell played again.
+        EXPECT_EQ(readAll("r.jsonl"), fresh[0] + "\n" + whole + "\n");
+        if (isWhole) {
+            EXPECT_FALSE(std::filesystem::exists("r.jsonl.replaced"));
+        } else {
+            EXPECT_EQ(readAll("r.jsonl.replaced"), whole.substr(0, c.cut) + "\n");
+            EXPECT_NE(r.output.find("a last line cut short moved to r.jsonl.replaced"), std::string::npos) << r.output;
+        }
     }
+}
+
+// A resume asking for some cells leaves the lines of the others alone, even
+// where they were made with other options.
+TEST(SurveyResume, LinesOfCellsNotAskedForStayByteForByte) {
+    testing_support::WorkDir dir;
+    ASSERT_EQ(runCli("survey --cells 3/1,7/1 --trials 200 --jobs 1 --jsonl r.jsonl").status, 0);
+    const std::vector<std::string> before = sortedLines(readAll("r.jsonl"));
+    ASSERT_EQ(before.size(), 2u);
+    const std::string& line71 = before[1].find("\"left\": 7,") != std::string::npos ? before[1] : before[0];
+    ASSERT_NE(line71.find("\"left\": 7,"), std::string::npos);
+    const auto r = runCli("survey --cells 3/1 --trials 300 --resume r.jsonl");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string text = readAll("r.jsonl");
+    EXPECT_EQ(text.rfind(line71 + "\n", 0), 0u) << text;
+    EXPECT_EQ(sortedLines(text).size(), 2u) << text;
+    EXPECT_EQ(readAll("r.jsonl.replaced").find("\"left\": 7,"), std::string::npos);
+}
+
+// --resume appends to its own file: --jsonl may name only the same one.
+TEST(SurveyResume, AnotherFileForJsonlIsRefusedTheSameIsTaken) {
+    testing_support::WorkDir dir;
+    const auto other = runCli("survey --cells 3/1 --trials 20 --resume a.jsonl --jsonl b.jsonl");
+    EXPECT_EQ(other.status, 2) << other.output;
+    EXPECT_NE(other.output.find("--resume appends to its own file"), std::string::npos) << other.output;
+    EXPECT_FALSE(std::filesystem::exists("a.jsonl"));
+    EXPECT_FALSE(std::filesystem::exists("b.jsonl"));
+    const auto same = runCli("survey --cells 3/1 --trials 20 --resume a.jsonl --jsonl a.jsonl");
+    EXPECT_EQ(same.status, 0) << same.output;
+    EXPECT_EQ(sortedLines(readAll("a.jsonl")).size(), 1u);
+    // A fresh file is started without a word about resuming it.
+    EXPECT_EQ(same.output.find("resuming"), std::string::npos) << same.output;
 }
 
 TEST(SurveyResume, AFileThatIsNotASurveyIsRefusedUntouched) {
@@ -221,6 +301,12 @@ TEST(SurveyLines, FromNamesTheFileAndLineOfARefusedLine) {
     const auto r = runCli("survey --from spliced.jsonl");
     EXPECT_EQ(r.status, 2) << r.output;
     EXPECT_NE(r.output.find("spliced.jsonl:2: not a survey result line"), std::string::npos) << r.output;
+    // Two lines joined by a NUL byte: the reader must not stop at it and take
+    // the first alone.
+    std::ofstream("nul.jsonl", std::ios::binary) << a << '\0' << a << "\n";
+    const auto nul = runCli("survey --from nul.jsonl");
+    EXPECT_EQ(nul.status, 2) << nul.output;
+    EXPECT_NE(nul.output.find("nul.jsonl:1: not a survey result line: a NUL byte"), std::string::npos) << nul.output;
     // The same result from a line that records its options and one written
     // before lines did: one cell, not a conflict.
     std::string recorded = a;

@@ -12,5 +12,6 @@ parallel --will-cite -j 3 "$cli" survey --trials 300 --jobs 1 --cells "$cells" -
 cat "$work"/part*.jsonl > "$work/merged.jsonl"
 diff <(sort "$work/whole.jsonl") <(sort "$work/merged.jsonl")
 "$cli" survey --from "$work/merged.jsonl" > "$work/merged.md"
-diff "$work/whole.md" "$work/merged.md"
+# The last line names the command, the date and the time.
+diff <(grep -v '^Made by zoo2d3-cli ' "$work/whole.md") <(grep -v '^Made by zoo2d3-cli ' "$work/merged.md")
 echo "shards merge to the whole survey"

@@ -108,9 +108,21 @@ TEST(Survey, JsonLinesRoundTrip) {
     struct Case {
         std::string line;
         bool read;
+        long long c = 81;
     };
+    const std::string brokenTail = "\"Cr\": null, \"broken\": true, \"growing\": false, \"reference\": \"#\", \"compare\": \"differs\"";
     const Case cases[] = {
         {head + "\"C\": 81, " + tail + "}", true},
+        // The cell's points are the mask's: 7/1 has five.
+        {"{\"left\": 7, \"right\": 1, \"points\": 9, \"trials\": 20000, \"Cr\": 81, " + tail + "}", false},
+        {"{\"left\": 7, \"right\": 1, \"points\": 4, \"trials\": 20000, \"Cr\": 81, " + tail + "}", false},
+        // A cell of the table has left >= right.
+        {"{\"left\": 1, \"right\": 3, \"points\": 4, \"trials\": 20000, \"Cr\": 81, " + tail + "}", false},
+        {"{\"left\": 3, \"right\": 3, \"points\": 5, \"trials\": 20000, \"Cr\": 81, " + tail + "}", true},
+        // The first ambiguity lies within the trials played.
+        {head + brokenTail + ", \"ambiguityTrial\": 20001, \"ambiguityRow\": 1, \"ambiguityCell\": 2}", false},
+        {head + brokenTail + ", \"ambiguityTrial\": 20000, \"ambiguityRow\": 1, \"ambiguityCell\": 2}", true, -1},
+        {head + brokenTail + ", \"ambiguityTrial\": 0, \"ambiguityRow\": 1, \"ambiguityCell\": 2}", false},
         {head + "\"Cr\": 81, " + tail + "}", true},
         {head + "\"Cr\": 81, \"C\": 81, " + tail + "}", false},
         {head + "\"Cr\": 81, " + tail + ", \"verdict\": \"growing\"}", true},
@@ -124,7 +136,7 @@ TEST(Survey, JsonLinesRoundTrip) {
         SurveyResult read;
         EXPECT_EQ(cli::parseJsonLine(c.line, read), c.read) << c.line;
         if (c.read) {
-            EXPECT_EQ(read.c, 81) << c.line;
+            EXPECT_EQ(read.c, c.c) << c.line;
         }
     }
 
@@ -147,7 +159,7 @@ TEST(Survey, ReadLinesAreComparedWithTheReferenceAfresh) {
              ", \"Cr6\": 369, \"broken6\": false, \"compare6\": \"same\", \"agrees\": \"rule\"}",
          "7/405", Compare::Same, Compare::Differs},
         // Broken in the reference: only the reading of distance 6 sees it.
-        {"{\"left\": 33, \"right\": 1, \"points\": 5, \"trials\": 3000, \"Cr\": 80" + tail +
+        {"{\"left\": 33, \"right\": 1, \"points\": 4, \"trials\": 3000, \"Cr\": 80" + tail +
              ", \"Cr6\": null, \"broken6\": true}",
          "#", Compare::Differs, Compare::Same},
         // "9/?": a count where the reference has none.
@@ -226,9 +238,9 @@ TEST(Survey, JobsChangeNothingButTheTime) {
     std::iota(counting.begin(), counting.end(), 0);
     for (int jobs : {2, 3}) {
         std::vector<int> progress;
-        const auto results = cli::runSurvey(cells, trials, jobs, [&](int done, int total) {
-            EXPECT_EQ(total, static_cast<int>(cells.size()));
-            progress.push_back(done);
+        const auto results = cli::runSurvey(cells, trials, jobs, [&](const cli::SurveyStatus& s) {
+            EXPECT_EQ(s.total, static_cast<int>(cells.size()));
+            if (!s.cell) progress.push_back(s.done);
         });
         ASSERT_EQ(results.size(), cells.size());
         for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -236,6 +248,20 @@ TEST(Survey, JobsChangeNothingButTheTime) {
         }
         EXPECT_EQ(progress, counting) << jobs << " jobs";
     }
+    // Inside a cell, every thousand trials: how far it is, and the cell's
+    // count, which at the last report is the result's.
+    std::vector<long long> inCell;
+    long long zeros = -1;
+    const auto one = cli::runSurvey({{7, 1}}, 3000, 1, [&](const cli::SurveyStatus& s) {
+        if (!s.cell) return;
+        inCell.push_back(s.trialsDone);
+        EXPECT_EQ(s.trialsAsked, 3000);
+        EXPECT_EQ(s.cell->done, s.trialsDone);
+        zeros = s.cell->zeros();
+    });
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(inCell, (std::vector<long long>{1000, 2000, 3000}));
+    EXPECT_EQ(zeros, one[0].c);
 }
 
 // The trials of one test on two threads give the single window's JSON; the

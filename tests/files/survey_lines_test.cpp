@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
+#include <vector>
 #include <string>
 
 #include "files/SurveyLines.h"
@@ -57,26 +59,24 @@ TEST(SurveyLines, EveryFieldIsWrittenInItsPlaceAndReadBack) {
              ", \"verdict\": \"growing\", \"lastNewPattern\": 19000, \"detectionFloor\": 0.00023, "
              "\"askedTrials\": 20000, \"untilSettled\": false, \"ruleDistance6\": false}"},
         {"broken, its count null, no ambiguity told", lineOf([](SurveyLine& l) {
-             l.trials = 3;
              l.broken = true;
              l.c = -1;
          }),
          "broken",
-         "{\"left\": 7, \"right\": 1, \"points\": 5, \"trials\": 3, \"Cr\": null, \"broken\": true, "
+         "{\"left\": 7, \"right\": 1, \"points\": 5, \"trials\": 20000, \"Cr\": null, \"broken\": true, "
          "\"growing\": false, " + notes + ", \"verdict\": \"broken\", \"detectionFloor\": 0.00023}"},
         {"broken with its first ambiguity", lineOf([](SurveyLine& l) {
-             l.trials = 3;
              l.broken = true;
              l.c = -1;
              l.ambiguityTrial = 2;
              l.ambiguityRow = 14;
              l.ambiguityCell = 0;
-             l.made = plain(300);
+             l.made = plain(20000);
          }),
          "broken",
-         "{\"left\": 7, \"right\": 1, \"points\": 5, \"trials\": 3, \"Cr\": null, \"broken\": true, "
+         "{\"left\": 7, \"right\": 1, \"points\": 5, \"trials\": 20000, \"Cr\": null, \"broken\": true, "
          "\"growing\": false, " + notes + ", \"verdict\": \"broken\", \"detectionFloor\": 0.00023, "
-         "\"ambiguityTrial\": 2, \"ambiguityRow\": 14, \"ambiguityCell\": 0, \"askedTrials\": 300, "
+         "\"ambiguityTrial\": 2, \"ambiguityRow\": 14, \"ambiguityCell\": 0, \"askedTrials\": 20000, "
          "\"untilSettled\": false, \"ruleDistance6\": false}"},
         {"until settled, settled", lineOf([](SurveyLine& l) {
              l.settling = l.settled = true;
@@ -117,7 +117,7 @@ TEST(SurveyLines, EveryFieldIsWrittenInItsPlaceAndReadBack) {
              ", \"verdict\": \"steady\", \"detectionFloor\": 0.00023, \"Cr6\": null, \"broken6\": true, "
              "\"compare6\": \"C6\", \"agrees\": \"A\"}"},
         {"the largest numbers a line holds", lineOf([](SurveyLine& l) {
-             l.cell = {39, 1};
+             l.cell = {31, 31};
              l.points = 11;
              l.trials = 1'000'000'000'000LL;
              l.c = 2147483647;
@@ -125,17 +125,18 @@ TEST(SurveyLines, EveryFieldIsWrittenInItsPlaceAndReadBack) {
              l.made = plain(1'000'000'000'000LL);
          }),
          "steady",
-         "{\"left\": 39, \"right\": 1, \"points\": 11, \"trials\": 1000000000000, \"Cr\": 2147483647, "
+         "{\"left\": 31, \"right\": 31, \"points\": 11, \"trials\": 1000000000000, \"Cr\": 2147483647, "
          "\"broken\": false, \"growing\": false, " + notes +
-             ", \"verdict\": \"steady\", \"lastNewPattern\": 1000000000000, \"detectionFloor\": 0.00023, "
+             ", \"verdict\": \"steady\", \"lastNewPattern\": 1000000000000, \"detectionFloor\": 4.6e-12, "
              "\"askedTrials\": 1000000000000, \"untilSettled\": false, \"ruleDistance6\": false}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // The floor is 4.6 / trials, as the reader checks.
         const files::SurveyLineNotes n{.reference = "R",
                                        .compare = "C",
                                        .verdict = c.verdict,
-                                       .detectionFloor = "0.00023",
+                                       .detectionFloor = c.line.trials == 20000 ? "0.00023" : "4.6e-12",
                                        .compare6 = "C6",
                                        .agrees = "A",
                                        .compareGenerator = "",
@@ -330,6 +331,154 @@ TEST(SurveyLines, WitnessTextRoundTrip) {
         files::Witness r;
         EXPECT_FALSE(files::parseWitness(bad, r)) << bad;
         EXPECT_FALSE(r.given);
+    }
+}
+
+
+// What a line records of the program and fields that played it is read back
+// as written, whatever bytes the version holds: every string goes through
+// the JSON library both ways.
+TEST(SurveyLines, TheProvenanceAndHostileStringsGoThroughALine) {
+    const std::string hostile[] = {"1.0.0",
+                                   "a \"quoted\" \\ back\\slash",
+                                   std::string("nul \0 inside", 13),
+                                   "tab\t newline\n return\r bell\x07 escape\x1b",
+                                   "unicode \xc3\xa9\xe2\x89\xa5\xf0\x9f\x90\x8d",
+                                   "} {\"left\": 1, \"right\": 1",
+                                   "\\u0000"};
+    for (const std::string& version : hostile) {
+        SCOPED_TRACE(version);
+        SurveyLine l = lineOf([&](SurveyLine& x) {
+            x.made = plain(20000);
+            x.made.version = version;
+            x.made.seed = 4294967295u;
+            x.made.fields = {28, 4, 9, 2003};
+            x.lastNewPattern = 3;
+        });
+        // The notes are not read back, but a line with them still reads.
+        files::SurveyLineNotes n{.reference = version,
+                                 .compare = "\"",
+                                 .verdict = "steady",
+                                 .detectionFloor = "0.00023",
+                                 .compare6 = "",
+                                 .agrees = "",
+                                 .compareGenerator = "",
+                                 .compare6Generator = ""};
+        const std::string text = files::surveyLineJson(l, n);
+        SurveyLine back;
+        std::string why;
+        ASSERT_TRUE(files::parseSurveyLine(text, back, &why)) << text << ": " << why;
+        EXPECT_TRUE(back == l) << text;
+        EXPECT_EQ(text.find('\n'), std::string::npos);
+        EXPECT_NE(text.find(", \"seed\": 4294967295, \"lengthBase\": 28, \"lengthSpan\": 4, \"bSpan\": 9, "
+                            "\"historyLimit\": 2003}"),
+                  std::string::npos)
+            << text;
+    }
+    // Bytes that are no UTF-8 are written as U+FFFD: the line still reads.
+    SurveyLine l = lineOf([](SurveyLine& x) {
+        x.made = plain(20000);
+        x.made.version = "bad \xff\xfe";
+        x.made.fields = {20, 5, 7, 2000};
+    });
+    SurveyLine back;
+    ASSERT_TRUE(files::parseSurveyLine(files::surveyLineJson(l, {.verdict = "steady", .detectionFloor = "0.00023"}),
+                                       back));
+    EXPECT_EQ(back.made.version, "bad \xef\xbf\xbd\xef\xbf\xbd");
+    // What the writer cannot make a JSON number of is refused, not written.
+    l.settling = true;
+    l.unseenEstimate = 1.0 / 0.0;
+    EXPECT_THROW(files::surveyLineJson(l, {.verdict = "steady", .detectionFloor = "0.00023"}), std::invalid_argument);
+    l.settling = false;
+    EXPECT_THROW(files::surveyLineJson(l, {.verdict = "steady", .detectionFloor = "0.00023, \"x\": 1"}),
+                 std::invalid_argument);
+}
+
+// The provenance a line claims must be whole and sane: a version with its
+// seed and fields, each in its range; none of them without the version.
+TEST(SurveyLines, AProvenanceIsWholeOrAbsent) {
+    SurveyLine l = lineOf([](SurveyLine& x) {
+        x.made = plain(20000);
+        x.made.version = "1.0.0";
+        x.made.seed = 1;
+        x.made.fields = {20, 5, 7, 2000};
+    });
+    const std::string good = files::surveyLineJson(l, {.verdict = "steady", .detectionFloor = "0.00023"});
+    const auto edited = [&](const std::string& from, const std::string& to) {
+        std::string t = good;
+        const std::size_t at = t.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? t : t.replace(at, from.size(), to);
+    };
+    struct Case {
+        std::string line;
+        const char* why;
+    };
+    const Case cases[] = {
+        {edited("\"version\": \"1.0.0\", ", ""), "\"seed\" without \"version\""},
+        {edited("\"version\": \"1.0.0\"", "\"version\": \"\""), "\"version\" is empty"},
+        {edited("\"version\": \"1.0.0\"", "\"version\": 1"), "\"version\" is not a string"},
+        {edited("\"seed\": 1", "\"seed\": 4294967296"), "\"seed\" is out of range"},
+        {edited("\"seed\": 1", "\"seed\": -1"), "\"seed\" is out of range"},
+        {edited(", \"historyLimit\": 2000", ""), "no \"historyLimit\""},
+        {edited("\"lengthBase\": 20", "\"lengthBase\": 0"), "\"lengthBase\" is out of range"},
+        {edited("\"lengthSpan\": 5", "\"lengthSpan\": 45"), "\"lengthSpan\" is out of range"},
+        {edited("\"bSpan\": 7", "\"bSpan\": 0"), "\"bSpan\" is out of range"},
+        {edited("\"historyLimit\": 2000", "\"historyLimit\": 2004"), "\"historyLimit\" is out of range"},
+        // The claims of the rest of the line against each other.
+        {edited("\"askedTrials\": 20000", "\"askedTrials\": 19999"), "\"trials\" is not what \"askedTrials\" gives"},
+        {edited("\"askedTrials\": 20000", "\"askedTrials\": 20001"), "\"trials\" is not what \"askedTrials\" gives"},
+        {edited("\"detectionFloor\": 0.00023", "\"detectionFloor\": 0.00024"), "\"detectionFloor\" is not 4.6"},
+        {edited("\"points\": 5", "\"points\": 9"), "\"points\" is not the 5 of mask 7/1"},
+        // A number no double holds is no number the writer could write back.
+        {edited("\"detectionFloor\": 0.00023", "\"detectionFloor\": 1e400"), "not one JSON object"},
+    };
+    SurveyLine back;
+    std::string why;
+    ASSERT_TRUE(files::parseSurveyLine(good, back, &why)) << why;
+    for (const Case& c : cases) {
+        why.clear();
+        EXPECT_FALSE(files::parseSurveyLine(c.line, back, &why)) << c.line;
+        EXPECT_NE(why.find(c.why), std::string::npos) << "said: " << why << "\nfor: " << c.line;
+    }
+}
+
+// A file's lines: a NUL byte refuses its line (the JSON reader would stop
+// there and take the start for the whole line), each line taken keeps its
+// number and text, and a last line without its newline is told.
+TEST(SurveyLines, AFileIsReadLineByLineANulRefusesItsLine) {
+    SurveyLine l = lineOf([](SurveyLine& x) { x.lastNewPattern = 5; });
+    const std::string a = files::surveyLineJson(l, {.verdict = "steady", .detectionFloor = "0.00023"});
+    l.cell = {9, 3};
+    l.points = 5;
+    const std::string b = files::surveyLineJson(l, {.verdict = "steady", .detectionFloor = "0.00023"});
+    const auto read = [](const std::string& text) {
+        return files::parseSurveyLines(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    };
+    const files::SurveyLines whole = read(a + "\n\n" + b);
+    EXPECT_EQ(whole.badLine, 0);
+    ASSERT_EQ(whole.lines.size(), 2u);
+    EXPECT_EQ(whole.numbers, (std::vector<int>{1, 3}));
+    EXPECT_EQ(whole.texts, (std::vector<std::string>{a, b}));
+    EXPECT_EQ(whole.starts, (std::vector<std::size_t>{0, a.size() + 2}));
+    EXPECT_TRUE(whole.lastOpen);
+    EXPECT_FALSE(read(a + "\n" + b + "\n").lastOpen);
+    const std::string nul(1, '\0');
+    const struct {
+        std::string text;
+        int bad;
+        std::size_t taken;
+    } cases[] = {
+        {a + nul + b + "\n", 1, 0},  // two lines joined by a NUL: not the first alone
+        {a + nul + "\n" + b + "\n", 1, 1},
+        {a + "\n" + b + nul + "\n", 2, 1},
+        {a + "\n" + nul + b + "\n", 2, 1},
+    };
+    for (const auto& c : cases) {
+        const files::SurveyLines r = read(c.text);
+        EXPECT_EQ(r.badLine, c.bad);
+        EXPECT_NE(r.why.find("a NUL byte at column"), std::string::npos) << r.why;
+        EXPECT_EQ(r.lines.size(), c.taken);
     }
 }
 
