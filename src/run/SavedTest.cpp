@@ -3,6 +3,8 @@
 #include <charconv>
 #include <vector>
 
+#include "run/Inputs.h"
+
 namespace run {
 
 namespace {
@@ -24,80 +26,78 @@ bool number(std::string_view s, long long lo, long long hi, long long& v) {
     return ec == std::errc() && end == s.data() + s.size() && v >= lo && v <= hi;
 }
 
-// The words of the line, in this order, each followed by its value(s).
-struct Field {
-    const char* name;
-    long long lo, hi;
-};
-constexpr Field kFields[] = {
-    {"left", 0, 63},          {"right", 0, 63},          {"points", 3, 9},
-    {"length-base", 1, 64},   {"length-span", 0, 63},    {"b-span", 1, 2147483647},
-    {"history-limit", 1, 2003}, {"c-wanted", 0, 2147483647}, {"rule-left", 0, 2047},
-    {"rule-right", 0, 2047},  {"circle", 0, 1},          {"next-state", 0, 4294967295LL},
-    {"next-depth", 0, 2003},
-};
-constexpr const char* kMark = "desktop";
-
 }  // namespace
 
 std::string desktopTestLine(const DesktopTest& t) {
-    const trial::Setup& s = t.setup;
-    const long long values[] = {t.left,          t.right,        s.points,      s.lengthBase,  s.lengthSpan,
-                                s.bSpan,         s.limit,        s.cWanted,     s.mask.left,   s.mask.right,
-                                s.mask.circle,   t.nextState,    t.nextDepth};
-    std::string line;
-    for (std::size_t k = 0; k < std::size(kFields); ++k) {
-        if (k == 11) line += std::string(" ") + kMark;  // what follows is where the window stood
-        line += (line.empty() ? "" : " ") + std::string(kFields[k].name) + " " + std::to_string(values[k]);
-    }
-    return line;
+    std::string s = "left " + std::to_string(t.left) + " right " + std::to_string(t.right) + " points " +
+                    std::to_string(t.points) + " length-base " + std::to_string(t.lengthBase) + " length-span " +
+                    std::to_string(t.lengthSpan) + " b-span " + std::to_string(t.bSpan) + " history-limit " +
+                    std::to_string(t.historyLimit) + " max-points " + std::to_string(t.maxPoints);
+    if (t.ruleDistance6) s += " rule-distance-6";
+    if (t.seed != 1) s += " seed " + std::to_string(t.seed);
+    return s;
 }
 
 bool desktopTestOf(const Part& p, DesktopTest& t, std::string& error) {
     const std::vector<std::string_view> w = words(p.test);
-    const std::size_t n = std::size(kFields);
-    if (w.size() != 2 * n + 1 || w[2 * 11] != kMark) {
-        error = "not a test saved by the desktop program (its test line does not say where the generator stands): "
-                "merge it with zoo2d3-cli merge";
+    DesktopTest r;
+    const auto field = [&](std::size_t k, const char* name, const FieldRange& range, long long& v) {
+        if (k + 1 < w.size() && w[k] == name && number(w[k + 1], range.min, range.max, v)) return true;
+        error = std::string("the test line has no ") + name + " in its range where it belongs";
+        return false;
+    };
+    long long v[8];
+    const FieldRange mask{"mask", 0, 63};
+    if (!field(0, "left", mask, v[0]) || !field(2, "right", mask, v[1]) ||
+        !field(4, "points", {"points", 0, model::kMaxPoints}, v[2]) ||
+        !field(6, "length-base", testLengthBaseRange(), v[3]) ||
+        !field(8, "length-span", testLengthSpanRange(v[3]), v[4]) || !field(10, "b-span", testBSpanRange(), v[5]) ||
+        !field(12, "history-limit", historyLimitRange(), v[6]) ||
+        !field(14, "max-points", {"max-points", model::kMinPoints, model::kMaxPoints}, v[7]))
+        return false;
+    if (v[2] != 0 && v[2] < model::kMinPoints) {
+        error = "the test line's points are not 0 or 3..9";
         return false;
     }
-    long long v[std::size(kFields)];
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::size_t at = 2 * k + (k >= 11 ? 1 : 0);
-        if (w[at] != kFields[k].name || !number(w[at + 1], kFields[k].lo, kFields[k].hi, v[k])) {
-            error = std::string("the test line's ") + kFields[k].name + " is missing or out of range";
+    for (std::size_t k = 16; k < w.size(); ++k) {
+        long long seed = 0;
+        if (w[k] == "rule-distance-6") r.ruleDistance6 = true;
+        else if (w[k] == "seed" && k + 1 < w.size() && number(w[k + 1], 0, 4294967295LL, seed)) {
+            r.seed = static_cast<std::uint32_t>(seed);
+            ++k;
+        } else {
+            error = "the window cannot play the test line's '" + std::string(w[k]) + "'";
             return false;
         }
-    }
-    if (v[3] + v[4] > 64) {
-        error = "the test line's rings are longer than 64 cells";
-        return false;
-    }
-    if (v[2] != p.points || p.offsets.size() != static_cast<std::size_t>(p.points)) {
-        error = "the test line's points are not the part's";
-        return false;
     }
     if (p.range.first != 1) {
         error = "the part does not start at trial 1: merge it with the others first";
         return false;
     }
-    t = {};
-    t.left = static_cast<int>(v[0]);
-    t.right = static_cast<int>(v[1]);
-    trial::Setup& s = t.setup;
-    s.points = static_cast<int>(v[2]);
-    s.lengthBase = static_cast<std::int32_t>(v[3]);
-    s.lengthSpan = static_cast<std::int32_t>(v[4]);
-    s.bSpan = static_cast<std::int32_t>(v[5]);
-    s.limit = static_cast<int>(v[6]);
-    s.cWanted = static_cast<std::int32_t>(v[7]);
-    s.mask.left = static_cast<std::uint16_t>(v[8]);
-    s.mask.right = static_cast<std::uint16_t>(v[9]);
-    s.mask.circle = v[10] != 0;
-    for (int k = 0; k < s.points; ++k) s.offsets[static_cast<std::size_t>(k)] = p.offsets[static_cast<std::size_t>(k)];
-    t.nextState = static_cast<std::uint32_t>(v[11]);
-    t.nextDepth = static_cast<std::int32_t>(v[12]);
+    if (p.points > model::kMaxPoints) {
+        error = "the part has more points than the window's tables hold";
+        return false;
+    }
+    r.left = static_cast<int>(v[0]);
+    r.right = static_cast<int>(v[1]);
+    r.points = static_cast<int>(v[2]);
+    r.lengthBase = static_cast<long>(v[3]);
+    r.lengthSpan = static_cast<long>(v[4]);
+    r.bSpan = static_cast<long>(v[5]);
+    r.historyLimit = static_cast<long>(v[6]);
+    r.maxPoints = static_cast<int>(v[7]);
+    t = r;
     return true;
+}
+
+std::uint32_t generatorBefore(std::uint32_t state, std::uint64_t draws) {
+    // s' = a s + 1 (mod 2^32), a odd: s = a^-1 (s' - 1). The inverse by
+    // Newton's iteration, each step doubling the correct low bits.
+    constexpr std::uint32_t a = 22695477u;
+    std::uint32_t inverse = a;
+    for (int k = 0; k < 5; ++k) inverse *= 2u - a * inverse;
+    for (std::uint64_t k = 0; k < draws; ++k) state = inverse * (state - 1u);
+    return state;
 }
 
 long long fillTableFromPart(model::Model& m, const Part& p, bool stopAtFirst) {

@@ -254,6 +254,7 @@ void TForm1::Timer11Timer() {
     Edit1.setText(num(m.ringLength));
     Edit7.setText(num(m.bCellsWanted));
     Timer11.setEnabled(false);
+    if (m.testTrialCount == 0) testRecord.firstState = m.random.state;
     run::nextTrial(m);
     testRecord.hitsAtStart = m.testHitCount;
     Label138.setCaption(num(m.testTrialCount));

@@ -838,8 +838,8 @@ public:
         long long hitsAtStart = 0;   // NX when the trial being played started
         std::optional<trial::Setup> setup;  // what the trials were played with
         bool mixed = false;          // a trial played with another setup than the first
+        std::uint32_t firstState = 1;  // the generator where trial 1 started
         std::uint32_t nextState = 1; // the generator where the next trial starts
-        std::int32_t nextDepth = 0;
     };
     TestRecord testRecord;
     void resetTestRecord();
