@@ -149,30 +149,6 @@ std::string exactTextLine(const cli::DWorkResult& r) {
                         std::to_string(left) + " patterns of \"=  0\" not seen yet") + "\n";
 }
 
-// The lock on a part's file, as every survey takes on its lines; the file
-// made to hold it goes again when nothing was written to it.
-struct PartLock {
-    int fd = -1;
-    bool made = false;
-    std::string path;
-    bool take(const std::string& p, std::string& error) {
-        path = p;
-        made = ::access(p.c_str(), F_OK) != 0;
-        fd = files::openFile(p, O_WRONLY | O_CREAT, error);
-        if (fd < 0) return false;
-        return lockForWriting(fd, p, "dwork --save-state", error);
-    }
-    PartLock() = default;
-    PartLock(const PartLock&) = delete;
-    PartLock& operator=(const PartLock&) = delete;
-    ~PartLock() {
-        if (fd < 0) return;
-        struct stat st {};
-        if (made && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) ::unlink(path.c_str());
-        ::close(fd);
-    }
-};
-
 // The files a result goes to besides the standard output.
 struct OutputFiles {
     std::string trace, plot, state;
@@ -462,10 +438,10 @@ int dworkCommand(const std::vector<std::string>& given) {
     }
     // The part is ours while the trials are played: a second run saving to
     // the same file would replace this one's part (or this one its own).
-    PartLock lock;
+    FileLock lock;
     if (!statePath.empty()) {
         std::string error;
-        if (!lock.take(statePath, error)) return fail(error);
+        if (!lock.take(statePath, "dwork --save-state", error)) return fail(error);
     }
     if (!tracePath.empty()) o.traceAt = cli::logSpaced(o.trials);
     if (!plotPath.empty()) o.traceAt = unite(o.traceAt, plotPoints(o.trials));

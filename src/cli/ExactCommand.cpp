@@ -290,6 +290,12 @@ int exactCommand(const std::vector<std::string>& given) {
         std::string error;
         if (!checkOutputs({{"--save-state", statePath}, {"--plot", plotPath}}, error)) return fail(error);
     }
+    // The shard's file is ours while its starts are played.
+    FileLock lock;
+    if (!statePath.empty()) {
+        std::string error;
+        if (!lock.take(statePath, "exact --save-state", error)) return fail(error);
+    }
 
     const bool terminal = isatty(2);
     ProgressReporter shown = stderrProgress(kDefaultProgressInterval, "exact");

@@ -1,6 +1,8 @@
 #include "cli/Outputs.h"
 
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +17,7 @@
 #define ZOO_VERSION "unknown"
 #endif
 
+#include "files/Input.h"
 #include "files/Replace.h"
 
 namespace cli {
@@ -189,6 +192,20 @@ bool lockForWriting(int fd, const std::string& path, const std::string& who, std
     error = errno == EWOULDBLOCK ? "another " + who + " is writing " + path + ": give each " + who + " its own file"
                                  : "cannot lock " + path + ": " + std::strerror(errno);
     return false;
+}
+
+bool FileLock::take(const std::string& path, const std::string& who, std::string& error) {
+    path_ = path;
+    made_ = ::access(path.c_str(), F_OK) != 0;
+    fd_ = files::openFile(path, O_WRONLY | O_CREAT, error);
+    return fd_ >= 0 && lockForWriting(fd_, path, who, error);
+}
+
+FileLock::~FileLock() {
+    if (fd_ < 0) return;
+    struct stat st {};
+    if (made_ && ::stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) ::unlink(path_.c_str());
+    ::close(fd_);
 }
 
 }  // namespace cli

@@ -65,4 +65,21 @@ std::string provenanceCaption(const std::string& what);
 // the other writer in the message ("another survey is writing PATH").
 bool lockForWriting(int fd, const std::string& path, const std::string& who, std::string& error);
 
+// A file a command will replace once its work is done (a part, a shard),
+// locked from before the work to the end of the command; a file made to
+// hold the lock goes again when nothing was written to it.
+class FileLock {
+public:
+    FileLock() = default;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock();
+    bool take(const std::string& path, const std::string& who, std::string& error);
+
+private:
+    int fd_ = -1;
+    bool made_ = false;
+    std::string path_;
+};
+
 }  // namespace cli

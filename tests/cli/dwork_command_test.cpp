@@ -283,6 +283,10 @@ TEST(DWorkOutputs, ASecondRunSavingToTheSamePartIsRefused) {
     EXPECT_EQ(second.status, 2) << second.output;
     EXPECT_NE(second.output.find("is writing p.state"), std::string::npos) << second.output;
     EXPECT_EQ(readAll("p.state"), before);
+    // So is an exact shard.
+    const auto shard = runCli("exact --left 1 --right 1 --shard 1/1 --save-state p.state");
+    EXPECT_EQ(shard.status, 2) << shard.output;
+    EXPECT_EQ(readAll("p.state"), before);
     ::close(fd);
     EXPECT_EQ(runCli("dwork --trial-range 11..20 --save-state p.state").status, 0);
     EXPECT_NE(readAll("p.state"), before);
