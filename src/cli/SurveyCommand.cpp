@@ -29,6 +29,7 @@
 #include "files/Replace.h"
 #include "view/MaskTable.h"
 #include "windows/Headless.h"
+#include "windows/SurveyCells.h"
 
 #ifdef ZOO_SURVEY_PNG
 #include <QGuiApplication>
@@ -285,33 +286,6 @@ bool resume(const std::string& path, std::vector<SurveyCell>& cells, long long t
     return true;
 }
 
-#ifdef ZOO_SURVEY_PNG
-// A cell with both readings of distance 6, for the picture.
-view::MeasuredCell bothReadings(const SurveyResult& r) {
-    view::MeasuredCell m;
-    m.left = r.cell.left;
-    m.right = r.cell.right;
-    m.points = r.points;
-    m.c = r.c;
-    m.broken = r.broken;
-    m.growing = r.growing;
-    m.trials = r.trials;
-    m.settling = r.settling;
-    m.settled = r.settled;
-    m.untilQuiet = r.made.untilQuiet;
-    m.capped = cappedBeforeQuiet(r);
-    m.rule6 = true;
-    m.c6 = r.c6;
-    m.broken6 = r.broken6;
-    m.exact = r.exact.exact;
-    m.cGenerator = r.exact.cGenerator;
-    m.brokenGenerator = r.exact.brokenGenerator;
-    m.c6Generator = r.exact.c6Generator;
-    m.broken6Generator = r.exact.broken6Generator;
-    return m;
-}
-#endif
-
 bool writePng(const std::string& path, const std::vector<SurveyResult>& results) {
 #ifdef ZOO_SURVEY_PNG
     const PictureApp app;
@@ -332,7 +306,7 @@ bool writePng(const std::string& path, const std::vector<SurveyResult>& results)
         if (r.settling && !r.settled) marks.unsettled.set(r.cell.left, r.cell.right, true);
         if (cappedBeforeQuiet(r)) marks.capped.set(r.cell.left, r.cell.right, true);
         marks.untilQuiet = marks.untilQuiet || r.made.untilQuiet > 0;
-        if (r.rule6) marks.twoReadings.push_back(bothReadings(r));
+        if (r.rule6) marks.twoReadings.push_back(windows::measuredCell(r));
     }
     view::drawSurveyTable(canvas, table, marks);
     return canvas.savePng(path);
