@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -134,8 +135,24 @@ bool lockForWriting(int fd, const std::string& path, std::string& error) {
     return cli::lockForWriting(fd, path, "survey", error);
 }
 
+// The fields and seed a line was played from, where it says (an exact line
+// keeps its fields apart).
+std::optional<std::pair<std::uint32_t, files::SurveyFields>> madeFrom(const SurveyResult& r) {
+    if (r.made.version.empty()) return std::nullopt;
+    const files::SurveyExact& e = r.exact;
+    return std::pair(r.made.seed, e.exact ? files::SurveyFields{e.lengthBase, e.lengthSpan, e.bSpan, e.historyLimit}
+                                          : r.made.fields);
+}
+
+// Two lines that both say what made them say the same: version, seed, fields.
+bool madeAlike(const SurveyResult& a, const SurveyResult& b) {
+    return a.made.version.empty() || b.made.version.empty() ||
+           (a.made.version == b.made.version && madeFrom(a) == madeFrom(b));
+}
+
 // A cell given twice keeps one copy when both say the same; different results
-// for one cell are refused.
+// for one cell, or the same played by another version or from other fields
+// or seed, are refused.
 bool mergeDuplicates(std::vector<SurveyResult>& results, std::vector<Origin>& origins, std::string& error) {
     std::vector<SurveyResult> kept;
     std::vector<Origin> keptOrigins;
@@ -147,6 +164,15 @@ bool mergeDuplicates(std::vector<SurveyResult>& results, std::vector<Origin>& or
             keptOrigins.push_back(origins[k]);
             continue;
         }
+        const Origin& first = keptOrigins[static_cast<std::size_t>(same - kept.begin())];
+        const std::string cell = std::to_string(results[k].cell.left) + "/" + std::to_string(results[k].cell.right);
+        const std::string both = first.path + ":" + std::to_string(first.line) + " and " + origins[k].path + ":" +
+                                 std::to_string(origins[k].line);
+        if (!madeAlike(*same, results[k])) {
+            error = "cell " + cell + " is given twice, played by another version or from other fields or seed (" +
+                    both + ")";
+            return false;
+        }
         // The same result, whatever options each line records and however
         // long an exact test took.
         SurveyResult a = *same, b = results[k];
@@ -155,10 +181,7 @@ bool mergeDuplicates(std::vector<SurveyResult>& results, std::vector<Origin>& or
             for (files::ExactPlay* p : {&r->exact.full, &r->exact.full6, &r->exact.generator, &r->exact.generator6})
                 p->seconds = 0;
         if (toJsonLine(a) == toJsonLine(b)) continue;
-        const Origin& first = keptOrigins[static_cast<std::size_t>(same - kept.begin())];
-        error = "cell " + std::to_string(results[k].cell.left) + "/" + std::to_string(results[k].cell.right) +
-                " is given twice with different results (" + first.path + ":" + std::to_string(first.line) +
-                " and " + origins[k].path + ":" + std::to_string(origins[k].line) + ")";
+        error = "cell " + cell + " is given twice with different results (" + both + ")";
         return false;
     }
     results = std::move(kept);
@@ -385,7 +408,9 @@ const char* surveyHelp() {
            "  --shard K/N          every N-th cell from the K-th, 1 <= K <= N (default 1/1)\n"
            "  --jsonl FILE         write one JSON line per cell, each as soon as the cell is done\n"
            "  --resume FILE        skip the cells FILE already holds and append the others to it\n"
-           "                       (a missing FILE starts it); the table shows both\n"
+           "                       (a missing FILE starts it); the table shows both. A line made with\n"
+           "                       other options, fields or seed, or by another version, is played again\n"
+           "                       and kept in FILE.replaced\n"
            "  --png FILE.png       draw the table like the reference table (needs a build with Qt)\n"
            "  --from FILE...       render JSON lines of earlier runs without computing; a cell given\n"
            "                       twice must have the same result\n"
@@ -396,6 +421,11 @@ const char* surveyHelp() {
            "  --min-trials N       with --until-settled or --until-quiet: each cell plays at least N\n"
            "                       trials (default 200000)\n"
            "  --rule-distance-6    masks with distance 6 also with the rule reading it (default: off)\n"
+           "  --length-base N, --length-span N, --b-span N, --history-limit N, --seed N\n"
+           "                       the fields N0, dN0, NB, C= and the generator's seed of every cell, as\n"
+           "                       dwork takes them (default: the window's; seed 1)\n"
+           "  --progress SECONDS   a progress line this often when standard error is not a terminal\n"
+           "                       (default 60; 0: none)\n"
            "  --exact              each cell's exact test instead of trials: every start the draws can\n"
            "                       produce, and every start of the generator's cycle (walked once, on all\n"
            "                       jobs), each played once; a line gives both counts (\"Cr\", \"CrGenerator\")\n"
@@ -560,6 +590,18 @@ int surveyCommand(const std::vector<std::string>& given) {
         }
         std::string error;
         if (!mergeDuplicates(read.results, read.origins, error)) return fail(error);
+        // One table shows one test: lines that say which fields and seed they
+        // were played from say the same.
+        for (std::size_t k = 1; k < read.results.size(); ++k) {
+            const auto here = madeFrom(read.results[k]);
+            const auto first = std::find_if(read.results.begin(), read.results.begin() + static_cast<std::ptrdiff_t>(k),
+                                            [&](const SurveyResult& r) { return madeFrom(r).has_value(); });
+            const std::size_t f = static_cast<std::size_t>(first - read.results.begin());
+            if (here && f < k && madeFrom(*first) != here)
+                return fail("lines played from other fields or seed do not go in one table (" + read.origins[f].path +
+                            ":" + std::to_string(read.origins[f].line) + " and " + read.origins[k].path + ":" +
+                            std::to_string(read.origins[k].line) + ")");
+        }
         results = std::move(read.results);
         std::sort(results.begin(), results.end(), [](const SurveyResult& a, const SurveyResult& b) {
             return std::pair(a.cell.right, a.cell.left) < std::pair(b.cell.right, b.cell.left);

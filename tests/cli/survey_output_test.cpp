@@ -128,6 +128,37 @@ TEST(SurveyOutput, FromKeepsOneCopyOfIdenticalDuplicatesAndRefusesConflictingOne
     EXPECT_NE(differ.output.find("cell 7/1 is given twice with different results (a.jsonl:1 and b.jsonl:2)"),
               std::string::npos)
         << differ.output;
+    // Lines that say what made them: the same result by another version is
+    // no copy, and one table takes lines of one set of fields and seed.
+    ASSERT_EQ(runCli("survey --cells 7/1,3/1 --trials 300 --jobs 1 --jsonl v.jsonl").status, 0);
+    const auto lines = linesOf(readAll("v.jsonl"));
+    ASSERT_EQ(lines.size(), 2u);
+    const auto with = [](std::string line, const std::string& from, const std::string& to) {
+        const std::size_t at = line.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? line : line.replace(at, from.size(), to);
+    };
+    const std::string version = std::string("\"version\": \"") + cli::programVersion() + "\"";
+    struct Case {
+        std::string second;
+        int status;
+        const char* says;
+    } cases[] = {
+        {lines[0], 0, "\n1 cells: "},
+        {with(lines[0], version, "\"version\": \"0.9.0\""), 2, "is given twice, played by another version"},
+        {with(lines[0], "\"seed\": 1,", "\"seed\": 2,"), 2, "is given twice, played by another version or from other fields or seed"},
+        {with(lines[1], "\"seed\": 1,", "\"seed\": 2,"), 2, "lines played from other fields or seed do not go in one table (v1.jsonl:1 and w.jsonl:1)"},
+        {with(lines[1], "\"lengthSpan\": 5", "\"lengthSpan\": 4"), 2, "do not go in one table"},
+        // Another version, the same fields and seed: one table, each counted.
+        {with(lines[1], version, "\"version\": \"0.9.0\""), 0, "1 of version 0.9.0"},
+    };
+    std::ofstream("v1.jsonl") << lines[0] << "\n";
+    for (const Case& c : cases) {
+        std::ofstream("w.jsonl") << c.second << "\n";
+        const auto r = runCli("survey --from v1.jsonl w.jsonl");
+        EXPECT_EQ(r.status, c.status) << c.second << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.second << "\n" << r.output;
+    }
 }
 
 TEST(SurveyOutput, ASubsetShowsOnlyItsRowsAndColumns) {
