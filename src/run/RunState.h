@@ -42,7 +42,15 @@ struct RunStateInput {
     bool exactBroken = false;
     long long tableZeros = 0;
     bool tableOfThisMask = false;
+    // The share of the trials whose ring is of one state (all A or all B):
+    // NB draws more B cells than the rings have, and nothing happens in them.
+    double oneStateShare = 0;
 };
+
+// The share of the trials of these fields whose start is a ring of one state:
+// every cell drawn as a B cell (or, by the coin, every cell left A). The
+// lengths and NB as their draws give them, the positions taken as uniform.
+double oneStateShare(int lengthBase, int lengthSpan, int bSpan, int cWanted);
 
 inline constexpr const char* kNotDrawHint = "tick Not Draw: the test runs about a thousand times faster";
 

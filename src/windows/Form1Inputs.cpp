@@ -101,6 +101,16 @@ void TForm1::refreshRunState() {
     in.suggestNotDraw = in.running && pictureShown && !CheckBox43.checked() &&
                         host->wallClockSeconds() - testStartedAt >= 60;
     in.offsetsNotTheMasks = !offsetsAreTheMasks();
+    if (in.running || in.stopped) {
+        // Fields whose NB covers the rings play trials where nothing happens.
+        const std::array<int, 3> key = {m.testLengthBase, m.testLengthSpan, m.testBSpan};
+        if (key != oneStateKey) {
+            oneStateKey = key;
+            const bool sane = key[0] >= 1 && key[1] >= 0 && key[0] + key[1] <= model::kCells;
+            oneStateValue = sane ? run::oneStateShare(key[0], key[1], key[2], m.cCellsWanted) : 0;
+        }
+        in.oneStateShare = oneStateValue;
+    }
     if (const ExactKnown* exact = exactForCurrent()) {
         if (exact->result.broken()) in.exactBroken = true;
         else in.exactCr = exact->result.valueCounts[0];

@@ -745,6 +745,10 @@ public:
     long long ambiguitiesAfterBroken = 0;         // found after brokenAt, counted in the run state
     int boxesThisStart = 0;                       // Warning boxes since the test was started
     run::ZeroWatch zeroWatch;
+    // The share of trials that are rings of one state, for these fields
+    // (N0, dN0, NB): computed when they change.
+    std::array<int, 3> oneStateKey{-1, -1, -1};
+    double oneStateValue = 0;
     // "Stop" holds the test until "Start test": a run that ends meanwhile
     // (after Random, say) is no trial and does not draw the next one.
     bool testStopped = false;
