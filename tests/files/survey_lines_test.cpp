@@ -33,6 +33,32 @@ files::SurveyOptions plain(long long trials, bool ruleDistance6 = false) {
     return o;
 }
 
+// `line` with one edit: the first `from` replaced by `to` (a key's value,
+// or text put in place of a piece of it).
+std::string editedLine(std::string line, const std::string& from, const std::string& to) {
+    const std::size_t at = line.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? line : line.replace(at, from.size(), to);
+}
+
+struct Refusal {
+    std::string line;
+    const char* why;
+};
+
+// `good` is read; each edited line is refused, for the reason given.
+template <std::size_t N>
+void expectRefused(const std::string& good, const Refusal (&cases)[N]) {
+    SurveyLine back;
+    std::string why;
+    ASSERT_TRUE(files::parseSurveyLine(good, back, &why)) << why;
+    for (const Refusal& c : cases) {
+        why.clear();
+        EXPECT_FALSE(files::parseSurveyLine(c.line, back, &why)) << c.line;
+        EXPECT_NE(why.find(c.why), std::string::npos) << "said: " << why << "\nfor: " << c.line;
+    }
+}
+
 // Each line with the text written by hand, key by key in the order the
 // committed surveys have them; the notes are written where they belong.
 TEST(SurveyLines, EveryFieldIsWrittenInItsPlaceAndReadBack) {
@@ -261,19 +287,8 @@ TEST(SurveyLines, AnExactLineIsWrittenInItsPlaceAndReadBack) {
 // more starts than its support has, a broken reading without its witness.
 TEST(SurveyLines, AnExactLineClaimsNoMoreThanItsStarts) {
     const std::string good = files::surveyLineJson(exactOf([](SurveyLine&) {}), exactNotes);
-    // The line with one edit: a key's value replaced, or text put in place of
-    // a piece of it.
-    const auto edited = [&](const std::string& from, const std::string& to) {
-        std::string t = good;
-        const std::size_t at = t.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        return at == std::string::npos ? t : t.replace(at, from.size(), to);
-    };
-    struct Case {
-        std::string line;
-        const char* why;
-    };
-    const Case cases[] = {
+    const auto edited = [&](const std::string& from, const std::string& to) { return editedLine(good, from, to); };
+    const Refusal cases[] = {
         {edited("\"exact\": true, ", "\"exact\": true, \"trials\": 446630, "), "\"trials\" in an exact line"},
         {edited("\"exact\": true, ", "\"exact\": true, \"growing\": false, "), "\"growing\" in an exact line"},
         {edited("\"verdict\": \"exact\"", "\"verdict\": \"exact\", \"detectionFloor\": 1e-05"),
@@ -305,15 +320,7 @@ TEST(SurveyLines, AnExactLineClaimsNoMoreThanItsStarts) {
         {edited("\"witness6Generator\": \"pattern 7:", "\"witness6Generator\": \"pattern 4294967296:"),
          "\"witness6Generator\" is not two starts"},
     };
-    SurveyLine l;
-    std::string why;
-    ASSERT_TRUE(files::parseSurveyLine(good, l, &why)) << why;
-    for (const Case& c : cases) {
-        SurveyLine r;
-        why.clear();
-        EXPECT_FALSE(files::parseSurveyLine(c.line, r, &why)) << c.line;
-        EXPECT_NE(why.find(c.why), std::string::npos) << "said: " << why << "\nfor: " << c.line;
-    }
+    expectRefused(good, cases);
 }
 
 TEST(SurveyLines, WitnessTextRoundTrip) {
@@ -404,17 +411,8 @@ TEST(SurveyLines, AProvenanceIsWholeOrAbsent) {
         x.made.fields = {20, 5, 7, 2000};
     });
     const std::string good = files::surveyLineJson(l, {.verdict = "steady", .detectionFloor = "0.00023"});
-    const auto edited = [&](const std::string& from, const std::string& to) {
-        std::string t = good;
-        const std::size_t at = t.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        return at == std::string::npos ? t : t.replace(at, from.size(), to);
-    };
-    struct Case {
-        std::string line;
-        const char* why;
-    };
-    const Case cases[] = {
+    const auto edited = [&](const std::string& from, const std::string& to) { return editedLine(good, from, to); };
+    const Refusal cases[] = {
         {edited("\"version\": \"1.0.0\", ", ""), "\"seed\" without \"version\""},
         {edited("\"version\": \"1.0.0\"", "\"version\": \"\""), "\"version\" is empty"},
         {edited("\"version\": \"1.0.0\"", "\"version\": 1"), "\"version\" is not a string"},
@@ -433,14 +431,7 @@ TEST(SurveyLines, AProvenanceIsWholeOrAbsent) {
         // A number no double holds is no number the writer could write back.
         {edited("\"detectionFloor\": 0.00023", "\"detectionFloor\": 1e400"), "not one JSON object"},
     };
-    SurveyLine back;
-    std::string why;
-    ASSERT_TRUE(files::parseSurveyLine(good, back, &why)) << why;
-    for (const Case& c : cases) {
-        why.clear();
-        EXPECT_FALSE(files::parseSurveyLine(c.line, back, &why)) << c.line;
-        EXPECT_NE(why.find(c.why), std::string::npos) << "said: " << why << "\nfor: " << c.line;
-    }
+    expectRefused(good, cases);
 }
 
 // A file's lines: a NUL byte refuses its line (the JSON reader would stop
