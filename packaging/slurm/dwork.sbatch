@@ -34,7 +34,7 @@
 #           and the merge (the 2 for a slower or busier node);
 #   --mem   the peak below for its mask's points, and 30 MB per CPU past the first.
 # Cost per trial on one CPU and peak memory, measured on a 2-core Intel Xeon
-# (AVX-512) shared with other work, 14 December 2026:
+# (AVX-512) shared with other work, 14 December 2026, at commit c1aa121:
 #   /usr/bin/time -f "%U+%S s %M KB" zoo2d3-cli dwork --left L --right R --trials 300000 --jobs 1 --json
 #     3/1 (4 points) 4.2 us,  7/1 (5) 1.9 us,  19/13 (7) 2.1 us,  31/7 (9) 1.1 us   34 MB
 #     31/15 (10 points) 1.6 us                                                     94 MB

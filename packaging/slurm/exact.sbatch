@@ -23,8 +23,8 @@
 #                   when tasks run again alone: ZOO_PARTS=16 sbatch --array=5 ...
 # Sizing a task: its shard holds 1/N of the support's starts (`zoo2d3-cli exact`
 # without --shard says how many); give --time >= 2 x starts/N x the cost of a
-# start / CPUs, and --mem=100M. Measured on a 2-core Intel Xeon (AVX-512)
-# shared with other work, 14 December 2026:
+# start / CPUs, and --mem=100M. Measured at commit c1aa121 on a 2-core Intel Xeon
+# (AVX-512) shared with other work, 14 December 2026:
 #   /usr/bin/time -f "%U+%S s %M KB" zoo2d3-cli exact --left L --right R --jobs 1 --json
 #     3/1 (446 630 starts): 1.24 s, 2.8 us a start, 33 MB; 31/31: 0.45 s, 34 MB
 # The threads of a task are its CPUs (sbatch --cpus-per-task). The tasks source

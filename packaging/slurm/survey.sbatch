@@ -33,8 +33,8 @@
 #           slower or busier node); a broken cell stops at its first ambiguity;
 #   --mem   500M when the shard may hold an 11-point cell (31/31, 31/27, ...),
 #           else 100M; 30 MB more per CPU past the first.
-# Measured on a 2-core Intel Xeon (AVX-512) shared with other work, 14 December
-# 2026 (dwork.sbatch lists the cost per trial of more masks):
+# Measured on a 2-core Intel Xeon (AVX-512) shared with other work, at commit
+# c1aa121, 14 December 2026 (dwork.sbatch lists the cost per trial of more masks):
 #   /usr/bin/time -f "%U+%S s %M KB" zoo2d3-cli survey --trials 20000 --jobs 2
 #     all 210 cells at 20 000 trials: 8.5 s of CPU (0.04 s a cell), peak 477 MB
 #   zoo2d3-cli survey --trials 200000 --jobs 1 --cells 3/1,7/1,15/1,7/7,19/13,31/7,31/15,31/31
