@@ -453,7 +453,7 @@ int dworkCommand(const std::vector<std::string>& given) {
         s.total = p.total;
         s.capped = stopRule;  // a stop rule may end before the most trials
         s.lastNew = p.lastNewPattern;
-        s.zeros = p.zeros ? p.zeros() : -1;
+        s.zeros = shown.seldom(p.zeros);
         shown.report(s);
     };
     // (A stop rule ends the test where it holds: nine tenths of the most

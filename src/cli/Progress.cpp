@@ -77,6 +77,15 @@ void ProgressReporter::report(const ProgressState& s) {
     if (due()) write(progressText(s, clock_() - start_));
 }
 
+long long ProgressReporter::seldom(const std::function<long long()>& make) {
+    if (!make) return -1;
+    if (clock_() - madeAt_ >= kSeldom) {
+        made_ = make();
+        madeAt_ = clock_();
+    }
+    return made_;
+}
+
 void ProgressReporter::note(const std::string& text) {
     if (due()) write(text);
 }

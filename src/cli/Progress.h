@@ -42,6 +42,10 @@ public:
     bool due() const;
     // Written when due.
     void report(const ProgressState& s);
+    // A figure costly to make (the count of a test played apart, made from
+    // all its merged trials): made again only every kSeldom seconds, else
+    // the last one made (-1 when `make` is empty).
+    long long seldom(const std::function<long long()>& make);
     // A passage with no count to show ("walking the generator's draws: 40 %").
     void note(const std::string& text);
     // The terminal's line cleared (nothing in a batch log).
@@ -56,7 +60,14 @@ private:
     std::string prefix_;
     double start_, last_;
     std::size_t shown_ = 0;  // the length of the terminal's line
+    double madeAt_ = -1e300;
+    long long made_ = -1;
 };
+
+// Seconds between two makings of a costly figure: an 11-point test played
+// apart took a third longer on a terminal when its count was made at every
+// line (0.25 s).
+constexpr double kSeldom = 5;
 
 // Standard error, a terminal or not, with the steady clock; `command` names
 // the command in a batch log's lines.

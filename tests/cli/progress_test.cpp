@@ -3,6 +3,7 @@
 // clock of the test's own.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,21 @@ TEST(Progress, ATerminalIsRewrittenInPlaceABatchLogGetsALineAnInterval) {
     now = 1e6;
     off.report(s);
     EXPECT_EQ(none, "");
+}
+
+// A costly figure is made again only every few seconds.
+TEST(Progress, ACostlyFigureIsMadeSeldom) {
+    double now = 0;
+    cli::ProgressReporter r([](const std::string&) {}, true, 60, [&] { return now; });
+    int made = 0;
+    const std::function<long long()> make = [&] { return static_cast<long long>(++made * 10); };
+    EXPECT_EQ(r.seldom({}), -1);
+    EXPECT_EQ(r.seldom(make), 10);
+    now = cli::kSeldom - 0.01;
+    EXPECT_EQ(r.seldom(make), 10);
+    now = cli::kSeldom;
+    EXPECT_EQ(r.seldom(make), 20);
+    EXPECT_EQ(made, 2);
 }
 
 TEST(Progress, DurationsAndNumbersAsAPersonReadsThem) {
