@@ -157,7 +157,8 @@ bool App::mayClose() {
     if (!form1->testInProgress()) return true;
     return host.choose("zoo2d3",
                        "The test is running (trial " + std::to_string(form1->m.testTrialCount) +
-                           "). Closing the program ends it, and its results are not kept.",
+                           "). Closing the program ends it; results not saved with File > Save test state... "
+                           "are lost.",
                        {"Close"}) == 0;
 }
 
