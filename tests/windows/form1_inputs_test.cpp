@@ -259,3 +259,26 @@ TEST_F(Form1Test, ANonsenseValueTypedWhileTheTestRunsIsMarked) {
 }
 
 }  // namespace
+
+namespace {
+
+// NB = 99999 on rings of 20 to 25 cells: nearly every trial is a ring of one
+// state. The run state says so beside "'=  0' unchanged", which would
+// otherwise read like a settled test; the start-up NB says nothing of it.
+using RingsTest = testing_support::Form1Test;
+
+TEST_F(RingsTest, ARunStateSaysWhenNBMakesRingsOfOneState) {
+    f.CheckBox43.setChecked(true);
+    f.Button125.click();
+    ASSERT_TRUE(app.runUntil([&] { return f.finishedTrials >= 3; }, 1000000));
+    f.refreshRunState();
+    EXPECT_EQ(f.RunState.simpleText().find("rings of one state"), std::string::npos) << f.RunState.simpleText();
+    f.Edit47.setText("99999");
+    ASSERT_TRUE(app.runUntil([&] { return f.finishedTrials >= 6; }, 1000000));
+    f.refreshRunState();
+    EXPECT_NE(f.RunState.simpleText().find("about 100 % of the trials are rings of one state"), std::string::npos)
+        << f.RunState.simpleText();
+    f.Button126.click();
+}
+
+}  // namespace
