@@ -234,8 +234,18 @@ bool TForm1::playUnseenTrials(std::chrono::steady_clock::time_point started) {
         m.predictionDepth = r.depth;
         ++m.passCounter;  // the theory pass
         kernel->enter(m, [this](const engine::Ambiguity& a) { return theoryWarning(a); }, &m.stepCount);
-        kernel->collect(testRecord.log, nullptr);
-        recordTrial(r.hits);
+        if (keepsTestState) {
+            // Every first sight of a pattern and phase in the trial (not every
+            // sight: the part then counts trials, as dwork's do for a test
+            // that ends at its first ambiguity), through a table of its own.
+            const std::size_t size = engine::tableSize(m.testPointCount);
+            if (firstSightsTable.size() != size) firstSightsTable.assign(size, 255);
+            firstSights.counting = false;
+            kernel->collect(firstSights, &firstSightsTable);
+            std::swap(firstSights, testRecord.log);
+            recordTrial(r.hits);
+            std::swap(firstSights, testRecord.log);
+        }
         evaluation = run::evaluate(m);
         ++finishedTrials;
         noteTrialEnd();

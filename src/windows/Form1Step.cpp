@@ -62,7 +62,7 @@ void TForm1::closeRun() {
         case 2:
             if (!voided) {
                 Button119Click();
-                if (testTrial) {
+                if (testTrial && keepsTestState) {
                     // The same sights once more, into the test's record (the
                     // scan's row counter is the step counter the summary shows).
                     const std::int32_t rows = m.stepCount;

@@ -35,6 +35,9 @@ HeadlessApp::HeadlessApp(ui::Canvas* canvas) : model(std::make_unique<model::Mod
     form->form14 = t6Graph.get();
     form->pictureShown = canvas != nullptr;
     form->trialChainMs = 0;
+    // The command line keeps a test's trials its own way (--save-state); the
+    // window's record would cost it the time of every sight.
+    form->keepsTestState = false;
 }
 
 void HeadlessApp::linkRuleWindows(TForm1& main, TForm6& form6, TForm11& form11, TForm13& form13) {

@@ -846,6 +846,13 @@ public:
         std::uint32_t nextState = 1; // the generator where the next trial starts
     };
     TestRecord testRecord;
+    // Whether the trials are recorded at all (the desktop's window; the
+    // headless runner turns it off).
+    bool keepsTestState = true;
+    // The kernel's trials go in with their first sights only (a scan that
+    // skips repeats needs a table of its own, all unseen).
+    engine::TrialSights firstSights;
+    std::vector<std::uint8_t> firstSightsTable;
     void resetTestRecord();
     // The sights of the trial just entered (in `testRecord.log`) with its hits.
     void recordTrial(long long hits);

@@ -40,6 +40,7 @@ std::string json(const Counts& c) {
 // kernel plays all but the last of them unseen, the last one the ordinary way.
 void playTo(windows::HeadlessApp& app, long long trials) {
     windows::TForm1& f = *app.form;
+    f.keepsTestState = true;  // as on the desktop
     f.trialChainMs = 0;  // the headless way: chains up to the target only
     f.trialTarget = trials - (f.m.testTrialCount - f.finishedTrials);
     f.Button125.click();
