@@ -77,11 +77,12 @@ void ProgressReporter::report(const ProgressState& s) {
     if (due()) write(progressText(s, clock_() - start_));
 }
 
-long long ProgressReporter::seldom(const std::function<long long()>& make) {
+long long ProgressReporter::seldom(const std::function<long long()>& make, long long of) {
     if (!make) return -1;
-    if (clock_() - madeAt_ >= kSeldom) {
+    if (clock_() - madeAt_ >= kSeldom || of != madeOf_) {
         made_ = make();
         madeAt_ = clock_();
+        madeOf_ = of;
     }
     return made_;
 }

@@ -43,9 +43,10 @@ public:
     // Written when due.
     void report(const ProgressState& s);
     // A figure costly to make (the count of a test played apart, made from
-    // all its merged trials): made again only every kSeldom seconds, else
-    // the last one made (-1 when `make` is empty).
-    long long seldom(const std::function<long long()>& make);
+    // all its merged trials): made again only every kSeldom seconds or for
+    // another `of` (another cell of a survey), else the last one made (-1
+    // when `make` is empty).
+    long long seldom(const std::function<long long()>& make, long long of = 0);
     // A passage with no count to show ("walking the generator's draws: 40 %").
     void note(const std::string& text);
     // The terminal's line cleared (nothing in a batch log).
@@ -61,7 +62,7 @@ private:
     double start_, last_;
     std::size_t shown_ = 0;  // the length of the terminal's line
     double madeAt_ = -1e300;
-    long long made_ = -1;
+    long long made_ = -1, madeOf_ = 0;
 };
 
 // Seconds between two makings of a costly figure: an 11-point test played

@@ -325,16 +325,17 @@ std::vector<SurveyResult> runSurvey(const std::vector<SurveyCell>& cells, long l
     status.total = static_cast<int>(cells.size());
     std::vector<long long> playing(static_cast<std::size_t>(threads), 0), asked(playing);
     std::mutex progressLock;
-    const auto tell = [&](const TrialProgress* cell) {
+    const auto tell = [&](const TrialProgress* cell, SurveyCell at) {
         status.trialsDone = status.trialsAsked = 0;
         for (std::size_t t = 0; t < playing.size(); ++t) {
             status.trialsDone += playing[t];
             status.trialsAsked += asked[t];
         }
         status.cell = cell;
+        status.at = at;
         progress(status);
     };
-    if (progress) tell(nullptr);
+    if (progress) tell(nullptr, {});
     const auto worker = [&](std::size_t thread) {
         for (std::size_t k = next++; k < order.size() && !stopped; k = next++) {
             const SurveyCell& cell = cells[order[k]];
@@ -344,7 +345,7 @@ std::vector<SurveyResult> runSurvey(const std::vector<SurveyCell>& cells, long l
                     std::lock_guard<std::mutex> hold(progressLock);
                     playing[thread] = p.done;
                     asked[thread] = p.total;
-                    tell(&p);
+                    tell(&p, cell);
                 };
             results[order[k]] = mode.exact ? exactCell(cell, mode, *walks) : surveyCell(cell, trials, mode, inCell);
             std::lock_guard<std::mutex> hold(progressLock);
@@ -352,7 +353,7 @@ std::vector<SurveyResult> runSurvey(const std::vector<SurveyCell>& cells, long l
             playing[thread] = asked[thread] = 0;
             ++status.done;
             if (finished && !finished(results[order[k]])) stopped = true;
-            if (progress) tell(nullptr);
+            if (progress) tell(nullptr, cell);
         }
     };
     std::vector<std::thread> pool;

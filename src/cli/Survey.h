@@ -118,6 +118,7 @@ struct SurveyStatus {
     int done = 0, total = 0;
     long long trialsDone = 0, trialsAsked = 0;
     const TrialProgress* cell = nullptr;  // the cell that reports (none when a cell ends)
+    SurveyCell at;                        // which cell that is
 };
 using SurveyProgress = std::function<void(const SurveyStatus&)>;
 // Told each result as its cell finishes (one at a time, in finishing order);

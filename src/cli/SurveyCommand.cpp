@@ -658,7 +658,7 @@ int surveyCommand(const std::vector<std::string>& given) {
                 p.capped = mode.untilSettled || mode.untilQuiet > 0;
                 if (st.cell) {
                     p.more += " (this cell: trial " + groupedNumber(st.cell->done) + ", \"=  0\" " +
-                              groupedNumber(shown.seldom(st.cell->zeros)) + ", last new pattern at trial " +
+                              groupedNumber(shown.seldom(st.cell->zeros, st.at.left * 64 + st.at.right)) + ", last new pattern at trial " +
                               groupedNumber(st.cell->lastNewPattern) + ")";
                 }
             }

@@ -109,7 +109,10 @@ TEST(Progress, ACostlyFigureIsMadeSeldom) {
     EXPECT_EQ(r.seldom(make), 10);
     now = cli::kSeldom;
     EXPECT_EQ(r.seldom(make), 20);
-    EXPECT_EQ(made, 2);
+    // Another cell's figure is made at once.
+    EXPECT_EQ(r.seldom(make, 7), 30);
+    EXPECT_EQ(r.seldom(make, 7), 30);
+    EXPECT_EQ(made, 3);
 }
 
 TEST(Progress, DurationsAndNumbersAsAPersonReadsThem) {
