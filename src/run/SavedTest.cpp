@@ -1,6 +1,7 @@
 #include "run/SavedTest.h"
 
-#include <charconv>
+#include <optional>
+#include <sstream>
 #include <vector>
 
 #include "run/Inputs.h"
@@ -9,21 +10,10 @@ namespace run {
 
 namespace {
 
-std::vector<std::string_view> words(std::string_view line) {
-    std::vector<std::string_view> w;
-    std::size_t k = 0;
-    while (k < line.size()) {
-        while (k < line.size() && line[k] == ' ') ++k;
-        const std::size_t start = k;
-        while (k < line.size() && line[k] != ' ') ++k;
-        if (k > start) w.push_back(line.substr(start, k - start));
-    }
-    return w;
-}
-
 bool number(std::string_view s, long long lo, long long hi, long long& v) {
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && end == s.data() + s.size() && v >= lo && v <= hi;
+    const std::optional<long long> n = wholeNumberIn(std::string(s), lo, hi);
+    if (n) v = *n;
+    return n.has_value() && s.find(' ') == std::string_view::npos;
 }
 
 }  // namespace
@@ -39,7 +29,9 @@ std::string desktopTestLine(const DesktopTest& t) {
 }
 
 bool desktopTestOf(const Part& p, DesktopTest& t, std::string& error) {
-    const std::vector<std::string_view> w = words(p.test);
+    std::istringstream in(p.test);
+    std::vector<std::string> w;
+    for (std::string word; in >> word;) w.push_back(word);
     DesktopTest r;
     const auto field = [&](std::size_t k, const char* name, const FieldRange& range, long long& v) {
         if (k + 1 < w.size() && w[k] == name && number(w[k + 1], range.min, range.max, v)) return true;
