@@ -33,6 +33,14 @@ files::SurveyOptions plain(long long trials, bool ruleDistance6 = false) {
     return o;
 }
 
+// The notes of a steady line of 20 000 trials.
+files::SurveyLineNotes steady() {
+    files::SurveyLineNotes n;
+    n.verdict = "steady";
+    n.detectionFloor = "0.00023";
+    return n;
+}
+
 // `line` with one edit: the first `from` replaced by `to` (a key's value,
 // or text put in place of a piece of it).
 std::string editedLine(std::string line, const std::string& from, const std::string& to) {
@@ -363,14 +371,9 @@ TEST(SurveyLines, TheProvenanceAndHostileStringsGoThroughALine) {
             x.lastNewPattern = 3;
         });
         // The notes are not read back, but a line with them still reads.
-        files::SurveyLineNotes n{.reference = version,
-                                 .compare = "\"",
-                                 .verdict = "steady",
-                                 .detectionFloor = "0.00023",
-                                 .compare6 = "",
-                                 .agrees = "",
-                                 .compareGenerator = "",
-                                 .compare6Generator = ""};
+        files::SurveyLineNotes n = steady();
+        n.reference = version;
+        n.compare = "\"";
         const std::string text = files::surveyLineJson(l, n);
         SurveyLine back;
         std::string why;
@@ -389,16 +392,17 @@ TEST(SurveyLines, TheProvenanceAndHostileStringsGoThroughALine) {
         x.made.fields = {20, 5, 7, 2000};
     });
     SurveyLine back;
-    ASSERT_TRUE(files::parseSurveyLine(files::surveyLineJson(l, {.verdict = "steady", .detectionFloor = "0.00023"}),
+    ASSERT_TRUE(files::parseSurveyLine(files::surveyLineJson(l, steady()),
                                        back));
     EXPECT_EQ(back.made.version, "bad \xef\xbf\xbd\xef\xbf\xbd");
     // What the writer cannot make a JSON number of is refused, not written.
     l.settling = true;
     l.unseenEstimate = 1.0 / 0.0;
-    EXPECT_THROW(files::surveyLineJson(l, {.verdict = "steady", .detectionFloor = "0.00023"}), std::invalid_argument);
+    EXPECT_THROW(files::surveyLineJson(l, steady()), std::invalid_argument);
     l.settling = false;
-    EXPECT_THROW(files::surveyLineJson(l, {.verdict = "steady", .detectionFloor = "0.00023, \"x\": 1"}),
-                 std::invalid_argument);
+    files::SurveyLineNotes spliced = steady();
+    spliced.detectionFloor = "0.00023, \"x\": 1";
+    EXPECT_THROW(files::surveyLineJson(l, spliced), std::invalid_argument);
 }
 
 // The provenance a line claims must be whole and sane: a version with its
@@ -410,7 +414,7 @@ TEST(SurveyLines, AProvenanceIsWholeOrAbsent) {
         x.made.seed = 1;
         x.made.fields = {20, 5, 7, 2000};
     });
-    const std::string good = files::surveyLineJson(l, {.verdict = "steady", .detectionFloor = "0.00023"});
+    const std::string good = files::surveyLineJson(l, steady());
     const auto edited = [&](const std::string& from, const std::string& to) { return editedLine(good, from, to); };
     const Refusal cases[] = {
         {edited("\"version\": \"1.0.0\", ", ""), "\"seed\" without \"version\""},
@@ -439,10 +443,10 @@ TEST(SurveyLines, AProvenanceIsWholeOrAbsent) {
 // number and text, and a last line without its newline is told.
 TEST(SurveyLines, AFileIsReadLineByLineANulRefusesItsLine) {
     SurveyLine l = lineOf([](SurveyLine& x) { x.lastNewPattern = 5; });
-    const std::string a = files::surveyLineJson(l, {.verdict = "steady", .detectionFloor = "0.00023"});
+    const std::string a = files::surveyLineJson(l, steady());
     l.cell = {9, 3};
     l.points = 5;
-    const std::string b = files::surveyLineJson(l, {.verdict = "steady", .detectionFloor = "0.00023"});
+    const std::string b = files::surveyLineJson(l, steady());
     const auto read = [](const std::string& text) {
         return files::parseSurveyLines(reinterpret_cast<const unsigned char*>(text.data()), text.size());
     };
