@@ -34,18 +34,18 @@ std::string durationText(double seconds) {
 
 std::string progressText(const ProgressState& s, double soFar) {
     std::string t = s.more.empty() ? "" : s.more + ", ";
-    t += s.what + " " + groupedNumber(s.done);
+    t.append(s.what).append(" ").append(groupedNumber(s.done));
     if (s.total > 0) {
-        t += (s.capped ? " (at most " : " / ") + groupedNumber(s.total) + (s.capped ? ", " : " (");
+        t.append(s.capped ? " (at most " : " / ").append(groupedNumber(s.total)).append(s.capped ? ", " : " (");
         t += std::to_string(static_cast<int>(100.0 * static_cast<double>(s.done) / static_cast<double>(s.total))) +
              " %)";
     }
-    if (s.zeros >= 0) t += ", \"=  0\" " + groupedNumber(s.zeros);
-    if (s.lastNew > 0) t += ", last new pattern at trial " + groupedNumber(s.lastNew);
-    t += ", " + durationText(soFar) + " so far";
+    if (s.zeros >= 0) t.append(", \"=  0\" ").append(groupedNumber(s.zeros));
+    if (s.lastNew > 0) t.append(", last new pattern at trial ").append(groupedNumber(s.lastNew));
+    t.append(", ").append(durationText(soFar)).append(" so far");
     if (s.total > 0 && s.done > 0 && s.done < s.total) {
         const double left = soFar * static_cast<double>(s.total - s.done) / static_cast<double>(s.done);
-        t += std::string(s.capped ? ", at most about " : ", about ") + durationText(left) + " left";
+        t.append(s.capped ? ", at most about " : ", about ").append(durationText(left)).append(" left");
     }
     return t;
 }
@@ -69,7 +69,9 @@ void ProgressReporter::write(const std::string& text) {
     }
     // Blanks over what a longer line left.
     const std::size_t pad = shown_ > text.size() ? shown_ - text.size() : 0;
-    write_("\r" + text + std::string(pad, ' '));
+    std::string line = "\r";
+    line.append(text).append(pad, ' ');
+    write_(line);
     shown_ = text.size();
 }
 
@@ -92,7 +94,7 @@ void ProgressReporter::note(const std::string& text) {
 }
 
 void ProgressReporter::end() {
-    if (terminal_ && shown_ > 0) write_("\r" + std::string(shown_, ' ') + "\r");
+    if (terminal_ && shown_ > 0) write_(std::string("\r").append(shown_, ' ').append("\r"));
     shown_ = 0;
 }
 
