@@ -66,7 +66,7 @@ TEST(OutputPaths, ASavedStateStillPrintsTheResult) {
     const auto saved = runCli("dwork --left 7 --right 1 --trials 300 --json --save-state s.part");
     ASSERT_EQ(saved.status, 0) << saved.output;
     EXPECT_TRUE(std::filesystem::exists("s.part"));
-    EXPECT_EQ(saved.output, whole.output);
+    EXPECT_EQ(testing_support::withoutRunMoment(saved.output), testing_support::withoutRunMoment(whole.output));
 }
 
 }  // namespace
