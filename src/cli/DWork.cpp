@@ -465,6 +465,13 @@ bool offsetsAreTheMasks(const DWorkResult& r) {
     return r.left < 0 || run::sameOffsets(r.offsets, maskOffsets(r.left, r.right));
 }
 
+double oneStateShareOf(const DWorkResult& r) {
+    if (r.lengthBase <= 0 || r.bSpan <= 0) return 0;
+    return run::oneStateShare(static_cast<int>(r.lengthBase), static_cast<int>(r.lengthSpan), static_cast<int>(r.bSpan), 0);
+}
+
+bool saysOneStateShare(const DWorkResult& r) { return oneStateShareOf(r) >= 0.01; }
+
 void addFields(nlohmann::ordered_json& o, const DWorkResult& r) {
     if (r.lengthBase > 0) {
         o["lengthBase"] = r.lengthBase;
@@ -518,6 +525,7 @@ nlohmann::ordered_json toJsonObject(const DWorkResult& r, bool settling) {
     }
     o["offsetsAreTheMasks"] = offsetsAreTheMasks(r);
     if (!offsetsAreTheMasks(r)) o["maskOffsets"] = maskOffsets(r.left, r.right);
+    if (saysOneStateShare(r)) o["oneStateShare"] = std::round(oneStateShareOf(r) * 1000) / 1000;
     addFields(o, r);
     return o;
 }

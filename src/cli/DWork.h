@@ -174,6 +174,13 @@ bool quiet(const DWorkResult& r);
 bool offsetsAreTheMasks(const DWorkResult& r);
 // The offsets "Do from mask" gives for the mask codes.
 std::vector<int> maskOffsets(int left, int right);
+// The share of the test's trials that are rings of one state (every cell
+// drawn B, or none), where nothing happens: NB as large as the rings makes
+// most trials so, and the count then stays put without settling. 0 when
+// the fields are not known.
+double oneStateShareOf(const DWorkResult& r);
+// True when that share is large enough to be said (1 % or more).
+bool saysOneStateShare(const DWorkResult& r);
 
 // `settling` adds the estimate of unseen patterns and whether C has settled;
 // a test played until quiet adds its factor and whether it was reached.

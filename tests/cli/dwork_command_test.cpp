@@ -164,6 +164,30 @@ TEST(DWorkOffsets, OffsetsThatAreNotTheMasksAreSaid) {
     }
 }
 
+// NB far beyond the ring's length covers the whole ring with B in almost
+// every trial, and nothing happens there: the result says so rather than
+// letting an unchanged count pass for settling. With the panel's NB it says
+// nothing.
+TEST(DWorkOffsets, TrialsWhereNothingHappensAreSaid) {
+    testing_support::WorkDir dir;
+    for (const bool huge : {false, true}) {
+        const std::string args =
+            std::string("dwork --trials 40 --jobs 1 --left 3 --right 1") + (huge ? " --b-span 99999" : "");
+        const auto text = runCli(args);
+        ASSERT_EQ(text.status, 0) << args << ": " << text.output;
+        EXPECT_EQ(text.output.find("% of the trials are rings of one state, where nothing happens") !=
+                      std::string::npos,
+                  huge)
+            << text.output;
+        const auto j = json::parse(runCli(args + " --json").output);
+        EXPECT_EQ(j.contains("oneStateShare"), huge) << args;
+        // Draws below about 200 B cells may leave a cell of 20..24 uncovered:
+        // under 1 % of the 32 768 draws.
+        if (huge) EXPECT_GE(j["oneStateShare"].get<double>(), 0.98);
+        if (huge) EXPECT_LE(j["oneStateShare"].get<double>(), 1.0);
+    }
+}
+
 // Every output names where it comes from: the fields, the seed, the program,
 // the command line, the date and the time taken, and the run they belong to.
 TEST(DWorkProvenance, TextJsonAndTraceSayWhereTheyComeFrom) {
