@@ -27,7 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The scratch directory, made once, entered for the whole run.
+// The scratch directory, made once for the whole run. The names are given
+// with its path: the fuzzer's own folders are relative to where it started.
 const fs::path& scratch() {
     static const fs::path dir = [] {
         std::string tmpl = (fs::temp_directory_path() / "zoo2d3-fuzz-XXXXXX").string();
@@ -39,7 +40,6 @@ const fs::path& scratch() {
         fs::create_symlink("/dev/zero", d / "zero");
         fs::create_symlink("/dev/null", d / "null");
         fs::create_directory(d / "dir");
-        fs::current_path(d);
         return d;
     }();
     return dir;
@@ -51,13 +51,13 @@ const char* const kNames[] = {"file", "fifo", "zero", "null", "dir", "none"};
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return 0;
-    scratch();
-    const std::string name = kNames[data[0] % 6];
+    const std::string base = kNames[data[0] % 6];
+    const std::string name = (scratch() / base).string();
     const int reader = data[0] / 6 % 10;
     const std::size_t limit = static_cast<std::size_t>(data[1]) | static_cast<std::size_t>(data[2]) << 8;
     const std::string content(reinterpret_cast<const char*>(data) + 3, size - 3);
-    std::ofstream("file", std::ios::binary | std::ios::trunc) << content;
-    const bool regular = name == "file";
+    std::ofstream(scratch() / "file", std::ios::binary | std::ios::trunc) << content;
+    const bool regular = base == "file";
 
     std::vector<std::uint8_t> bytes;
     std::string problem, text;
