@@ -13,6 +13,7 @@
 #include "cli/Outputs.h"
 #include "cli/Parse.h"
 #include "run/RunState.h"
+#include "run/SavedTest.h"
 #include "run/Inputs.h"
 #include "run/DWork.h"
 #include "trial/Kernel.h"
@@ -385,17 +386,20 @@ bool optionsOfTestLine(const std::string& line, DWorkOptions& o, std::string& er
 }
 
 std::string testLine(const DWorkOptions& o, const model::Model& m) {
-    std::string s = "left " + std::to_string(o.left) + " right " + std::to_string(o.right) + " points " +
-                    std::to_string(o.points) + " length-base " + std::to_string(m.testLengthBase) +
-                    " length-span " + std::to_string(m.testLengthSpan) + " b-span " + std::to_string(m.testBSpan) +
-                    " history-limit " + std::to_string(m.historyLimit) + " max-points " +
-                    std::to_string(o.maxPoints);
-    if (o.oneStepPerTick) s += " one-step-per-tick";
-    if (o.stopAtAmbiguity) s += " stop-at-ambiguity";
-    if (o.ruleDistance6) s += " rule-distance-6";
-    // Another seed plays other trials: its parts merge only with their own.
-    if (o.seed != kProgramSeed) s += " seed " + std::to_string(o.seed);
-    return s;
+    run::DesktopTest t;
+    t.left = o.left;
+    t.right = o.right;
+    t.points = o.points;
+    t.lengthBase = m.testLengthBase;
+    t.lengthSpan = m.testLengthSpan;
+    t.bSpan = m.testBSpan;
+    t.historyLimit = m.historyLimit;
+    t.maxPoints = o.maxPoints;
+    t.oneStepPerTick = o.oneStepPerTick;
+    t.stopAtAmbiguity = o.stopAtAmbiguity;
+    t.ruleDistance6 = o.ruleDistance6;
+    t.seed = o.seed;
+    return run::desktopTestLine(t);
 }
 
 DWorkResult resultOf(const run::Merger& merger, int points, const std::vector<int>& offsets, bool stopAtFirst,
@@ -470,8 +474,6 @@ double oneStateShareOf(const DWorkResult& r) {
     return run::oneStateShare(static_cast<int>(r.lengthBase), static_cast<int>(r.lengthSpan), static_cast<int>(r.bSpan), 0);
 }
 
-bool saysOneStateShare(const DWorkResult& r) { return oneStateShareOf(r) >= 0.01; }
-
 void addFields(nlohmann::ordered_json& o, const DWorkResult& r) {
     if (r.lengthBase > 0) {
         o["lengthBase"] = r.lengthBase;
@@ -525,7 +527,8 @@ nlohmann::ordered_json toJsonObject(const DWorkResult& r, bool settling) {
     }
     o["offsetsAreTheMasks"] = offsetsAreTheMasks(r);
     if (!offsetsAreTheMasks(r)) o["maskOffsets"] = maskOffsets(r.left, r.right);
-    if (saysOneStateShare(r)) o["oneStateShare"] = std::round(oneStateShareOf(r) * 1000) / 1000;
+    if (const double share = oneStateShareOf(r); share >= kSaidOneStateShare)
+        o["oneStateShare"] = std::round(share * 1000) / 1000;
     addFields(o, r);
     return o;
 }

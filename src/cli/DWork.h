@@ -179,8 +179,8 @@ std::vector<int> maskOffsets(int left, int right);
 // most trials so, and the count then stays put without settling. 0 when
 // the fields are not known.
 double oneStateShareOf(const DWorkResult& r);
-// True when that share is large enough to be said (1 % or more).
-bool saysOneStateShare(const DWorkResult& r);
+// From this share on, the result says it.
+constexpr double kSaidOneStateShare = 0.01;
 
 // `settling` adds the estimate of unseen patterns and whether C has settled;
 // a test played until quiet adds its factor and whether it was reached.

@@ -96,9 +96,9 @@ std::string toText(const DWorkResult& r, bool settling) {
         for (int o : maskOffsets(r.left, r.right)) s << ' ' << o;
         s << "): the counts are not the mask's\n";
     }
-    if (saysOneStateShare(r)) {
+    if (const double share = oneStateShareOf(r); share >= kSaidOneStateShare) {
         // As the desktop's run state says: a count unchanged for such trials is no sign of settling.
-        row("warning") << "about " << static_cast<int>(oneStateShareOf(r) * 100 + 0.5)
+        row("warning") << "about " << static_cast<int>(share * 100 + 0.5)
                        << " % of the trials are rings of one state, where nothing happens (NB is larger than the rings)\n";
     }
     s << verdict(r, settling) << '\n';

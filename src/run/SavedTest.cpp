@@ -23,7 +23,10 @@ std::string desktopTestLine(const DesktopTest& t) {
                     std::to_string(t.points) + " length-base " + std::to_string(t.lengthBase) + " length-span " +
                     std::to_string(t.lengthSpan) + " b-span " + std::to_string(t.bSpan) + " history-limit " +
                     std::to_string(t.historyLimit) + " max-points " + std::to_string(t.maxPoints);
+    if (t.oneStepPerTick) s += " one-step-per-tick";
+    if (t.stopAtAmbiguity) s += " stop-at-ambiguity";
     if (t.ruleDistance6) s += " rule-distance-6";
+    // Another seed plays other trials: its parts merge only with their own.
     if (t.seed != 1) s += " seed " + std::to_string(t.seed);
     return s;
 }

@@ -19,11 +19,15 @@ struct DesktopTest {
     int points = 0;
     long lengthBase = 20, lengthSpan = 5, bSpan = 7, historyLimit = 2000;
     int maxPoints = model::kMaxPoints;
+    // How dwork plays it (a window's test is neither).
+    bool oneStepPerTick = false, stopAtAmbiguity = false;
     bool ruleDistance6 = false;
     std::uint32_t seed = 1;
 };
 
-// "left 3 right 1 points 0 length-base 20 ... max-points 9 [rule-distance-6] [seed S]"
+// "left 3 right 1 points 0 length-base 20 ... max-points 9 [one-step-per-tick]
+// [stop-at-ambiguity] [rule-distance-6] [seed S]": the one writer of a part's
+// test line, for dwork's parts and the window's.
 std::string desktopTestLine(const DesktopTest& t);
 // The same words read back; false with a message for anything else.
 bool desktopTestOf(const Part& p, DesktopTest& t, std::string& error);

@@ -160,7 +160,9 @@ TEST(DWorkOffsets, OffsetsThatAreNotTheMasksAreSaid) {
                                                                                                 << text.output;
         const auto j = json::parse(runCli(args + " --json").output);
         EXPECT_EQ(j["offsetsAreTheMasks"], c.masks) << args;
-        if (!c.masks) EXPECT_EQ(j["maskOffsets"], json::parse("[0, 1, -1, -2]")) << args;
+        if (!c.masks) {
+            EXPECT_EQ(j["maskOffsets"], json::parse("[0, 1, -1, -2]")) << args;
+        }
     }
 }
 
@@ -183,8 +185,10 @@ TEST(DWorkOffsets, TrialsWhereNothingHappensAreSaid) {
         EXPECT_EQ(j.contains("oneStateShare"), huge) << args;
         // Draws below about 200 B cells may leave a cell of 20..24 uncovered:
         // under 1 % of the 32 768 draws.
-        if (huge) EXPECT_GE(j["oneStateShare"].get<double>(), 0.98);
-        if (huge) EXPECT_LE(j["oneStateShare"].get<double>(), 1.0);
+        if (huge) {
+            EXPECT_GE(j["oneStateShare"].get<double>(), 0.98);
+            EXPECT_LE(j["oneStateShare"].get<double>(), 1.0);
+        }
     }
 }
 
@@ -264,7 +268,7 @@ TEST(DWorkOutputs, AFailedWriteKeepsTheResultAndSaysWhichFile) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     std::filesystem::create_symlink("/dev/full", "full.jsonl");
     std::filesystem::create_symlink("/dev/full", "full.state");
-    for (const std::string& option : {"--trace full.jsonl", "--save-state full.state"}) {
+    for (const std::string option : {"--trace full.jsonl", "--save-state full.state"}) {
         const auto r = runCli("dwork --trials 30 --jobs 1 " + option + " --plot fine.png");
         EXPECT_EQ(r.status, 1) << option << ": " << r.output;
         EXPECT_NE(r.output.find("Cr \xe2\x89\xa5 27 after 30 trials"), std::string::npos) << r.output;
